@@ -1,0 +1,64 @@
+#pragma once
+
+// Text files as the program keeps them on disk: code page 932 (or UTF-8 when a
+// character needs it), CR LF line breaks, and saves that never leave a half-written
+// file behind. No widgets here.
+
+#include <QByteArray>
+#include <QString>
+
+namespace miramo::platform {
+
+enum class TextEncoding {
+    Cp932,    // Japanese ANSI code page (Shift-JIS, "windows-31j")
+    Utf8,     // UTF-8 without a byte-order mark
+    Utf8Bom,  // UTF-8 with a byte-order mark
+};
+
+// Returns whether code page 932 can hold every character of text.
+bool Cp932CanHold(const QString& text);
+
+// Returns the first character of text that code page 932 cannot hold, or an empty string.
+QString FirstCharOutsideCp932(const QString& text);
+
+// Returns text without the characters that code page 932 cannot hold.
+QString KeepCp932Only(const QString& text);
+
+// Returns the code page 932 bytes of text; ok is false when a character cannot be held.
+QByteArray EncodeCp932(const QString& text, bool* ok);
+
+// Returns the text of code page 932 bytes; ok is false (and badOffset set) on a bad byte.
+QString DecodeCp932(const QByteArray& bytes, bool* ok, qint64* badOffset = nullptr);
+
+// Returns text with every CR LF, lone CR and lone LF turned into "\n".
+QString ToEditorBreaks(const QString& text);
+
+// Returns text with every "\n" turned into CR LF.
+QString ToDiskBreaks(const QString& text);
+
+struct ReadResult {
+    bool ok = false;
+    bool exists = false;  // false when no file of that name is there
+    QString text;         // with "\n" line breaks
+    TextEncoding encoding = TextEncoding::Cp932;
+    QString error;  // names the file and the reason (or the offset of the first bad byte)
+};
+
+// Reads a whole file: UTF-8 when it has a BOM or is valid UTF-8 beyond ASCII,
+// otherwise code page 932; line breaks become "\n".
+ReadResult ReadTextFile(const QString& path);
+
+struct WriteResult {
+    bool ok = false;
+    QString error;  // names the file and the system's reason
+};
+
+// Writes text ("\n" line breaks become CR LF) in the given encoding through a
+// QSaveFile; the old file stays whole on any failure. A Cp932 write of a text that
+// code page 932 cannot hold fails without touching the file.
+WriteResult WriteTextFile(const QString& path, const QString& text, TextEncoding encoding);
+
+// Writes bytes as they are, through a QSaveFile, every byte checked.
+WriteResult WriteBytes(const QString& path, const QByteArray& bytes);
+
+}  // namespace miramo::platform

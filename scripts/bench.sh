@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Runs every benchmark program that the build produced.
+set -euo pipefail
+build=${1:-build}
+for b in "$build"/bench/*_bench; do
+    [[ -x "$b" ]] || continue
+    echo "== $(basename "$b")"
+    QT_QPA_PLATFORM=offscreen "$b"
+done

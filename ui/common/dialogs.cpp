@@ -1,0 +1,192 @@
+#include "dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace miramo::ui {
+
+namespace {
+DialogService* installed = nullptr;
+
+QMessageBox::StandardButtons toQt(Buttons buttons) {
+    switch (buttons) {
+        case Buttons::Ok: return QMessageBox::Ok;
+        case Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+        case Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+        case Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon toQt(Icon icon) {
+    switch (icon) {
+        case Icon::None: return QMessageBox::NoIcon;
+        case Icon::Information: return QMessageBox::Information;
+        case Icon::Question: return QMessageBox::Question;
+        case Icon::Warning: return QMessageBox::Warning;
+        case Icon::Critical: return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// The answer that a box gives when it is closed without a choice.
+Answer escapeAnswer(Buttons buttons) {
+    switch (buttons) {
+        case Buttons::Ok: return Answer::Ok;
+        case Buttons::YesNo: return Answer::No;
+        case Buttons::OkCancel:
+        case Buttons::YesNoCancel: return Answer::Cancel;
+    }
+    return Answer::Cancel;
+}
+
+QString selectedFile(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+void prepare(QFileDialog& dialog, const FileDialogRequest& request) {
+    dialog.setWindowTitle(request.title);
+    dialog.setNameFilters(QtNameFilters(request.filter));
+    if (!request.folder.isEmpty()) {
+        dialog.setDirectory(request.folder);
+    }
+    if (!request.fileName.isEmpty()) {
+        dialog.selectFile(request.fileName);
+    }
+    dialog.setDefaultSuffix(request.defaultSuffix);
+}
+}  // namespace
+
+DialogService& DialogService::instance() {
+    static QtDialogService real;
+    return installed ? *installed : real;
+}
+
+void DialogService::install(DialogService* service) { installed = service; }
+
+QStringList QtNameFilters(const QString& windowsFilter) {
+    const QStringList parts = windowsFilter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        // "*.*" means every file on the system this filter was written for.
+        patterns.replace(QStringLiteral("*.*"), QStringLiteral("*"));
+        filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+    }
+    return filters;
+}
+
+Answer QtDialogService::message(QWidget* parent, const QString& caption, const QString& text,
+                                Buttons buttons, Icon icon) {
+    QMessageBox box(toQt(icon), caption, text, toQt(buttons), parent);
+    switch (box.exec()) {
+        case QMessageBox::Ok: return Answer::Ok;
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        case QMessageBox::Cancel: return Answer::Cancel;
+        default: return escapeAnswer(buttons);
+    }
+}
+
+void QtDialogService::error(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+
+QString QtDialogService::openFileName(QWidget* parent, const FileDialogRequest& request) {
+    QFileDialog dialog(parent);
+    prepare(dialog, request);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);  // the chosen file need not exist
+    return selectedFile(dialog);
+}
+
+QString QtDialogService::saveFileName(QWidget* parent, const FileDialogRequest& request) {
+    QFileDialog dialog(parent);
+    prepare(dialog, request);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    for (;;) {
+        const QString path = selectedFile(dialog);
+        if (path.isEmpty() || !request.confirmCreate || QFileInfo::exists(path)) {
+            return path;
+        }
+        const auto answer = QMessageBox::question(
+            parent, request.title,
+            QStringLiteral("%1 は存在しません。\n作成しますか？").arg(path));
+        if (answer == QMessageBox::Yes) {
+            return path;
+        }
+    }
+}
+
+ScriptedDialogs::ScriptedDialogs() { DialogService::install(this); }
+
+ScriptedDialogs::~ScriptedDialogs() { DialogService::install(nullptr); }
+
+QStringList ScriptedDialogs::texts() const {
+    QStringList result;
+    for (const Shown& s : shown_) {
+        if (s.kind == Shown::Message || s.kind == Shown::Error) {
+            result << s.text;
+        }
+    }
+    return result;
+}
+
+void ScriptedDialogs::clear() {
+    answers_.clear();
+    files_.clear();
+    shown_.clear();
+    unanswered_ = 0;
+}
+
+Answer ScriptedDialogs::message(QWidget*, const QString& caption, const QString& text,
+                                Buttons buttons, Icon icon) {
+    shown_.push_back({Shown::Message, caption, text, buttons, icon, {}});
+    if (buttons == Buttons::Ok) {
+        return Answer::Ok;  // a plain message needs no scripted answer
+    }
+    if (answers_.empty()) {
+        ++unanswered_;
+        return escapeAnswer(buttons);
+    }
+    const Answer answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+}
+
+void ScriptedDialogs::error(QWidget*, const QString& text) {
+    shown_.push_back({Shown::Error, {}, text, Buttons::Ok, Icon::Critical, {}});
+}
+
+QString ScriptedDialogs::openFileName(QWidget*, const FileDialogRequest& request) {
+    shown_.push_back({Shown::Open, {}, request.title, Buttons::Ok, Icon::None, request});
+    if (files_.empty()) {
+        ++unanswered_;
+        return {};
+    }
+    const QString path = files_.front();
+    files_.pop_front();
+    return path;
+}
+
+QString ScriptedDialogs::saveFileName(QWidget*, const FileDialogRequest& request) {
+    shown_.push_back({Shown::Save, {}, request.title, Buttons::Ok, Icon::None, request});
+    if (files_.empty()) {
+        ++unanswered_;
+        return {};
+    }
+    const QString path = files_.front();
+    files_.pop_front();
+    return path;
+}
+
+}  // namespace miramo::ui
