@@ -1,0 +1,448 @@
+#include "launcher.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <filesystem>
+#include <system_error>
+
+#include "textfile.h"
+
+namespace miramo::platform {
+
+namespace {
+
+const QString kIconName = QStringLiteral("miramo");
+
+// Characters that an Exec argument may only hold inside quotes.
+bool IsReserved(QChar c) {
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    return reserved.contains(c);
+}
+
+// Characters that must carry a backslash inside a quoted Exec argument.
+bool NeedsBackslashInQuotes(QChar c) {
+    return c == u'"' || c == u'`' || c == u'$' || c == u'\\';
+}
+
+QString Describe(QChar c) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+        return QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    }
+    return QStringLiteral("'%1'").arg(c);
+}
+
+// Replaces each "%%" of an unquoted argument by "%"; any other '%' is a field code.
+bool ExpandPercent(const QString& argument, QString* out, QString* error) {
+    out->clear();
+    for (qsizetype i = 0; i < argument.size(); ++i) {
+        if (argument[i] != u'%') {
+            out->append(argument[i]);
+            continue;
+        }
+        if (i + 1 < argument.size() && argument[i + 1] == u'%') {
+            out->append(u'%');
+            ++i;
+            continue;
+        }
+        *error =
+            i + 1 < argument.size()
+                ? QStringLiteral("field code %%1 in \"%2\"").arg(QString(argument[i + 1]), argument)
+                : QStringLiteral("a lone % at the end of \"%1\"").arg(argument);
+        return false;
+    }
+    return true;
+}
+
+// Returns the XDG base folder named by variable, or home + "/" + fallback when the
+// variable is unset, empty or not absolute; an empty text when there is no home.
+QString XdgBaseFolder(const char* variable, const char* fallback) {
+    const QString value = qEnvironmentVariable(variable);
+    if (!value.isEmpty() && QDir::isAbsolutePath(value)) {
+        return QDir::cleanPath(value);
+    }
+    const QString home = qEnvironmentVariable("HOME");
+    if (home.isEmpty() || !QDir::isAbsolutePath(home)) {
+        return {};
+    }
+    return QDir::cleanPath(home + u'/' + QLatin1String(fallback));
+}
+
+// Returns the folders the desktop searches for icon themes and applications.
+QStringList XdgDataFolders() {
+    QStringList folders;
+    const QString home = XdgBaseFolder("XDG_DATA_HOME", ".local/share");
+    if (!home.isEmpty()) {
+        folders << home;
+    }
+    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dirs.isEmpty()) {
+        dirs = QStringLiteral("/usr/local/share:/usr/share");
+    }
+    for (const QString& dir : dirs.split(u':', Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(dir)) {
+            folders << QDir::cleanPath(dir);
+        }
+    }
+    return folders;
+}
+
+// Returns the Desktop folder as xdg-user-dirs names it: the entry of user-dirs.dirs
+// (which Qt reads, answering ~/Desktop without one), else XDG_DESKTOP_DIR from the
+// environment when that folder exists; the first answer when neither exists yet.
+QString DesktopFolder() {
+    const QString named = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!named.isEmpty() && QFileInfo(named).isDir()) {
+        return QDir::cleanPath(named);
+    }
+    const QString fromEnvironment = qEnvironmentVariable("XDG_DESKTOP_DIR");
+    if (QDir::isAbsolutePath(fromEnvironment) && QFileInfo(fromEnvironment).isDir()) {
+        return QDir::cleanPath(fromEnvironment);
+    }
+    return named.isEmpty() ? QString() : QDir::cleanPath(named);
+}
+
+// Creates folder and its parents; returns an empty text or the reason it failed.
+QString MakeFolder(const QString& folder) {
+    std::error_code code;
+    const std::filesystem::path path(QFile::encodeName(folder).toStdString());
+    std::filesystem::create_directories(path, code);
+    if (code) {
+        return QString::fromLocal8Bit(code.message());
+    }
+    if (!QFileInfo(folder).isDir()) {
+        return QStringLiteral("フォルダーではありません");
+    }
+    return {};
+}
+
+}  // namespace
+
+QString LauncherName() {
+    return QStringLiteral("ミラモ");
+}
+
+QString LauncherFileName() {
+    return LauncherName() + QStringLiteral(".desktop");
+}
+
+QString QuoteExecArgument(const QString& argument) {
+    QString quoted;
+    quoted.reserve(argument.size() + 8);
+    quoted.append(u'"');
+    for (const QChar c : argument) {
+        if (NeedsBackslashInQuotes(c)) {
+            quoted.append(u'\\');
+        }
+        quoted.append(c);
+        if (c == u'%') {
+            quoted.append(u'%');
+        }
+    }
+    quoted.append(u'"');
+    return quoted;
+}
+
+QString EscapeStringValue(const QString& value) {
+    QString escaped;
+    escaped.reserve(value.size() + 8);
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        switch (c.unicode()) {
+            case u'\\':
+                escaped.append(QStringLiteral("\\\\"));
+                break;
+            case u'\t':
+                escaped.append(QStringLiteral("\\t"));
+                break;
+            case u'\n':
+                escaped.append(QStringLiteral("\\n"));
+                break;
+            case u'\r':
+                escaped.append(QStringLiteral("\\r"));
+                break;
+            case u' ':
+                // Readers may drop blanks at either end of a value, so those are spelled out.
+                escaped.append(i == 0 || i + 1 == value.size() ? QStringLiteral("\\s")
+                                                               : QStringLiteral(" "));
+                break;
+            default:
+                escaped.append(c);
+        }
+    }
+    return escaped;
+}
+
+UnescapeResult UnescapeStringValue(const QString& value) {
+    UnescapeResult result;
+    result.value.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] != u'\\') {
+            result.value.append(value[i]);
+            continue;
+        }
+        if (i + 1 == value.size()) {
+            result.error = QStringLiteral("a backslash at the end of the value");
+            return result;
+        }
+        const QChar next = value[++i];
+        switch (next.unicode()) {
+            case u's':
+                result.value.append(u' ');
+                break;
+            case u'n':
+                result.value.append(u'\n');
+                break;
+            case u't':
+                result.value.append(u'\t');
+                break;
+            case u'r':
+                result.value.append(u'\r');
+                break;
+            case u'\\':
+                result.value.append(u'\\');
+                break;
+            default:
+                result.error = QStringLiteral("unknown escape \\%1 at %2").arg(next).arg(i - 1);
+                return result;
+        }
+    }
+    result.ok = true;
+    return result;
+}
+
+ExecSplitResult SplitExecValue(const QString& value) {
+    ExecSplitResult result;
+    const UnescapeResult unescaped = UnescapeStringValue(value);
+    if (!unescaped.ok) {
+        result.error = unescaped.error;
+        return result;
+    }
+    const QString& s = unescaped.value;
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    for (;;) {
+        while (i < n && s[i] == u' ') {
+            ++i;
+        }
+        if (i == n) {
+            break;
+        }
+        QString argument;
+        if (s[i] == u'"') {
+            const qsizetype start = i++;
+            bool closed = false;
+            while (i < n) {
+                const QChar c = s[i];
+                if (c == u'\\') {
+                    if (i + 1 < n && NeedsBackslashInQuotes(s[i + 1])) {
+                        argument.append(s[i + 1]);
+                        i += 2;
+                        continue;
+                    }
+                    result.error = QStringLiteral("a backslash that escapes nothing at %1").arg(i);
+                    return result;
+                }
+                if (c == u'"') {
+                    closed = true;
+                    ++i;
+                    break;
+                }
+                if (c == u'`' || c == u'$') {
+                    result.error =
+                        QStringLiteral("%1 without a backslash at %2").arg(Describe(c)).arg(i);
+                    return result;
+                }
+                argument.append(c);
+                ++i;
+            }
+            if (!closed) {
+                result.error = QStringLiteral("the quote at %1 is not closed").arg(start);
+                return result;
+            }
+            if (i < n && s[i] != u' ') {
+                result.error =
+                    QStringLiteral("the quoted argument at %1 does not end at a space").arg(start);
+                return result;
+            }
+        } else {
+            while (i < n && s[i] != u' ') {
+                if (IsReserved(s[i])) {
+                    result.error = QStringLiteral("reserved character %1 outside quotes at %2")
+                                       .arg(Describe(s[i]))
+                                       .arg(i);
+                    return result;
+                }
+                argument.append(s[i++]);
+            }
+        }
+        QString expanded;
+        if (!ExpandPercent(argument, &expanded, &result.error)) {
+            return result;
+        }
+        result.arguments << expanded;
+    }
+    if (result.arguments.isEmpty()) {
+        result.error = QStringLiteral("no program in the command line");
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+QString ExecValue(const QString& executablePath) {
+    return EscapeStringValue(QuoteExecArgument(executablePath));
+}
+
+bool CanHoldInEntry(const QString& path, QString* why) {
+    auto fail = [why](const QString& reason) {
+        if (why) {
+            *why = reason;
+        }
+        return false;
+    };
+    if (path.isEmpty()) {
+        return fail(QStringLiteral("パスが空です"));
+    }
+    for (qsizetype at = 0; at < path.size(); ++at) {
+        const QChar c = path[at];
+        const char16_t u = c.unicode();
+        const bool escapable = u == u'\t' || u == u'\n' || u == u'\r';
+        if ((u < 0x20 && !escapable) || u == 0x7F) {
+            return fail(QStringLiteral("パスに制御文字 %1 が含まれています").arg(Describe(c)));
+        }
+        if (c.isSurrogate()) {
+            // Only whole pairs are valid in UTF-8; a lone half cannot be written.
+            const bool paired = c.isHighSurrogate()
+                                    ? at + 1 < path.size() && path[at + 1].isLowSurrogate()
+                                    : at > 0 && path[at - 1].isHighSurrogate();
+            if (!paired) {
+                return fail(QStringLiteral("パスに UTF-8 で表せない文字が含まれています"));
+            }
+        }
+    }
+    return true;
+}
+
+QString DesktopEntryText(const QString& executablePath, const QString& iconName) {
+    QString text;
+    text += QStringLiteral("[Desktop Entry]\n");
+    text += QStringLiteral("Version=1.0\n");
+    text += QStringLiteral("Type=Application\n");
+    text += QStringLiteral("Name=") + EscapeStringValue(LauncherName()) + u'\n';
+    text += QStringLiteral("Exec=") + ExecValue(executablePath) + u'\n';
+    text += QStringLiteral("TryExec=") + EscapeStringValue(executablePath) + u'\n';
+    text += QStringLiteral("Icon=") + EscapeStringValue(iconName) + u'\n';
+    text += QStringLiteral("Terminal=false\n");
+    text += QStringLiteral("Categories=Utility;\n");
+    return text;
+}
+
+QString LauncherIconFor(const QString& executablePath) {
+    const QString folder = QFileInfo(executablePath).absolutePath();
+    const QString share = QDir::cleanPath(folder + QStringLiteral("/../share"));
+    const QString installed = share + QStringLiteral("/icons/hicolor/scalable/apps/") + kIconName +
+                              QStringLiteral(".svg");
+    if (QFileInfo(installed).isFile()) {
+        return XdgDataFolders().contains(share) ? kIconName : installed;
+    }
+    const QString beside = folder + u'/' + kIconName + QStringLiteral(".svg");
+    if (QFileInfo(beside).isFile()) {
+        return beside;
+    }
+    return kIconName;
+}
+
+LauncherFolderResult LauncherFolder(LauncherPlace place) {
+    LauncherFolderResult result;
+    switch (place) {
+        case LauncherPlace::Desktop: {
+            const QString home = qEnvironmentVariable("HOME");
+            result.path = DesktopFolder();
+            if (result.path.isEmpty()) {
+                result.error = QStringLiteral("デスクトップのフォルダーが見つかりません。");
+                return result;
+            }
+            // xdg-user-dirs names the home folder itself when the user has no desktop.
+            if (!home.isEmpty() && result.path == QDir::cleanPath(home)) {
+                result.error =
+                    QStringLiteral(
+                        "デスクトップのフォルダーが設定されていません（xdg-user-dirs の DESKTOP が"
+                        "ホームフォルダー「%1」を指しています）。")
+                        .arg(result.path);
+                return result;
+            }
+            break;
+        }
+        case LauncherPlace::Autostart:
+        case LauncherPlace::Applications: {
+            const bool autostart = place == LauncherPlace::Autostart;
+            const QString base = autostart ? XdgBaseFolder("XDG_CONFIG_HOME", ".config")
+                                           : XdgBaseFolder("XDG_DATA_HOME", ".local/share");
+            if (base.isEmpty()) {
+                result.error =
+                    QStringLiteral(
+                        "ホームフォルダーが分からないため、%1 のフォルダーが見つかりません。")
+                        .arg(autostart ? QStringLiteral("自動起動")
+                                       : QStringLiteral("アプリケーションメニュー"));
+                return result;
+            }
+            result.path =
+                base + (autostart ? QStringLiteral("/autostart") : QStringLiteral("/applications"));
+            break;
+        }
+    }
+    result.ok = true;
+    return result;
+}
+
+LauncherWriteResult WriteLauncherInto(const QString& folder, const QString& executablePath,
+                                      const QString& iconName) {
+    LauncherWriteResult result;
+    QString why;
+    if (!CanHoldInEntry(executablePath, &why)) {
+        result.error =
+            QStringLiteral("「%1」のランチャーを作れません: %2").arg(executablePath, why);
+        return result;
+    }
+    if (folder.isEmpty()) {
+        result.error = QStringLiteral("ランチャーを置くフォルダーが見つかりません。");
+        return result;
+    }
+    const QString reason = MakeFolder(folder);
+    if (!reason.isEmpty()) {
+        result.error = QStringLiteral("フォルダー「%1」を作成できません: %2").arg(folder, reason);
+        return result;
+    }
+    result.path = QDir(folder).filePath(LauncherFileName());
+    const WriteResult written =
+        WriteBytes(result.path, DesktopEntryText(executablePath, iconName).toUtf8());
+    if (!written.ok) {
+        result.error = written.error;
+        return result;
+    }
+    QFile file(result.path);
+    const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    if (!file.setPermissions(mode)) {
+        result.error =
+            QStringLiteral("「%1」を実行可能にできません: %2").arg(result.path, file.errorString());
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+LauncherWriteResult WriteLauncher(LauncherPlace place, const QString& executablePath,
+                                  const QString& iconName) {
+    const LauncherFolderResult folder = LauncherFolder(place);
+    if (!folder.ok) {
+        LauncherWriteResult result;
+        result.error = folder.error;
+        return result;
+    }
+    return WriteLauncherInto(folder.path, executablePath, iconName);
+}
+
+}  // namespace miramo::platform

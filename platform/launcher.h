@@ -1,0 +1,102 @@
+#pragma once
+
+// Desktop launchers: freedesktop desktop entries that start the running
+// executable, written into the user's Desktop, autostart or applications folder.
+// No widgets here.
+
+#include <QString>
+#include <QStringList>
+
+namespace miramo::platform {
+
+// Where a launcher goes.
+enum class LauncherPlace {
+    Desktop,       // the Desktop folder of xdg-user-dirs
+    Autostart,     // $XDG_CONFIG_HOME/autostart: started at the user's login
+    Applications,  // $XDG_DATA_HOME/applications: the desktop's application menu
+};
+
+// Returns the name the desktop shows for the launcher ("ミラモ").
+QString LauncherName();
+
+// Returns the launcher's file name: LauncherName() followed by ".desktop".
+QString LauncherFileName();
+
+// Returns argument as one quoted Exec argument: in double quotes, with '"', '`',
+// '$' and '\' each preceded by a backslash and every '%' doubled. The string
+// escapes of the file are not applied yet (see EscapeStringValue).
+QString QuoteExecArgument(const QString& argument);
+
+// Returns value with the string escapes of a desktop entry applied: '\' as "\\",
+// tab, newline and carriage return as "\t", "\n", "\r", a space at either
+// end as "\s".
+QString EscapeStringValue(const QString& value);
+
+struct UnescapeResult {
+    bool ok = false;
+    QString value;
+    QString error;  // names the bad escape
+};
+
+// Returns value with the string escapes (\s \n \t \r \\) undone; any other escape,
+// or a backslash at the end, is an error.
+UnescapeResult UnescapeStringValue(const QString& value);
+
+struct ExecSplitResult {
+    bool ok = false;
+    QStringList arguments;  // the program first
+    QString error;          // what is wrong and where
+};
+
+// Returns the arguments of an Exec value as it stands in the file: the string
+// escapes undone, then the arguments split at spaces and their quoting undone,
+// then "%%" turned into "%". A reserved character outside quotes, a quote that
+// does not span a whole argument, an unescaped '`' or '$' inside quotes, an
+// unknown backslash escape or any field code other than "%%" is an error.
+ExecSplitResult SplitExecValue(const QString& value);
+
+// Returns the Exec value, as written in the file, that starts executablePath.
+QString ExecValue(const QString& executablePath);
+
+// Returns whether a desktop entry can hold path; why (when given) says why not.
+bool CanHoldInEntry(const QString& path, QString* why = nullptr);
+
+// Returns the text of a desktop entry that starts executablePath, showing iconName
+// (an icon theme name or an absolute path of an image).
+QString DesktopEntryText(const QString& executablePath, const QString& iconName);
+
+// Returns the Icon value for a launcher of executablePath: the theme name "miramo"
+// when the icon is installed under a share folder the desktop searches, the icon
+// file's absolute path when it lies elsewhere (an installation prefix of its own,
+// or beside the executable in a build tree), and "miramo" when none is found.
+QString LauncherIconFor(const QString& executablePath);
+
+struct LauncherFolderResult {
+    bool ok = false;
+    QString path;   // the folder (also when ok is false, if it is known)
+    QString error;  // why the folder cannot be found
+};
+
+// Returns the folder of place, without creating it: the Desktop folder that
+// xdg-user-dirs names, $XDG_CONFIG_HOME/autostart or $XDG_DATA_HOME/applications
+// (the XDG defaults ~/.config and ~/.local/share when a variable is unset, empty
+// or not an absolute path).
+LauncherFolderResult LauncherFolder(LauncherPlace place);
+
+struct LauncherWriteResult {
+    bool ok = false;
+    QString path;   // the launcher file
+    QString error;  // names the folder or file and the system's reason
+};
+
+// Writes the launcher of executablePath into folder (created when missing) as
+// LauncherFileName(), replacing any earlier one, and makes it executable (mode 755).
+// On an error no launcher is left half-written.
+LauncherWriteResult WriteLauncherInto(const QString& folder, const QString& executablePath,
+                                      const QString& iconName);
+
+// Writes the launcher of executablePath into the folder of place; see WriteLauncherInto.
+LauncherWriteResult WriteLauncher(LauncherPlace place, const QString& executablePath,
+                                  const QString& iconName);
+
+}  // namespace miramo::platform
