@@ -1,0 +1,163 @@
+#include "placement.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMargins>
+#include <QScreen>
+#include <QWidget>
+
+namespace miramo::ui {
+
+namespace {
+
+// Returns the window manager's frame around the window (nothing before it is shown).
+QMargins FrameMargins(const QWidget* window) {
+    const QRect inner = window->geometry();
+    const QRect outer = window->frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+QSize ClientSizeOf(const QSize& frame, const QMargins& margins) {
+    return {frame.width() - margins.left() - margins.right(),
+            frame.height() - margins.top() - margins.bottom()};
+}
+
+// Before a window is first shown its frame is unknown, so a stored frame size is
+// given to the client area. Once the frame is known (normal state, the size still
+// the one given) this takes the frame off the client size, once, and goes away; a
+// size changed in the meantime is left alone.
+class FrameSizeKeeper : public QObject {
+public:
+    FrameSizeKeeper(QWidget* window, const QSize& frame)
+        : QObject(window), window_(window), frame_(frame), given_(window->size()) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_) {
+            return false;
+        }
+        switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::WindowStateChange:
+                settle();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    void settle() {
+        if (!window_->isVisible() ||
+            (window_->windowState() &
+             (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            return;
+        }
+        if (window_->size() != given_) {
+            done();  // the user (or the program) chose another size
+            return;
+        }
+        const QMargins margins = FrameMargins(window_);
+        if (margins.isNull()) {
+            return;  // the frame is not known yet
+        }
+        done();
+        window_->resize(ClientSizeOf(frame_, margins));
+    }
+
+    void done() {
+        window_->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget* window_;
+    QSize frame_;
+    QSize given_;
+};
+
+}  // namespace
+
+QRect KeepOnScreens(const QRect& frame, const QList<QRect>& screens, const QRect& primary) {
+    for (const QRect& screen : screens) {
+        if (screen.intersects(frame)) {
+            return frame;
+        }
+    }
+    if (primary.isEmpty()) {
+        return frame;
+    }
+    const QSize size = frame.size().boundedTo(primary.size());
+    QRect placed(QPoint(0, 0), size);
+    placed.moveCenter(primary.center());
+    return placed;
+}
+
+QRect CentredFrame(const QWidget* window) {
+    const QSize size = window->frameGeometry().size();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return {QPoint(0, 0), size};
+    }
+    const QRect area = screen->availableGeometry();
+    return {QPoint(area.left() + (area.width() - size.width()) / 2,
+                   area.top() + (area.height() - size.height()) / 2),
+            size};
+}
+
+WindowPlacement PlacementOf(const QWidget* window) {
+    WindowPlacement p;
+    const Qt::WindowStates states = window->windowState();
+    if (states & Qt::WindowMinimized) {
+        p.state = 1;
+    } else if (states & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        p.state = 2;
+    }
+    p.showCmd = ShowCmdOfState(p.state);
+    const QRect normal = window->normalGeometry();
+    if (p.state == 0 || normal.isEmpty()) {
+        p.normal = window->frameGeometry();
+    } else {
+        p.normal = normal.marginsAdded(FrameMargins(window));
+    }
+    return p;
+}
+
+void ApplyPlacement(QWidget* window, const WindowPlacement& placement) {
+    QRect frame = placement.normal;
+    if (frame.width() <= 0 || frame.height() <= 0) {
+        frame.setSize(window->frameGeometry().size());
+    }
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        screens << screen->geometry();
+    }
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    frame = KeepOnScreens(frame, screens, primary ? primary->availableGeometry() : QRect());
+
+    const QMargins margins = FrameMargins(window);
+    const bool ownSize = frame.size() == window->frameGeometry().size();
+    window->move(frame.topLeft());  // a window's position is its frame's
+    if (!ownSize) {
+        window->resize(ClientSizeOf(frame.size(), margins));
+        if (margins.isNull()) {
+            new FrameSizeKeeper(window, frame.size());
+        }
+    }
+
+    Qt::WindowStates states = window->windowState();
+    states &= ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (placement.state == 1) {
+        states |= Qt::WindowMinimized;
+    } else if (placement.state == 2) {
+        states |= Qt::WindowMaximized;
+    }
+    window->setWindowState(states);
+}
+
+}  // namespace miramo::ui

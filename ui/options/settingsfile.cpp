@@ -1,0 +1,120 @@
+#include "settingsfile.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+namespace miramo::ui {
+
+namespace {
+
+const QString kProgram = QStringLiteral("PROGRAM");
+const QString kPosition = QStringLiteral("POSITION");
+const QString kOption = QStringLiteral("OPTION");
+const QString kLog = QStringLiteral("LOG");
+
+constexpr int kMinRandomLength = 0;
+constexpr int kMaxRandomLength = 9;
+
+}  // namespace
+
+int ShowCmdOfState(int state) {
+    switch (state) {
+        case 1:
+            return 2;  // minimised
+        case 2:
+            return 3;  // maximised
+        default:
+            return 1;
+    }
+}
+
+WindowPlacement ReadPlacement(const platform::ProfileFile& profile,
+                              const WindowPlacement& current) {
+    WindowPlacement p = current;
+    p.flags = profile.readInteger(kPosition, QStringLiteral("Flags"), current.flags);
+    p.showCmd = profile.readInteger(kPosition, QStringLiteral("ShowCmd"), current.showCmd);
+    p.maxX = profile.readInteger(kPosition, QStringLiteral("MaxX"), current.maxX);
+    p.maxY = profile.readInteger(kPosition, QStringLiteral("MaxY"), current.maxY);
+    const int top = profile.readInteger(kPosition, QStringLiteral("Top"), current.normal.top());
+    const int left = profile.readInteger(kPosition, QStringLiteral("Left"), current.normal.left());
+    // The far edges default to the edges just read plus the window's own size.
+    const int right =
+        profile.readInteger(kPosition, QStringLiteral("Right"), left + current.normal.width());
+    const int bottom =
+        profile.readInteger(kPosition, QStringLiteral("Bottom"), top + current.normal.height());
+    p.normal = QRect(QPoint(left, top), QSize(right - left, bottom - top));
+    p.state = profile.readInteger(kPosition, QStringLiteral("state"), current.state);
+    if (p.state < 0 || p.state > 2) {
+        p.state = 0;
+    }
+    return p;
+}
+
+void WritePlacement(platform::ProfileFile& profile, const WindowPlacement& placement) {
+    const QRect& r = placement.normal;
+    profile.writeInteger(kPosition, QStringLiteral("Flags"), placement.flags);
+    profile.writeInteger(kPosition, QStringLiteral("ShowCmd"), placement.showCmd);
+    profile.writeInteger(kPosition, QStringLiteral("MaxX"), placement.maxX);
+    profile.writeInteger(kPosition, QStringLiteral("MaxY"), placement.maxY);
+    profile.writeInteger(kPosition, QStringLiteral("Left"), r.left());
+    profile.writeInteger(kPosition, QStringLiteral("Top"), r.top());
+    // Right and Bottom lie just past the frame, as the window's width and height count them.
+    profile.writeInteger(kPosition, QStringLiteral("Right"), r.left() + r.width());
+    profile.writeInteger(kPosition, QStringLiteral("Bottom"), r.top() + r.height());
+    profile.writeInteger(kPosition, QStringLiteral("State"), placement.state);
+}
+
+Options ReadOptions(const platform::ProfileFile& profile, const Options& defaults) {
+    Options o = defaults;
+    o.BlankLetter =
+        profile.readString(kOption, QStringLiteral("BlankLetter"), defaults.BlankLetter);
+    o.ImeOn = profile.readBool(kOption, QStringLiteral("ImeOn"), defaults.ImeOn);
+    o.FileName = profile.readString(kOption, QStringLiteral("FileName"), defaults.FileName);
+    o.Addtop = profile.readBool(kOption, QStringLiteral("Addtop"), defaults.Addtop);
+    o.AutoFill = profile.readBool(kOption, QStringLiteral("AutoFill"), defaults.AutoFill);
+    o.RandomLength = std::clamp(
+        profile.readInteger(kOption, QStringLiteral("RandomLength"), defaults.RandomLength),
+        kMinRandomLength, kMaxRandomLength);
+    o.CloseQuery = profile.readBool(kOption, QStringLiteral("CloseQuery"), defaults.CloseQuery);
+    o.SaveStatus = profile.readBool(kOption, QStringLiteral("SaveStatus"), defaults.SaveStatus);
+    return o;
+}
+
+void WriteOptions(platform::ProfileFile& profile, const Options& options) {
+    profile.writeString(kOption, QStringLiteral("BlankLetter"), options.BlankLetter);
+    profile.writeBool(kOption, QStringLiteral("ImeOn"), options.ImeOn);
+    profile.writeString(kOption, QStringLiteral("FileName"), options.FileName);
+    profile.writeBool(kOption, QStringLiteral("Addtop"), options.Addtop);
+    profile.writeBool(kOption, QStringLiteral("AutoFill"), options.AutoFill);
+    profile.writeInteger(kOption, QStringLiteral("RandomLength"), options.RandomLength);
+    profile.writeBool(kOption, QStringLiteral("CloseQuery"), options.CloseQuery);
+    profile.writeBool(kOption, QStringLiteral("SaveStatus"), options.SaveStatus);
+}
+
+void WriteProgram(platform::ProfileFile& profile, const QString& executablePath,
+                  const QString& version) {
+    const QFileInfo exe(executablePath);
+    profile.writeString(kProgram, QStringLiteral("Name"), exe.fileName());
+    QString folder = exe.absolutePath();
+    if (!folder.endsWith(QLatin1Char('/'))) {
+        folder += QLatin1Char('/');
+    }
+    profile.writeString(kProgram, QStringLiteral("Path"), folder);
+    profile.writeString(kProgram, QStringLiteral("Version"), version);
+}
+
+void PrepareExitProfile(platform::ProfileFile& profile, const QString& executablePath,
+                        const QString& version, const WindowPlacement& placement,
+                        const Options& options) {
+    WriteProgram(profile, executablePath, version);
+    if (!options.SaveStatus) {
+        profile.eraseSection(kPosition);
+        profile.eraseSection(kOption);
+        return;
+    }
+    WritePlacement(profile, placement);
+    profile.eraseSection(kLog);
+    WriteOptions(profile, options);
+}
+
+}  // namespace miramo::ui
