@@ -28,12 +28,21 @@ QString KeepCp932Only(const QString& text);
 QByteArray EncodeCp932(const QString& text, bool* ok);
 
 // Returns the text of code page 932 bytes; ok is false (and badOffset set) on a bad byte.
+// badOffset is where the first character that cannot be read begins: a lead byte
+// whose trail byte is wrong or missing, or a byte that stands for no character.
 QString DecodeCp932(const QByteArray& bytes, bool* ok, qint64* badOffset = nullptr);
+
+// Returns the offset of the first byte that breaks UTF-8 (the start of the broken
+// sequence), or -1 when bytes are valid UTF-8.
+qint64 FirstBadUtf8Offset(const QByteArray& bytes);
+
+// Returns how error texts name one character: 「c」 (U+XXXX).
+QString CharDescription(const QString& character);
 
 // Returns text with every CR LF, lone CR and lone LF turned into "\n".
 QString ToEditorBreaks(const QString& text);
 
-// Returns text with every "\n" turned into CR LF.
+// Returns text with every line break ("\n", and also CR LF or a lone CR) as CR LF.
 QString ToDiskBreaks(const QString& text);
 
 struct ReadResult {
@@ -41,7 +50,8 @@ struct ReadResult {
     bool exists = false;  // false when no file of that name is there
     QString text;         // with "\n" line breaks
     TextEncoding encoding = TextEncoding::Cp932;
-    QString error;  // names the file and the reason (or the offset of the first bad byte)
+    QString error;          // names the file and the reason (or the offset of the first bad byte)
+    qint64 badOffset = -1;  // offset of the first bad byte when the bytes were the reason
 };
 
 // Reads a whole file: UTF-8 when it has a BOM or is valid UTF-8 beyond ASCII,

@@ -1,0 +1,217 @@
+// Conversions between text and code page 932 bytes, and the UTF-8 check that
+// decides how a file is read. Every conversion checks for errors; nothing is ever
+// silently substituted.
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <vector>
+
+#include "textfile.h"
+
+namespace miramo::platform {
+
+namespace {
+
+constexpr const char* kCp932Name = "windows-31j";
+
+// Returns whether b starts a two-byte character of code page 932.
+bool IsCp932LeadByte(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// Returns whether bytes decode as code page 932 without an error.
+bool DecodesCleanly(const char* data, qsizetype size) {
+    QStringDecoder decoder(kCp932Name, QStringConverter::Flag::Stateless);
+    if (!decoder.isValid()) {
+        return false;
+    }
+    const QString text = decoder.decode(QByteArrayView(data, size));
+    Q_UNUSED(text);
+    return !decoder.hasError();
+}
+
+// Returns whether text encodes as code page 932 without an error.
+bool EncodesCleanly(QStringView text) {
+    QStringEncoder encoder(kCp932Name, QStringConverter::Flag::Stateless);
+    if (!encoder.isValid()) {
+        return false;
+    }
+    const QByteArray bytes = encoder.encode(text);
+    Q_UNUSED(bytes);
+    return !encoder.hasError();
+}
+
+// Returns the length in UTF-16 code units of the code point that starts at i.
+qsizetype CodePointLength(const QString& text, qsizetype i) {
+    if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        return 2;
+    }
+    return 1;
+}
+
+// Returns the offset of the first code point of text that code page 932 cannot hold,
+// or -1. Encoding is context free, so "the prefix encodes cleanly" only turns false
+// once, and a binary search over code point boundaries finds the first culprit.
+qsizetype FirstUnholdableIndex(const QString& text) {
+    if (EncodesCleanly(text)) {
+        return -1;
+    }
+    std::vector<qsizetype> starts;
+    for (qsizetype i = 0; i < text.size(); i += CodePointLength(text, i)) {
+        starts.push_back(i);
+    }
+    const auto end = [&](std::size_t count) {
+        return count < starts.size() ? starts[count] : text.size();
+    };
+    std::size_t good = 0;             // a prefix of this many code points encodes cleanly
+    std::size_t bad = starts.size();  // this many do not
+    while (bad - good > 1) {
+        const std::size_t mid = good + (bad - good) / 2;
+        if (EncodesCleanly(QStringView(text).left(end(mid)))) {
+            good = mid;
+        } else {
+            bad = mid;
+        }
+    }
+    return starts[bad - 1];
+}
+
+}  // namespace
+
+bool Cp932CanHold(const QString& text) {
+    return EncodesCleanly(text);
+}
+
+QString FirstCharOutsideCp932(const QString& text) {
+    const qsizetype index = FirstUnholdableIndex(text);
+    if (index < 0) {
+        return QString();
+    }
+    return text.mid(index, CodePointLength(text, index));
+}
+
+QString KeepCp932Only(const QString& text) {
+    if (EncodesCleanly(text)) {
+        return text;
+    }
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = CodePointLength(text, i);
+        const QStringView one = QStringView(text).mid(i, length);
+        if (EncodesCleanly(one)) {
+            kept.append(one);
+        }
+        i += length;
+    }
+    return kept;
+}
+
+QByteArray EncodeCp932(const QString& text, bool* ok) {
+    QStringEncoder encoder(kCp932Name, QStringConverter::Flag::Stateless);
+    if (!encoder.isValid()) {
+        *ok = false;
+        return QByteArray();
+    }
+    QByteArray bytes = encoder.encode(text);
+    *ok = !encoder.hasError();
+    return *ok ? bytes : QByteArray();
+}
+
+QString DecodeCp932(const QByteArray& bytes, bool* ok, qint64* badOffset) {
+    if (badOffset != nullptr) {
+        *badOffset = -1;
+    }
+    QStringDecoder decoder(kCp932Name, QStringConverter::Flag::Stateless);
+    if (!decoder.isValid()) {
+        *ok = false;
+        if (badOffset != nullptr) {
+            *badOffset = 0;
+        }
+        return QString();
+    }
+    QString text = decoder.decode(bytes);
+    if (!decoder.hasError()) {
+        *ok = true;
+        return text;
+    }
+    *ok = false;
+    if (badOffset != nullptr) {
+        // Split the bytes into characters by the lead and trail byte rule, then search
+        // for the first character whose prefix no longer decodes cleanly.
+        std::vector<qsizetype> starts;
+        for (qsizetype i = 0; i < bytes.size();) {
+            starts.push_back(i);
+            const bool lead = IsCp932LeadByte(static_cast<unsigned char>(bytes.at(i)));
+            i += (lead && i + 1 < bytes.size()) ? 2 : 1;
+        }
+        const auto end = [&](std::size_t count) {
+            return count < starts.size() ? starts[count] : bytes.size();
+        };
+        std::size_t good = 0;
+        std::size_t bad = starts.size();
+        while (bad - good > 1) {
+            const std::size_t mid = good + (bad - good) / 2;
+            if (DecodesCleanly(bytes.constData(), end(mid))) {
+                good = mid;
+            } else {
+                bad = mid;
+            }
+        }
+        *badOffset = starts[bad - 1];
+    }
+    return QString();
+}
+
+qint64 FirstBadUtf8Offset(const QByteArray& bytes) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    const auto isTrail = [&](qsizetype at, unsigned char low = 0x80, unsigned char high = 0xBF) {
+        return at < size && data[at] >= low && data[at] <= high;
+    };
+    qsizetype i = 0;
+    while (i < size) {
+        const unsigned char b = data[i];
+        qsizetype length = 0;
+        bool fine = false;
+        if (b < 0x80) {
+            length = 1;
+            fine = true;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+            fine = isTrail(i + 1);
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            // No overlong forms (E0 needs A0..BF) and no surrogates (ED needs 80..9F).
+            const unsigned char low = b == 0xE0 ? 0xA0 : 0x80;
+            const unsigned char high = b == 0xED ? 0x9F : 0xBF;
+            length = 3;
+            fine = isTrail(i + 1, low, high) && isTrail(i + 2);
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            // No overlong forms (F0 needs 90..BF) and nothing above U+10FFFF (F4 needs 80..8F).
+            const unsigned char low = b == 0xF0 ? 0x90 : 0x80;
+            const unsigned char high = b == 0xF4 ? 0x8F : 0xBF;
+            length = 4;
+            fine = isTrail(i + 1, low, high) && isTrail(i + 2) && isTrail(i + 3);
+        }
+        if (!fine) {
+            return i;
+        }
+        i += length;
+    }
+    return -1;
+}
+
+QString CharDescription(const QString& character) {
+    uint code = 0;
+    if (character.size() >= 2 && character.at(0).isHighSurrogate() &&
+        character.at(1).isLowSurrogate()) {
+        code = QChar::surrogateToUcs4(character.at(0), character.at(1));
+    } else if (!character.isEmpty()) {
+        code = character.at(0).unicode();
+    }
+    return QStringLiteral("「%1」 (U+%2)")
+        .arg(character)
+        .arg(QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+}
+
+}  // namespace miramo::platform
