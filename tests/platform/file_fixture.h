@@ -1,0 +1,64 @@
+#pragma once
+
+// Small helpers for tests that read and write real files in a temporary folder.
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+#include <optional>
+
+namespace miramo::test {
+
+// A fresh temporary folder with helpers to lay out and inspect raw files.
+class FileFolder {
+public:
+    FileFolder();
+
+    // Returns the absolute path of name inside the folder.
+    QString path(const QString& name) const;
+    // Returns the folder's own path.
+    QString root() const { return dir_.path(); }
+    // Writes bytes to name (no conversion) and returns its path.
+    QString put(const QString& name, const QByteArray& bytes) const;
+    // Returns the bytes of the file at path, or nothing when it cannot be read.
+    static std::optional<QByteArray> bytesOf(const QString& path);
+    // Returns the names in the folder, sorted (to see that no temporary file was left).
+    QStringList names() const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// What an action that succeeds or fails with a text reported.
+struct Outcome {
+    bool ok = false;
+    QString error;
+};
+
+// Runs action without the rights of root, whose writes ignore permission bits: as the
+// user "nobody" in a child process when this test runs as root, directly otherwise.
+// Returns nothing (and sets skipReason) when rights cannot be dropped.
+std::optional<Outcome> RunWithoutRootRights(const std::function<Outcome()>& action,
+                                            QString* skipReason);
+
+// Limits the size of files this process may write while it lives (SIGXFSZ ignored,
+// so that a write over the limit fails with EFBIG instead of ending the process).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    // Returns whether the limit could be set.
+    bool active() const { return active_; }
+
+private:
+    bool active_ = false;
+    unsigned long long oldSoft_ = 0;
+    unsigned long long oldHard_ = 0;
+    void (*oldHandler_)(int) = nullptr;
+};
+
+}  // namespace miramo::test

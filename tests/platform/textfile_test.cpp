@@ -1,0 +1,472 @@
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <cstring>
+
+#include "file_fixture.h"
+#include "textfile.h"
+
+namespace miramo::platform {
+namespace {
+
+using test::FileFolder;
+using test::Outcome;
+
+QString U(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+QString Reason(int errnoValue) {
+    return QString::fromLocal8Bit(std::strerror(errnoValue));
+}
+bool Chmod(const QString& path, mode_t mode) {
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+const char* EncodingName(TextEncoding encoding) {
+    switch (encoding) {
+        case TextEncoding::Cp932:
+            return "Cp932";
+        case TextEncoding::Utf8:
+            return "Utf8";
+        case TextEncoding::Utf8Bom:
+            return "Utf8Bom";
+    }
+    return "?";
+}
+
+// ---- code page 932 conversions ----
+
+TEST(Cp932, EncodesAndDecodesKnownCharacters) {
+    struct Case {
+        const char* text;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"回文", QByteArray("\x89\xF1\x95\xB6")},
+        {"\u3000", QByteArray("\x81\x40")},  // full-width space
+        {"＿", QByteArray("\x81\x51")},
+        {"ソ表", QByteArray("\x83\x5C\x95\x5C")},  // trail byte 0x5C, the ASCII backslash
+        {"ｱ", QByteArray("\xB1")},                 // half-width katakana: one byte
+        {"①髙", QByteArray("\x87\x40\xFB\xFC")},   // NEC and IBM extensions
+        {"a~\\", QByteArray("a~\\")},
+        {"", QByteArray()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        bool ok = false;
+        EXPECT_EQ(EncodeCp932(U(c.text), &ok), c.bytes);
+        EXPECT_TRUE(ok);
+        qint64 bad = 99;
+        EXPECT_EQ(DecodeCp932(c.bytes, &ok, &bad), U(c.text));
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(bad, -1);
+    }
+}
+
+TEST(Cp932, NamesWhatItCannotHold) {
+    struct Case {
+        const char* what;
+        QString text;
+        QString first;  // the first character it cannot hold, "" when it holds all
+        QString kept;   // the text without those characters
+    };
+    const QString loneSurrogate(QChar(0xD800));
+    const Case cases[] = {
+        {"all held", U("たけやぶやけた　①"), QString(), U("たけやぶやけた　①")},
+        {"wave dash", U("あ\u301Cい"), U("\u301C"), U("あい")},
+        {"outside the BMP", U("回😀文😀"), U("😀"), U("回文")},
+        {"latin letter", U("caf\u00E9!"), U("\u00E9"), U("caf!")},
+        {"yen sign is no backslash", U("\u00A5100"), U("\u00A5"), U("100")},
+        {"broken surrogate", U("a") + loneSurrogate + U("b"), loneSurrogate, U("ab")},
+        {"empty", QString(), QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Cp932CanHold(c.text), c.first.isEmpty());
+        EXPECT_EQ(FirstCharOutsideCp932(c.text), c.first);
+        EXPECT_EQ(KeepCp932Only(c.text), c.kept);
+        bool ok = true;
+        const QByteArray bytes = EncodeCp932(c.text, &ok);
+        EXPECT_EQ(ok, c.first.isEmpty());
+        if (!ok) {
+            EXPECT_TRUE(bytes.isEmpty()) << "no substituted bytes come out";
+        }
+    }
+    EXPECT_EQ(CharDescription(U("\u301C")), U("「\u301C」 (U+301C)"));
+    EXPECT_EQ(CharDescription(U("😀")), U("「😀」 (U+1F600)"));
+}
+
+TEST(Cp932, FindsTheFirstBadByte) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        qint64 offset;
+    };
+    const Case cases[] = {
+        {"lead byte cut off at the end", QByteArray("abc\x81"), 3},
+        {"cut off after a full-width space", QByteArray("\x81\x40\x81"), 2},
+        {"lead byte with a blank as trail", QByteArray("ab\x81\x20x"), 2},
+        {"byte that stands for nothing", QByteArray("\x82\xA0\xFF\x82\xA0"), 2},
+        {"0x80 alone", QByteArray("\x80"), 0},
+        {"unassigned pair", QByteArray("\x89\xF1\x85\x40"), 2},
+        {"first of two bad bytes", QByteArray("\x82\xA0\xA0z\xFD"), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool ok = true;
+        qint64 bad = -1;
+        EXPECT_TRUE(DecodeCp932(c.bytes, &ok, &bad).isEmpty());
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(bad, c.offset);
+    }
+}
+
+TEST(Utf8, FindsTheFirstBadByte) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        qint64 offset;
+    };
+    const Case cases[] = {
+        {"ascii", QByteArray("abc"), -1},
+        {"japanese", QByteArray("\xE3\x81\x82\xE2\x80\x95"), -1},
+        {"four bytes", QByteArray("\xF0\x9F\x98\x80"), -1},
+        {"cut off at the end", QByteArray("\xE3\x81\x82\xE3\x81"), 3},
+        {"stray trail byte", QByteArray("a\x80"), 1},
+        {"overlong slash", QByteArray("\xC0\xAF"), 0},
+        {"overlong three bytes", QByteArray("x\xE0\x80\xAF"), 1},
+        {"surrogate", QByteArray("\xED\xA0\x80"), 0},
+        {"beyond U+10FFFF", QByteArray("\xF4\x90\x80\x80"), 0},
+        {"code page 932 text", QByteArray("\x89\xF1\x95\xB6"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FirstBadUtf8Offset(c.bytes), c.offset);
+    }
+}
+
+TEST(LineBreaks, EditorUsesLfAndDiskUsesCrLf) {
+    struct Case {
+        const char* disk;    // as found on disk
+        const char* editor;  // as the editor holds it
+        const char* saved;   // as written back
+    };
+    const Case cases[] = {
+        {"a\r\nb\r\n", "a\nb\n", "a\r\nb\r\n"},
+        {"a\nb", "a\nb", "a\r\nb"},
+        {"a\rb\r", "a\nb\n", "a\r\nb\r\n"},
+        {"a\r\rb", "a\n\nb", "a\r\n\r\nb"},
+        {"a\n\rb", "a\n\nb", "a\r\n\r\nb"},  // LF then CR: two breaks
+        {"\r\n", "\n", "\r\n"},
+        {"no break", "no break", "no break"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.disk);
+        EXPECT_EQ(ToEditorBreaks(U(c.disk)), U(c.editor));
+        EXPECT_EQ(ToDiskBreaks(U(c.editor)), U(c.saved));
+        EXPECT_EQ(ToDiskBreaks(U(c.disk)), U(c.saved)) << "breaks already on disk stay single";
+    }
+}
+
+// ---- files ----
+
+TEST(TextFile, RoundTripsCodePage932ByteForByte) {
+    const QByteArray record("2024/3/1,09:05,\x82\xBD\x82\xAF\x82\xE2\x82\xD4,\r\n");
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"records and a last line without a break",
+         QByteArray("\x89\xF1\x95\xB6\r\n") + record + QByteArray("\x81\x40\x83\x5C\x95\x5C,")},
+        {"full-width space alone", QByteArray("\x81\x40")},
+        {"ending with a break", record + record},
+        {"empty lines only", QByteArray("\r\n\r\n")},
+        {"half-width katakana and ascii", QByteArray("\xB1\xB2 abc ~\\ \r\nx")},
+        {"empty file", QByteArray()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileFolder folder;
+        const QString path = folder.put(QStringLiteral("log.csv"), c.bytes);
+        const ReadResult read = ReadTextFile(path);
+        ASSERT_TRUE(read.ok) << qPrintable(read.error);
+        EXPECT_TRUE(read.exists);
+        EXPECT_EQ(read.encoding, TextEncoding::Cp932);
+        EXPECT_FALSE(read.text.contains(QLatin1Char('\r')));
+
+        const QString copy = folder.path(QStringLiteral("copy.csv"));
+        const WriteResult written = WriteTextFile(copy, read.text, read.encoding);
+        ASSERT_TRUE(written.ok) << qPrintable(written.error);
+        EXPECT_EQ(FileFolder::bytesOf(copy), c.bytes);
+        // Saving over the file itself gives the same bytes again.
+        ASSERT_TRUE(WriteTextFile(path, read.text, read.encoding).ok);
+        EXPECT_EQ(FileFolder::bytesOf(path), c.bytes);
+    }
+}
+
+TEST(TextFile, LoneBreaksLoadAsBreaksAndSaveAsCrLf) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* text;
+        QByteArray saved;
+    };
+    const Case cases[] = {
+        {"LF only", QByteArray("\x89\xF1\n\x95\xB6\n"), "回\n文\n",
+         QByteArray("\x89\xF1\r\n\x95\xB6\r\n")},
+        {"CR only", QByteArray("\x89\xF1\r\x95\xB6"), "回\n文", QByteArray("\x89\xF1\r\n\x95\xB6")},
+        {"mixed", QByteArray("a\r\nb\nc\rd"), "a\nb\nc\nd", QByteArray("a\r\nb\r\nc\r\nd")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileFolder folder;
+        const QString path = folder.put(QStringLiteral("log.csv"), c.bytes);
+        const ReadResult read = ReadTextFile(path);
+        ASSERT_TRUE(read.ok) << qPrintable(read.error);
+        EXPECT_EQ(read.text, U(c.text));
+        ASSERT_TRUE(WriteTextFile(path, read.text, read.encoding).ok);
+        EXPECT_EQ(FileFolder::bytesOf(path), c.saved);
+    }
+}
+
+TEST(TextFile, ChoosesTheEncodingAndSavesAsItCame) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        TextEncoding encoding;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"UTF-8 with BOM", QByteArray("\xEF\xBB\xBF\xE5\x9B\x9E\xE6\x96\x87\r\n\xF0\x9F\x98\x80"),
+         TextEncoding::Utf8Bom, "回文\n😀"},
+        {"UTF-8 without BOM", QByteArray("\xE5\x9B\x9E\xE6\x96\x87\r\n"), TextEncoding::Utf8,
+         "回文\n"},
+        {"BOM and nothing else", QByteArray("\xEF\xBB\xBF"), TextEncoding::Utf8Bom, ""},
+        {"ASCII only", QByteArray("abc\r\n"), TextEncoding::Cp932, "abc\n"},
+        {"code page 932", QByteArray("\x89\xF1\x95\xB6"), TextEncoding::Cp932, "回文"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileFolder folder;
+        const QString path = folder.put(QStringLiteral("f.txt"), c.bytes);
+        const ReadResult read = ReadTextFile(path);
+        ASSERT_TRUE(read.ok) << qPrintable(read.error);
+        EXPECT_EQ(read.encoding, c.encoding) << EncodingName(read.encoding);
+        EXPECT_EQ(read.text, U(c.text));
+        ASSERT_TRUE(WriteTextFile(path, read.text, read.encoding).ok);
+        EXPECT_EQ(FileFolder::bytesOf(path), c.bytes);
+    }
+}
+
+TEST(TextFile, ReportsTheFirstBadByteWithItsOffset) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        qint64 offset;
+    };
+    const Case cases[] = {
+        {"lead byte cut off at the end", QByteArray("\x89\xF1\r\n\x95"), 4},
+        {"byte that stands for nothing", QByteArray("abc\r\nde\xFF"), 7},
+        {"bad trail byte", QByteArray("\x81\x40\x81\x0D\x0A"), 2},
+        {"bad UTF-8 after a BOM",
+         QByteArray("\xEF\xBB\xBF"
+                    "ab\xE3\x81"),
+         5},
+        // Not UTF-8 (the stray 0x80 at 3), so read as code page 932, where the pair
+        // 0x82 0x80 at 2 is the first that stands for nothing.
+        {"neither UTF-8 nor code page 932", QByteArray("\xE3\x81\x82\x80"), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileFolder folder;
+        const QString path = folder.put(QStringLiteral("bad.csv"), c.bytes);
+        const ReadResult read = ReadTextFile(path);
+        EXPECT_FALSE(read.ok);
+        EXPECT_TRUE(read.exists);
+        EXPECT_TRUE(read.text.isEmpty());
+        EXPECT_EQ(read.badOffset, c.offset);
+        EXPECT_TRUE(read.error.contains(path)) << qPrintable(read.error);
+        EXPECT_TRUE(read.error.contains(QStringLiteral(" %1 (0x%2)")
+                                            .arg(c.offset)
+                                            .arg(QString::number(c.offset, 16).toUpper())))
+            << qPrintable(read.error);
+    }
+}
+
+TEST(TextFile, ReportsFilesThatCannotBeRead) {
+    FileFolder folder;
+    const ReadResult missing = ReadTextFile(folder.path(QStringLiteral("none.csv")));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_FALSE(missing.exists);
+
+    const QString dir = folder.path(QStringLiteral("folder.csv"));
+    ASSERT_TRUE(QDir().mkdir(dir));
+    const ReadResult folderRead = ReadTextFile(dir);
+    EXPECT_FALSE(folderRead.ok);
+    EXPECT_TRUE(folderRead.exists);
+    EXPECT_TRUE(folderRead.error.contains(dir)) << qPrintable(folderRead.error);
+
+    const QString locked = folder.put(QStringLiteral("locked.csv"), QByteArray("abc"));
+    ASSERT_TRUE(Chmod(locked, 0000));
+    ASSERT_TRUE(Chmod(folder.root(), 0711));
+    QString skip;
+    const auto outcome = test::RunWithoutRootRights(
+        [&] {
+            const ReadResult r = ReadTextFile(locked);
+            return Outcome{r.ok, r.error};
+        },
+        &skip);
+    if (!outcome) {
+        GTEST_SKIP() << qPrintable(skip);
+    }
+    EXPECT_FALSE(outcome->ok);
+    EXPECT_TRUE(outcome->error.contains(locked)) << qPrintable(outcome->error);
+    EXPECT_TRUE(outcome->error.contains(Reason(EACCES))) << qPrintable(outcome->error);
+}
+
+TEST(TextFile, WritesCreateAndReplaceFiles) {
+    FileFolder folder;
+    const QString path = folder.path(QStringLiteral("new.csv"));
+    ASSERT_TRUE(WriteTextFile(path, U("回文\n"), TextEncoding::Cp932).ok);
+    EXPECT_EQ(FileFolder::bytesOf(path), QByteArray("\x89\xF1\x95\xB6\r\n"));
+    ASSERT_TRUE(WriteTextFile(path, U("〜\n"), TextEncoding::Utf8Bom).ok);
+    EXPECT_EQ(FileFolder::bytesOf(path), QByteArray("\xEF\xBB\xBF\xE3\x80\x9C\r\n"));
+    ASSERT_TRUE(WriteTextFile(path, U("〜"), TextEncoding::Utf8).ok);
+    EXPECT_EQ(FileFolder::bytesOf(path), QByteArray("\xE3\x80\x9C"));
+    ASSERT_TRUE(WriteBytes(path, QByteArray("raw\n")).ok);
+    EXPECT_EQ(FileFolder::bytesOf(path), QByteArray("raw\n"));
+    EXPECT_EQ(folder.names(), QStringList{QStringLiteral("new.csv")});
+}
+
+TEST(TextFile, TextCodePage932CannotHoldIsNotWritten) {
+    FileFolder folder;
+    const QByteArray old("\x89\xF1\x95\xB6");
+    const QString path = folder.put(QStringLiteral("log.csv"), old);
+    const WriteResult result = WriteTextFile(path, U("回\n文\u301C"), TextEncoding::Cp932);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.contains(path)) << qPrintable(result.error);
+    EXPECT_TRUE(result.error.contains(QStringLiteral("U+301C"))) << qPrintable(result.error);
+    EXPECT_EQ(FileFolder::bytesOf(path), old);
+}
+
+// A failed save names the file and the reason, and leaves the old file (or whatever
+// stands at the path) as it was, with no temporary file left beside it.
+TEST(TextFile, FailedWritesKeepTheOldFile) {
+    const QByteArray old("\x89\xF1\x95\xB6\r\nold");
+    {
+        SCOPED_TRACE("a folder in place of the file");
+        FileFolder folder;
+        const QString path = folder.path(QStringLiteral("log.csv"));
+        ASSERT_TRUE(QDir().mkdir(path));
+        const WriteResult result = WriteTextFile(path, U("new"), TextEncoding::Cp932);
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.error.contains(path)) << qPrintable(result.error);
+        EXPECT_TRUE(QFileInfo(path).isDir());
+        EXPECT_EQ(folder.names(), QStringList{QStringLiteral("log.csv")});
+    }
+    {
+        SCOPED_TRACE("a folder that does not exist");
+        FileFolder folder;
+        const QString path = folder.path(QStringLiteral("none/log.csv"));
+        const WriteResult result = WriteTextFile(path, U("new"), TextEncoding::Cp932);
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.error.contains(path)) << qPrintable(result.error);
+        EXPECT_TRUE(result.error.contains(Reason(ENOENT))) << qPrintable(result.error);
+    }
+    {
+        SCOPED_TRACE("the disk fills up during the write");
+        FileFolder folder;
+        const QString path = folder.put(QStringLiteral("log.csv"), old);
+        const QString big(100000, QChar(0x56DE));  // 200 000 bytes in code page 932
+        WriteResult result;
+        {
+            test::FileSizeLimit limit(4096);
+            ASSERT_TRUE(limit.active());
+            result = WriteTextFile(path, big, TextEncoding::Cp932);
+        }
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.error.contains(path)) << qPrintable(result.error);
+        EXPECT_TRUE(result.error.contains(Reason(EFBIG))) << qPrintable(result.error);
+        EXPECT_EQ(FileFolder::bytesOf(path), old);
+        EXPECT_EQ(folder.names(), QStringList{QStringLiteral("log.csv")});
+    }
+}
+
+TEST(TextFile, WriteToDevFullIsAFailure) {
+    struct stat before {};
+    if (::stat("/dev/full", &before) != 0 || !S_ISCHR(before.st_mode)) {
+        GTEST_SKIP() << "this system has no /dev/full device";
+    }
+    const WriteResult bytes = WriteBytes(QStringLiteral("/dev/full"), QByteArray("abc\r\n"));
+    EXPECT_FALSE(bytes.ok);
+    EXPECT_TRUE(bytes.error.contains(QStringLiteral("/dev/full"))) << qPrintable(bytes.error);
+    EXPECT_TRUE(bytes.error.contains(Reason(ENOSPC))) << qPrintable(bytes.error);
+    const WriteResult text =
+        WriteTextFile(QStringLiteral("/dev/full"), U("回文\n"), TextEncoding::Cp932);
+    EXPECT_FALSE(text.ok);
+    EXPECT_TRUE(text.error.contains(Reason(ENOSPC))) << qPrintable(text.error);
+    // The device is written in place, never replaced by a file.
+    struct stat after {};
+    ASSERT_EQ(::stat("/dev/full", &after), 0);
+    EXPECT_TRUE(S_ISCHR(after.st_mode));
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
+}
+
+// Permission bits: run without root's rights (root writes through them).
+TEST(TextFile, ReadOnlyFileIsKeptAndTheReasonReported) {
+    const QByteArray old("\x89\xF1\x95\xB6\r\nold");
+    FileFolder folder;
+    const QString path = folder.put(QStringLiteral("log.csv"), old);
+    ASSERT_TRUE(Chmod(path, 0444));
+    // The folder itself lets everyone in and write: only the file is read-only.
+    ASSERT_TRUE(Chmod(folder.root(), 0777));
+    QString skip;
+    const auto outcome = test::RunWithoutRootRights(
+        [&] {
+            const WriteResult r = WriteTextFile(path, U("new\n"), TextEncoding::Cp932);
+            return Outcome{r.ok, r.error};
+        },
+        &skip);
+    if (!outcome) {
+        GTEST_SKIP() << qPrintable(skip);
+    }
+    EXPECT_FALSE(outcome->ok);
+    EXPECT_TRUE(outcome->error.contains(path)) << qPrintable(outcome->error);
+    EXPECT_GT(outcome->error.size(), path.size() + 10) << "a reason follows the name";
+    EXPECT_EQ(FileFolder::bytesOf(path), old);
+    EXPECT_EQ(folder.names(), QStringList{QStringLiteral("log.csv")});
+}
+
+TEST(TextFile, ReadOnlyFolderKeepsTheFileAndTheReasonIsReported) {
+    const QByteArray old("\x89\xF1\x95\xB6\r\nold");
+    FileFolder folder;
+    const QString path = folder.put(QStringLiteral("log.csv"), old);
+    // The file could be written in place, but the folder takes no new file: an
+    // atomic save is impossible and nothing is written.
+    ASSERT_TRUE(Chmod(path, 0666));
+    ASSERT_TRUE(Chmod(folder.root(), 0555));
+    QString skip;
+    const auto outcome = test::RunWithoutRootRights(
+        [&] {
+            const WriteResult r = WriteTextFile(path, U("new\n"), TextEncoding::Cp932);
+            return Outcome{r.ok, r.error};
+        },
+        &skip);
+    Chmod(folder.root(), 0700);
+    if (!outcome) {
+        GTEST_SKIP() << qPrintable(skip);
+    }
+    EXPECT_FALSE(outcome->ok);
+    EXPECT_TRUE(outcome->error.contains(path)) << qPrintable(outcome->error);
+    EXPECT_TRUE(outcome->error.contains(Reason(EACCES))) << qPrintable(outcome->error);
+    EXPECT_EQ(FileFolder::bytesOf(path), old);
+    EXPECT_EQ(folder.names(), QStringList{QStringLiteral("log.csv")});
+}
+
+}  // namespace
+}  // namespace miramo::platform
