@@ -1,0 +1,266 @@
+// The settings file over SimpleIni. SimpleIni's case-insensitive comparison folds
+// only ASCII letters byte by byte, which would also fold the ASCII-range trail bytes
+// of two-byte code page 932 characters; so the library is given the file as UTF-8
+// (where every byte of a multi-byte character is above 0x7F), and the conversion to
+// and from the file's own encoding happens here, for the whole text at once.
+
+#include "profile.h"
+
+// SimpleIni on plain char strings; its member definitions are compiled here only.
+#define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
+#include <SimpleIni.h>
+
+#include <QStringDecoder>
+#include <QStringList>
+#include <limits>
+
+namespace miramo::platform {
+
+namespace {
+
+bool IsAsciiHexDigit(QChar c, unsigned* value) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') {
+        *value = u - u'0';
+    } else if (u >= u'a' && u <= u'f') {
+        *value = u - u'a' + 10;
+    } else if (u >= u'A' && u <= u'F') {
+        *value = u - u'A' + 10;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool HoldsLineBreakOrNul(const QString& text) {
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ||
+           text.contains(QChar(0));
+}
+
+bool IsValidSectionName(const QString& section) {
+    return !section.isEmpty() && section.trimmed() == section &&
+           !section.contains(QLatin1Char(']')) && !HoldsLineBreakOrNul(section);
+}
+
+bool IsValidKeyName(const QString& key) {
+    if (key.isEmpty() || key.trimmed() != key || key.contains(QLatin1Char('=')) ||
+        HoldsLineBreakOrNul(key)) {
+        return false;
+    }
+    const QChar first = key.at(0);
+    return first != QLatin1Char('[') && first != QLatin1Char(';') && first != QLatin1Char('#');
+}
+
+// Returns whether a line is a comment line of the file (';' or '#' first).
+bool IsCommentLine(const QString& line) {
+    const QString trimmed = line.trimmed();
+    return trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#'));
+}
+
+// Returns lines [from, to) joined by "\n", without blank lines at either end.
+QString JoinTrimmed(const QStringList& lines, qsizetype from, qsizetype to) {
+    while (from < to && lines.at(from).trimmed().isEmpty()) {
+        ++from;
+    }
+    while (to > from && lines.at(to - 1).trimmed().isEmpty()) {
+        --to;
+    }
+    return lines.mid(from, to - from).join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+std::optional<int> ParseProfileInteger(const QString& value) {
+    const QString s = value.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < s.size() && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-'))) {
+        negative = s.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    bool hex = false;
+    if (s.mid(i, 2).compare(QLatin1String("0x"), Qt::CaseInsensitive) == 0) {
+        hex = true;
+        i += 2;
+    } else if (i < s.size() && s.at(i) == QLatin1Char('$')) {
+        hex = true;
+        i += 1;
+    }
+    if (i >= s.size()) {
+        return std::nullopt;
+    }
+    quint64 magnitude = 0;
+    const quint64 limit = hex ? 0xFFFFFFFFull : 0x80000000ull;
+    for (; i < s.size(); ++i) {
+        unsigned digit = 0;
+        if (!IsAsciiHexDigit(s.at(i), &digit) || (!hex && digit > 9)) {
+            return std::nullopt;
+        }
+        magnitude = magnitude * (hex ? 16 : 10) + digit;
+        if (magnitude > limit) {
+            return std::nullopt;
+        }
+    }
+    if (hex) {
+        // Eight hex digits fill the 32 bits: "$FFFFFFFF" is -1.
+        const quint32 bits = static_cast<quint32>(magnitude);
+        return static_cast<qint32>(negative ? 0u - bits : bits);
+    }
+    if (!negative && magnitude > static_cast<quint64>(std::numeric_limits<int>::max())) {
+        return std::nullopt;
+    }
+    const qint64 signedValue =
+        negative ? -static_cast<qint64>(magnitude) : static_cast<qint64>(magnitude);
+    return static_cast<int>(signedValue);
+}
+
+struct ProfileFile::Data {
+    CSimpleIniA ini{false, false, false};
+    QString leadingComments;   // a file of comments alone: they stay on top
+    QString trailingComments;  // comments after the last key, which SimpleIni drops
+    TextEncoding encoding = TextEncoding::Cp932;
+
+    Data() { ini.SetSpaces(false); }
+};
+
+ProfileFile::ProfileFile() : d_(std::make_unique<Data>()) {}
+ProfileFile::~ProfileFile() = default;
+ProfileFile::ProfileFile(ProfileFile&&) noexcept = default;
+ProfileFile& ProfileFile::operator=(ProfileFile&&) noexcept = default;
+
+bool ProfileFile::load(const QString& path, QString* error) {
+    loadText(QString());
+    const ReadResult read = ReadTextFile(path);
+    if (!read.exists) {
+        return true;
+    }
+    if (!read.ok) {
+        if (error != nullptr) {
+            *error = read.error;
+        }
+        return false;
+    }
+    loadText(read.text, read.encoding);
+    return true;
+}
+
+void ProfileFile::loadText(const QString& text, TextEncoding encoding) {
+    d_ = std::make_unique<Data>();
+    d_->encoding = encoding;
+    const QStringList lines = ToEditorBreaks(text).split(QLatin1Char('\n'));
+
+    qsizetype lastEntry = -1;  // the last line that is neither blank nor a comment
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        if (!lines.at(i).trimmed().isEmpty() && !IsCommentLine(lines.at(i))) {
+            lastEntry = i;
+            break;
+        }
+    }
+    if (lastEntry < 0) {
+        d_->leadingComments = JoinTrimmed(lines, 0, lines.size());
+        return;
+    }
+    d_->trailingComments = JoinTrimmed(lines, lastEntry + 1, lines.size());
+    const QByteArray body = lines.mid(0, lastEntry + 1).join(QLatin1Char('\n')).toUtf8();
+    d_->ini.LoadData(body.constData(), static_cast<size_t>(body.size()));
+}
+
+bool ProfileFile::hasSection(const QString& section) const {
+    return d_->ini.GetSection(section.toUtf8().constData()) != nullptr;
+}
+
+bool ProfileFile::hasKey(const QString& section, const QString& key) const {
+    return d_->ini.GetValue(section.toUtf8().constData(), key.toUtf8().constData()) != nullptr;
+}
+
+QString ProfileFile::readString(const QString& section, const QString& key,
+                                const QString& defaultValue) const {
+    const char* value =
+        d_->ini.GetValue(section.toUtf8().constData(), key.toUtf8().constData(), nullptr);
+    return value != nullptr ? QString::fromUtf8(value) : defaultValue;
+}
+
+int ProfileFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
+    if (!hasKey(section, key)) {
+        return defaultValue;
+    }
+    return ParseProfileInteger(readString(section, key, QString())).value_or(defaultValue);
+}
+
+bool ProfileFile::readBool(const QString& section, const QString& key, bool defaultValue) const {
+    if (!hasKey(section, key)) {
+        return defaultValue;
+    }
+    const std::optional<int> value = ParseProfileInteger(readString(section, key, QString()));
+    return value.has_value() ? *value != 0 : defaultValue;
+}
+
+bool ProfileFile::writeString(const QString& section, const QString& key, const QString& value) {
+    if (!IsValidSectionName(section) || !IsValidKeyName(key) || HoldsLineBreakOrNul(value)) {
+        return false;
+    }
+    return d_->ini.SetValue(section.toUtf8().constData(), key.toUtf8().constData(),
+                            value.toUtf8().constData()) >= 0;
+}
+
+bool ProfileFile::writeInteger(const QString& section, const QString& key, int value) {
+    return writeString(section, key, QString::number(value));
+}
+
+bool ProfileFile::writeBool(const QString& section, const QString& key, bool value) {
+    return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void ProfileFile::eraseKey(const QString& section, const QString& key) {
+    d_->ini.Delete(section.toUtf8().constData(), key.toUtf8().constData());
+}
+
+void ProfileFile::eraseSection(const QString& section) {
+    d_->ini.Delete(section.toUtf8().constData(), nullptr);
+}
+
+QString ProfileFile::text() const {
+    std::string saved;
+    d_->ini.Save(saved, false);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QString body = decoder.decode(QByteArrayView(saved.data(), qsizetype(saved.size())));
+    // SimpleIni puts two blank lines before a section; one is enough.
+    while (body.contains(QLatin1String("\n\n\n"))) {
+        body.replace(QLatin1String("\n\n\n"), QLatin1String("\n\n"));
+    }
+
+    QString out;
+    const QString* blocks[] = {&d_->leadingComments, &body, &d_->trailingComments};
+    for (const QString* block : blocks) {
+        if (block->isEmpty()) {
+            continue;
+        }
+        if (!out.isEmpty()) {
+            out += QLatin1Char('\n');  // a blank line between the blocks
+        }
+        out += *block;
+        if (!block->endsWith(QLatin1Char('\n'))) {
+            out += QLatin1Char('\n');
+        }
+    }
+    return out;
+}
+
+TextEncoding ProfileFile::saveEncoding() const {
+    if (d_->encoding != TextEncoding::Cp932) {
+        return d_->encoding;
+    }
+    return Cp932CanHold(text()) ? TextEncoding::Cp932 : TextEncoding::Utf8Bom;
+}
+
+WriteResult ProfileFile::save(const QString& path) const {
+    const QString contents = text();
+    TextEncoding encoding = d_->encoding;
+    if (encoding == TextEncoding::Cp932 && !Cp932CanHold(contents)) {
+        encoding = TextEncoding::Utf8Bom;
+    }
+    return WriteTextFile(path, contents, encoding);
+}
+
+}  // namespace miramo::platform
