@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "kana_tables.h"
+
 namespace miramo::engine {
 
 using Text = std::u16string;

@@ -1,0 +1,140 @@
+// The mirrored half, the kana sequence rules, the prepared half and the four
+// candidate shapes.
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "engine.h"
+#include "reference_engine.h"
+#include "test_text.h"
+
+namespace miramo::engine {
+namespace {
+
+TEST(ReverseHalf, ReversesAndMakesTheMirrorLargeHiragana) {
+    const struct {
+        Text in;
+        Text out;
+    } cases[] = {
+        {u"", u""},
+        {u"ァ", u"あ"},
+        {u"がっこう", u"うこつが"},
+        {u"ヴァ", u"あヴ"},
+        {u"タケ", u"けた"},
+        {u"ショップ", u"ぷつよし"},
+        {u"きゃっ", u"つやき"},
+        {u"たけ＿", u"＿けた"},
+        {u"ラーメン", u"んめーら"},
+        {u"ヵゎa 漢", u"漢 aわヵ"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReverseHalf(c.in), c.out) << test::Utf8(c.in);
+    }
+}
+
+TEST(ReverseHalf, EachLetterGoesThroughBothTableLookupsInTurn) {
+    for (char32_t code = 0; code <= 0xFFFF; ++code) {
+        const auto letter = static_cast<char16_t>(code);
+        char16_t expected = MapLetter(letter, Text(tables::SmallKana), Text(tables::LargeKana));
+        expected =
+            MapLetter(expected, Text(tables::KatakanaLetters), Text(tables::HiraganaLetters));
+        ASSERT_EQ(ReverseHalf(Text(1, letter)), Text(1, expected))
+            << std::hex << static_cast<unsigned>(code);
+    }
+}
+
+TEST(IsValidPhrase, AppliesTheKanaSequenceRules) {
+    const struct {
+        Text phrase;
+        bool valid;
+    } cases[] = {
+        {u"ん", false},     {u"あ", true},      {u"きゃく", true},
+        {u"かゃく", false}, {u"ぢゃ", true},    {u"ぴゅ", true},
+        {u"いゃ", false},   {u"キャ", true},    {u"あーー", false},
+        {u"おをん", false}, {u"あーあ", true},  {u"ッッ", true},
+        {u"を", false},     {u"っぱ", false},   {u"ゃあ", false},
+        {u"ーあ", false},   {u"あをを", false}, {u"あんん", false},
+        {u"あっっ", false}, {u"あんを", true},  {u"あっつ", true},
+        {u"しょう", true},  {u"じょ", true},    {u"きょゃ", false},
+        {u"ぁあ", true},    {u"ヲヲ", true},    {u"たけ＿けた", true},
+        {u"", false},  // no phrase at all is nothing to offer
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsValidPhrase(c.phrase), c.valid) << test::Utf8(c.phrase);
+    }
+}
+
+TEST(IsValidPhrase, AgreesWithTheRulesCheckedOneByOne) {
+    // Every text of one, two and three letters over the letters that the rules name and
+    // their neighbours.
+    const Text letters = Text(tables::CycleFrom) + u"ぁぃゎァッャヲンー＿ゐゑ漢a";
+    for (char16_t a : letters) {
+        ASSERT_EQ(IsValidPhrase(Text{a}), reference::IsValidPhrase(Text{a}));
+        for (char16_t b : letters) {
+            const Text pair{a, b};
+            ASSERT_EQ(IsValidPhrase(pair), reference::IsValidPhrase(pair)) << test::Utf8(pair);
+            for (char16_t c : std::u16string_view(u"あきゃをんっー")) {
+                const Text three{a, b, c};
+                ASSERT_EQ(IsValidPhrase(three), reference::IsValidPhrase(three))
+                    << test::Utf8(three);
+            }
+        }
+    }
+}
+
+TEST(PrepareHalf, TrimsAndReplacesFullWidthSpaces) {
+    const struct {
+        Text raw;
+        Text blank;
+        Text half;
+    } cases[] = {
+        {u"\u3000たけ ", u"＿", u"＿たけ"},
+        {u"\u3000", u"", u""},
+        {u"た\u3000け", u"＿＿", u"た＿＿け"},
+        {u"\t\r\n たけ\x01\x20", u"＿", u"たけ"},
+        {u"た け", u"＿", u"た け"},
+        {u"たけ\u3000\u3000", u"＿", u"たけ＿＿"},
+        {u"た\u3000け\u3000", u"", u"たけ"},
+        {u"   ", u"＿", u""},
+        {u"", u"＿", u""},
+        {u"たけ＿", u"＿", u"たけ＿"},
+        {u"\u00a0た", u"＿", u"\u00a0た"},  // only codes up to U+0020 are trimmed
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PrepareHalf(c.raw, c.blank), c.half) << test::Utf8(c.raw);
+    }
+}
+
+TEST(BuildCandidates, MirrorsTheHalfIntoFourShapes) {
+    using Four = std::array<Text, 4>;
+    const struct {
+        Text typed;
+        Four candidates;
+    } cases[] = {
+        {u"たけ", {u"たけた", u"けたけ", u"たけけた", u"けたたけ"}},
+        {u"タケ", {u"タケた", u"けタケ", u"タケけた", u"けたタケ"}},
+        {u"ショップ",
+         {u"ショップつよし", u"ぷつよショップ", u"ショップぷつよし", u"ぷつよしショップ"}},
+        {u"きゃっ", {u"きゃっやき", u"つやきゃっ", u"きゃっつやき", u"つやききゃっ"}},
+        {u"たけ\u3000", {u"たけ＿けた", u"＿けたけ＿", u"たけ＿＿けた", u"＿けたたけ＿"}},
+        {u"んか", {u"んかん", u"かんか", u"んかかん", u"かんんか"}},
+        {u"た", {u"た", u"た", u"たた", u"たた"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BuildCandidates(PrepareHalf(c.typed, u"＿")), c.candidates)
+            << test::Utf8(c.typed);
+    }
+}
+
+TEST(BuildCandidates, ValidityOfTheWorkedExamples) {
+    // んか: only the reversed odd candidate may be offered.
+    const auto candidates = BuildCandidates(u"んか");
+    const std::array<bool, 4> valid = {false, true, false, false};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(IsValidPhrase(candidates[i]), valid[i]) << i;
+    }
+}
+
+}  // namespace
+}  // namespace miramo::engine
