@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <vector>
 
 #include "textfile.h"
@@ -49,9 +50,36 @@ qsizetype CodePointLength(const QString& text, qsizetype i) {
     return 1;
 }
 
-// Returns the offset of the first code point of text that code page 932 cannot hold,
-// or -1. Encoding is context free, so "the prefix encodes cleanly" only turns false
-// once, and a binary search over code point boundaries finds the first culprit.
+// Returns the index of the first unit (character) that does not convert, where
+// starts holds where each unit begins and clean(from, to) converts the units between
+// two such offsets on their own. Units convert independently, so chunks are tried in
+// turn and the first failing chunk is searched by halving: about one conversion of
+// the whole in all.
+template <typename Clean>
+std::size_t FirstFailingUnit(const std::vector<qsizetype>& starts, qsizetype total, Clean clean) {
+    const auto end = [&](std::size_t unit) { return unit < starts.size() ? starts[unit] : total; };
+    constexpr std::size_t kChunk = 4096;
+    for (std::size_t from = 0; from < starts.size(); from += kChunk) {
+        const std::size_t to = std::min(from + kChunk, starts.size());
+        if (clean(starts[from], end(to))) {
+            continue;
+        }
+        std::size_t good = from;  // units from..good convert
+        std::size_t bad = to;     // units from..bad do not
+        while (bad - good > 1) {
+            const std::size_t mid = good + (bad - good) / 2;
+            if (clean(starts[from], end(mid))) {
+                good = mid;
+            } else {
+                bad = mid;
+            }
+        }
+        return bad - 1;
+    }
+    return starts.empty() ? 0 : starts.size() - 1;
+}
+
+// Returns the offset of the first code point of text that code page 932 cannot hold, or -1.
 qsizetype FirstUnholdableIndex(const QString& text) {
     if (EncodesCleanly(text)) {
         return -1;
@@ -60,20 +88,9 @@ qsizetype FirstUnholdableIndex(const QString& text) {
     for (qsizetype i = 0; i < text.size(); i += CodePointLength(text, i)) {
         starts.push_back(i);
     }
-    const auto end = [&](std::size_t count) {
-        return count < starts.size() ? starts[count] : text.size();
-    };
-    std::size_t good = 0;             // a prefix of this many code points encodes cleanly
-    std::size_t bad = starts.size();  // this many do not
-    while (bad - good > 1) {
-        const std::size_t mid = good + (bad - good) / 2;
-        if (EncodesCleanly(QStringView(text).left(end(mid)))) {
-            good = mid;
-        } else {
-            bad = mid;
-        }
-    }
-    return starts[bad - 1];
+    return starts[FirstFailingUnit(starts, text.size(), [&](qsizetype from, qsizetype to) {
+        return EncodesCleanly(QStringView(text).mid(from, to - from));
+    })];
 }
 
 }  // namespace
@@ -137,28 +154,18 @@ QString DecodeCp932(const QByteArray& bytes, bool* ok, qint64* badOffset) {
     }
     *ok = false;
     if (badOffset != nullptr) {
-        // Split the bytes into characters by the lead and trail byte rule, then search
-        // for the first character whose prefix no longer decodes cleanly.
+        // Split the bytes into characters by the lead and trail byte rule, then look for
+        // the first character that does not decode.
         std::vector<qsizetype> starts;
         for (qsizetype i = 0; i < bytes.size();) {
             starts.push_back(i);
             const bool lead = IsCp932LeadByte(static_cast<unsigned char>(bytes.at(i)));
             i += (lead && i + 1 < bytes.size()) ? 2 : 1;
         }
-        const auto end = [&](std::size_t count) {
-            return count < starts.size() ? starts[count] : bytes.size();
-        };
-        std::size_t good = 0;
-        std::size_t bad = starts.size();
-        while (bad - good > 1) {
-            const std::size_t mid = good + (bad - good) / 2;
-            if (DecodesCleanly(bytes.constData(), end(mid))) {
-                good = mid;
-            } else {
-                bad = mid;
-            }
-        }
-        *badOffset = starts[bad - 1];
+        *badOffset =
+            starts[FirstFailingUnit(starts, bytes.size(), [&](qsizetype from, qsizetype to) {
+                return DecodesCleanly(bytes.constData() + from, to - from);
+            })];
     }
     return QString();
 }

@@ -107,37 +107,41 @@ WriteResult WriteSpecialFile(const QString& path, const QByteArray& bytes) {
 }  // namespace
 
 QString ToEditorBreaks(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r')) {
-            out.append(QLatin1Char('\n'));
-            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) {
+    if (!text.contains(QLatin1Char('\r'))) {
+        return text;
+    }
+    QString out(text.size(), Qt::Uninitialized);
+    const QChar* in = text.constData();
+    const qsizetype size = text.size();
+    QChar* to = out.data();
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (in[i] == QLatin1Char('\r')) {
+            to[n++] = QLatin1Char('\n');
+            if (i + 1 < size && in[i + 1] == QLatin1Char('\n')) {
                 ++i;
             }
         } else {
-            out.append(c);
+            to[n++] = in[i];
         }
     }
+    out.truncate(n);
     return out;
 }
 
 QString ToDiskBreaks(const QString& text) {
-    QString out;
-    out.reserve(text.size() + text.size() / 16);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r')) {
-            out.append(QLatin1String("\r\n"));
-            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) {
-                ++i;
-            }
-        } else if (c == QLatin1Char('\n')) {
-            out.append(QLatin1String("\r\n"));
-        } else {
-            out.append(c);
+    const QString lf = ToEditorBreaks(text);
+    const qsizetype breaks = lf.count(QLatin1Char('\n'));
+    if (breaks == 0) {
+        return lf;
+    }
+    QString out(lf.size() + breaks, Qt::Uninitialized);
+    QChar* to = out.data();
+    for (const QChar c : lf) {
+        if (c == QLatin1Char('\n')) {
+            *to++ = QLatin1Char('\r');
         }
+        *to++ = c;
     }
     return out;
 }

@@ -81,6 +81,8 @@ TEST(Cp932, NamesWhatItCannotHold) {
         {"latin letter", U("caf\u00E9!"), U("\u00E9"), U("caf!")},
         {"yen sign is no backslash", U("\u00A5100"), U("\u00A5"), U("100")},
         {"broken surrogate", U("a") + loneSurrogate + U("b"), loneSurrogate, U("ab")},
+        {"far into a long text", U("回").repeated(9000) + U("\u301C"), U("\u301C"),
+         U("回").repeated(9000)},
         {"empty", QString(), QString(), QString()},
     };
     for (const Case& c : cases) {
@@ -113,6 +115,9 @@ TEST(Cp932, FindsTheFirstBadByte) {
         {"0x80 alone", QByteArray("\x80"), 0},
         {"unassigned pair", QByteArray("\x89\xF1\x85\x40"), 2},
         {"first of two bad bytes", QByteArray("\x82\xA0\xA0z\xFD"), 2},
+        {"far into a long text", QByteArray("\x82\xA0").repeated(5000) + "\x81", 10000},
+        {"last character of a long run", QByteArray("\x82\xA0").repeated(4095) + "\xFF", 8190},
+        {"after a bad byte comes a worse", QByteArray("a").repeated(9000) + "\x80\x81", 9000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
