@@ -33,19 +33,31 @@ bool IsAsciiHexDigit(QChar c, unsigned* value) {
     return true;
 }
 
-bool HoldsLineBreakOrNul(const QString& text) {
-    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ||
-           text.contains(QChar(0));
+// Returns whether text cannot be stored as it is: a line break or NUL would end the
+// line early, and half of a surrogate pair has no encoding at all.
+bool IsUnstorable(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c.isNull()) {
+            return true;
+        }
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool IsValidSectionName(const QString& section) {
     return !section.isEmpty() && section.trimmed() == section &&
-           !section.contains(QLatin1Char(']')) && !HoldsLineBreakOrNul(section);
+           !section.contains(QLatin1Char(']')) && !IsUnstorable(section);
 }
 
 bool IsValidKeyName(const QString& key) {
     if (key.isEmpty() || key.trimmed() != key || key.contains(QLatin1Char('=')) ||
-        HoldsLineBreakOrNul(key)) {
+        IsUnstorable(key)) {
         return false;
     }
     const QChar first = key.at(0);
@@ -197,7 +209,7 @@ bool ProfileFile::readBool(const QString& section, const QString& key, bool defa
 }
 
 bool ProfileFile::writeString(const QString& section, const QString& key, const QString& value) {
-    if (!IsValidSectionName(section) || !IsValidKeyName(key) || HoldsLineBreakOrNul(value)) {
+    if (!IsValidSectionName(section) || !IsValidKeyName(key) || IsUnstorable(value)) {
         return false;
     }
     return d_->ini.SetValue(section.toUtf8().constData(), key.toUtf8().constData(),
@@ -225,6 +237,7 @@ QString ProfileFile::text() const {
     d_->ini.Save(saved, false);
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     QString body = decoder.decode(QByteArrayView(saved.data(), qsizetype(saved.size())));
+    Q_ASSERT(!decoder.hasError());  // SimpleIni gives back the UTF-8 it was given
     // SimpleIni puts two blank lines before a section; one is enough.
     while (body.contains(QLatin1String("\n\n\n"))) {
         body.replace(QLatin1String("\n\n\n"), QLatin1String("\n\n"));

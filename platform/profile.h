@@ -51,7 +51,8 @@ public:
     bool readBool(const QString& section, const QString& key, bool defaultValue) const;
 
     // Returns false, storing nothing, when the section or key name is not a valid
-    // name or the value holds a line break (it could not stand on one line).
+    // name or the value holds a line break (it could not stand on one line) or half
+    // of a surrogate pair.
     bool writeString(const QString& section, const QString& key, const QString& value);
     // Returns false, storing nothing, when the section or key name is not a valid name.
     bool writeInteger(const QString& section, const QString& key, int value);

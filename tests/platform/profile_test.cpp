@@ -279,6 +279,12 @@ TEST(ProfileFile, ValuesThatWouldBreakTheLayoutAreRefused) {
         EXPECT_FALSE(profile.writeString(U(c.section), U(c.key), U(c.value)));
         EXPECT_EQ(profile.text(), QStringLiteral("[OPTION]\nFileName=old\n"));
     }
+    ProfileFile profile;
+    EXPECT_FALSE(profile.writeString(QStringLiteral("OPTION"), QStringLiteral("BlankLetter"),
+                                     QString(QChar(0xD83D))))
+        << "half of a surrogate pair has no bytes to stand for it";
+    EXPECT_TRUE(
+        profile.writeString(QStringLiteral("OPTION"), QStringLiteral("BlankLetter"), U("😀")));
 }
 
 TEST(ProfileFile, EraseRemovesOnlyWhatIsNamed) {
