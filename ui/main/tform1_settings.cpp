@@ -1,0 +1,129 @@
+// The settings file (read at creation, written when the window closes) and the
+// options dialog.
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include "dialogs.h"
+#include "identity.h"
+#include "paths.h"
+#include "placement.h"
+#include "profile.h"
+#include "radiogroup.h"
+#include "settingsfile.h"
+#include "tform1.h"
+#include "tform4.h"
+#include "tform5.h"
+
+namespace miramo::ui {
+
+namespace {
+
+const QString kBlankLetter = QStringLiteral("＿");
+
+// Asks a Yes/No question with the program's title; returns whether Yes was chosen.
+bool AskYes(QWidget* parent, const QString& text) {
+    return DialogService::instance().message(parent, ProductName(), text, Buttons::YesNo,
+                                             Icon::Question) == Answer::Yes;
+}
+
+// Reports why the settings could not be stored and asks whether to quit anyway;
+// returns whether the program may close.
+bool QuitWithoutSettings(QWidget* parent, const QString& reason) {
+    DialogService::instance().error(parent, reason);
+    return AskYes(parent, QStringLiteral("設定を保存できませんでした。\n"
+                                         "設定を保存せずに終了しますか？"));
+}
+
+}  // namespace
+
+void TForm1::LoadSettings() {
+    // No file, an unreadable file, missing keys: the defaults apply, without a word.
+    platform::ProfileFile profile;
+    profile.load(platform::SettingsFilePath());
+
+    WindowPlacement current = PlacementOf(this);
+    current.normal = CentredFrame(this);
+    ApplyPlacement(this, ReadPlacement(profile, current));
+
+    Options = ReadOptions(profile, Options);
+}
+
+void TForm1::FormCloseQuery(bool& CanClose) {
+    if (Options.CloseQuery && !AskYes(this, QStringLiteral("終了してもよいですか？"))) {
+        CanClose = false;
+        return;
+    }
+    // The editor goes first: a save that fails or is refused there stops the exit
+    // before anything is written.
+    if (Form4 != nullptr && !Form4->closeForExit()) {
+        CanClose = false;
+        return;
+    }
+
+    // The file is read again so that what the program does not know survives, and
+    // written back whole in one go: a failed write leaves the old file as it was.
+    const QString path = platform::SettingsFilePath();
+    platform::ProfileFile profile;
+    QString error;
+    if (!profile.load(path, &error)) {
+        CanClose = QuitWithoutSettings(this, error);
+        return;
+    }
+    ui::Options stored = Options;
+    stored.RandomLength = UpDown1->value();
+    PrepareExitProfile(profile, platform::ExecutablePath(), VersionText(), PlacementOf(this),
+                       stored);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const platform::WriteResult written = profile.save(path);
+    CanClose = written.ok || QuitWithoutSettings(this, written.error);
+}
+
+void TForm1::Setting1Click() {
+    if (Form5 == nullptr) {
+        return;
+    }
+    TForm5& f = *Form5;
+    f.LabeledEdit1->setText(Options.BlankLetter);
+    f.RadioGroup1->setItemIndex(Options.ImeOn ? 0 : 1);
+    f.Edit1->setText(Options.FileName);
+    f.RadioGroup2->setItemIndex(Options.Addtop ? 0 : 1);
+    f.AutoFill1->setChecked(Options.AutoFill);
+    f.CloseQueryF5->setChecked(Options.CloseQuery);
+    f.SaveStatusF5->setChecked(Options.SaveStatus);
+    f.FileName = Options.FileName;
+
+    if (f.run(this) != QDialog::Accepted) {
+        return;
+    }
+
+    const QString letter = f.LabeledEdit1->text();
+    Options.BlankLetter = letter.isEmpty() ? kBlankLetter : letter;
+    Options.ImeOn = f.RadioGroup1->itemIndex() == 0;
+
+    // The palindrome file changes on any difference, letter case included; the
+    // editor's unsaved text is settled first and the editor emptied after.
+    const QString fileName = f.Edit1->text();
+    if (fileName != Options.FileName) {
+        if (Form4 != nullptr && Form4->isModified() &&
+            AskYes(this, QStringLiteral("回文ファイルへの変更を保存しますか？")) &&
+            !Form4->saveTo(Options.FileName)) {
+            return;  // the old name, the text and the remaining options stay
+        }
+        Options.FileName = fileName;
+        if (Form4 != nullptr) {
+            Form4->clearText();
+        }
+    }
+
+    Options.Addtop = f.RadioGroup2->itemIndex() == 0;
+    Options.AutoFill = f.AutoFill1->isChecked();
+    PlaceListBox1();
+    Options.CloseQuery = f.CloseQueryF5->isChecked();
+    Options.SaveStatus = f.SaveStatusF5->isChecked();
+}
+
+}  // namespace miramo::ui
