@@ -1,0 +1,256 @@
+#include "tform4.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTimer>
+
+#include "dialogs.h"
+#include "fonts.h"
+#include "identity.h"
+#include "options.h"
+#include "record.h"
+
+namespace miramo::ui {
+
+TForm4::TForm4(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("Form4"));
+    setFont(JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setFont(JapaneseFont(QStringLiteral("ＭＳ ゴシック"), 13, true));
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setTabChangesFocus(false);  // Tab types a tab into the text
+    setCentralWidget(Memo1);
+
+    File1 = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    File1->setObjectName(QStringLiteral("File1"));
+    Save1 = File1->addAction(QStringLiteral("上書き保存(&S)"));
+    SaveAs1 = File1->addAction(QStringLiteral("名前を付けて保存(&A)"));
+    Close1 = File1->addAction(QStringLiteral("閉じる(&C)"));
+    Edit1 = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Copy1 = Edit1->addAction(QStringLiteral("コピー(&C)"));
+    A1 = Edit1->addAction(QStringLiteral("すべてを選択(&A)"));
+    Save1->setObjectName(QStringLiteral("Save1"));
+    SaveAs1->setObjectName(QStringLiteral("SaveAs1"));
+    Close1->setObjectName(QStringLiteral("Close1"));
+    Copy1->setObjectName(QStringLiteral("Copy1"));
+    A1->setObjectName(QStringLiteral("A1"));
+
+    connect(Save1, &QAction::triggered, this, &TForm4::Save1Click);
+    connect(SaveAs1, &QAction::triggered, this, &TForm4::SaveAs1Click);
+    connect(Close1, &QAction::triggered, this, &TForm4::Close1Click);
+    connect(Copy1, &QAction::triggered, this, &TForm4::Copy1Click);
+    connect(A1, &QAction::triggered, this, &TForm4::A1Click);
+
+    // The client area below the menu bar is 450 x 436.
+    resize(450, 436 + menuBar()->sizeHint().height());
+    FormCreate();
+}
+
+void TForm4::attach(Options* options, QAction* option1, QWidget* mainWindow) {
+    options_ = options;
+    option1_ = option1;
+    mainWindow_ = mainWindow;
+}
+
+QString TForm4::text() const {
+    QString raw = Memo1->document()->toRawText();
+    raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return raw;
+}
+
+bool TForm4::isModified() const {
+    return Memo1->document()->isModified();
+}
+
+void TForm4::clearText() {
+    Memo1->setPlainText(QString());
+    Memo1->document()->setModified(false);
+    encoding_ = platform::TextEncoding::Cp932;
+}
+
+void TForm4::showEditor() {
+    if (isMinimized()) {
+        showNormal();
+    } else {
+        show();
+    }
+    raise();
+    activateWindow();
+    // Activation may come later or not at all (the desktop decides): the caret
+    // goes where new records go right away as well.
+    placeCaret();
+}
+
+void TForm4::addRecord(const QString& line) {
+    const RecordEdit edit = PlanRecord(text(), line, options_ && options_->Addtop);
+    QTextCursor cursor(Memo1->document());
+    cursor.setPosition(edit.position);
+    cursor.insertText(edit.inserted);
+    cursor.setPosition(edit.caret);
+    Memo1->setTextCursor(cursor);
+    scrollToCaret();
+}
+
+void TForm4::placeCaret() {
+    QTextCursor cursor = Memo1->textCursor();
+    cursor.movePosition(options_ && options_->Addtop ? QTextCursor::Start : QTextCursor::End);
+    Memo1->setTextCursor(cursor);
+    scrollToCaret();
+}
+
+void TForm4::scrollToCaret() {
+    Memo1->ensureCursorVisible();
+    // A window that was just shown may not have its final size yet: scroll again
+    // once the pending layout has run.
+    QTimer::singleShot(0, Memo1, [memo = Memo1] { memo->ensureCursorVisible(); });
+}
+
+void TForm4::FormCreate() {
+    Memo1->document()->setModified(false);
+}
+
+void TForm4::FormShow() {
+    if (!placed_ && mainWindow_) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(mainWindow_->frameGeometry().center());
+        move(frame.topLeft());
+        placed_ = true;
+    }
+    const QString path = options_ ? options_->FileName : QString();
+    setWindowTitle(QStringLiteral("回文ファイル - ") + path);
+    if (!text().isEmpty()) {
+        return;  // the editor's own text is never replaced by the file
+    }
+    const platform::ReadResult read = platform::ReadTextFile(path);
+    if (!read.exists) {
+        encoding_ = platform::TextEncoding::Cp932;
+        return;
+    }
+    if (!read.ok) {
+        unreadPaths_.insert(pathKey(path));
+        DialogService::instance().error(this, read.error);
+        return;
+    }
+    unreadPaths_.remove(pathKey(path));
+    encoding_ = read.encoding;
+    Memo1->setPlainText(read.text);
+    Memo1->document()->setModified(false);
+}
+
+void TForm4::FormActivate() {
+    placeCaret();
+}
+
+void TForm4::Save1Click() {
+    saveTo(options_ ? options_->FileName : QString());
+}
+
+void TForm4::SaveAs1Click() {
+    FileDialogRequest request;
+    request.title = QStringLiteral("名前を付けて保存");
+    request.folder = QFileInfo(options_ ? options_->FileName : QString()).absolutePath();
+    request.fileName = lastSaveAsPath_;
+    request.filter = QStringLiteral(
+        "カンマ区切りファイル(*.csv)|*.csv|テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*."
+        "*");
+    request.defaultSuffix.clear();
+    request.confirmOverwrite = false;
+    const QString path = DialogService::instance().saveFileName(this, request);
+    if (path.isEmpty()) {
+        return;
+    }
+    lastSaveAsPath_ = path;
+    saveTo(path);
+}
+
+void TForm4::Close1Click() {
+    close();
+}
+
+void TForm4::Copy1Click() {
+    Memo1->copy();
+}
+
+void TForm4::A1Click() {
+    Memo1->selectAll();
+}
+
+void TForm4::FormCloseQuery(bool& canClose) {
+    if (!isModified()) {
+        return;
+    }
+    const Answer answer = DialogService::instance().message(
+        this, ProductName(), QStringLiteral("回文ファイルが変更されています。保存しますか？"),
+        Buttons::YesNoCancel, Icon::Question);
+    switch (answer) {
+        case Answer::Yes:
+            // A save that did not happen keeps the window open with its text.
+            canClose = saveTo(options_ ? options_->FileName : QString());
+            break;
+        case Answer::No:
+            // The text stays in the editor; it just no longer counts as changed.
+            Memo1->document()->setModified(false);
+            break;
+        default:
+            canClose = false;
+            break;
+    }
+}
+
+void TForm4::FormClose() {
+    if (option1_) {
+        option1_->setEnabled(true);
+    }
+}
+
+bool TForm4::closeForExit() {
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (!canClose) {
+        return false;
+    }
+    FormClose();
+    hide();
+    return true;
+}
+
+bool TForm4::event(QEvent* event) {
+    const bool result = QMainWindow::event(event);
+    if (event->type() == QEvent::WindowActivate) {
+        FormActivate();
+    }
+    return result;
+}
+
+void TForm4::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        FormShow();
+    }
+    QMainWindow::showEvent(event);
+}
+
+void TForm4::closeEvent(QCloseEvent* event) {
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+}  // namespace miramo::ui
