@@ -1,0 +1,156 @@
+#include "arguments.h"
+
+#include <charconv>
+#include <istream>
+#include <iterator>
+#include <utility>
+
+#include "utf8.h"
+
+namespace miramo::cli {
+
+namespace {
+
+// Returns bytes decoded from UTF-8, or throws BadInput naming where they came from.
+engine::Text Decode(const std::string& bytes, const std::string& where) {
+    Decoded decoded = DecodeUtf8(bytes);
+    if (!decoded.error.empty()) {
+        throw BadInput(where + ": " + decoded.error);
+    }
+    return std::move(decoded.text);
+}
+
+}  // namespace
+
+// Returns value parsed as a whole decimal number no greater than max.
+std::optional<std::uint64_t> ParseNumber(std::string_view value, std::uint64_t max) {
+    std::uint64_t number = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (value.empty() || ec != std::errc() || end != value.data() + value.size() || number > max) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+// Returns bytes quoted for an error message: as they are when they are clean UTF-8,
+// with control characters and bytes that are not UTF-8 written as \xNN.
+std::string Shown(std::string_view bytes) {
+    std::string shown = "'";
+    const bool utf8 = DecodeUtf8(bytes).error.empty();
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && !utf8)) {
+            static constexpr char kDigits[] = "0123456789ABCDEF";
+            shown += "\\x";
+            shown += kDigits[byte >> 4];
+            shown += kDigits[byte & 0xF];
+        } else {
+            shown += c;
+        }
+    }
+    return shown + "'";
+}
+
+Options ParseOptions(std::string_view command, const AcceptedOptions& accepted,
+                     const std::vector<std::string>& args) {
+    Options options;
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            options.operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::string name = arg;
+        std::optional<std::string> value;
+        if (const std::size_t eq = arg.find('='); eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+        }
+        const auto takeValue = [&]() -> std::string {
+            if (value) {
+                return *value;
+            }
+            if (i + 1 >= args.size()) {
+                throw BadInput("option " + Shown(name) + " needs a value");
+            }
+            return args[++i];
+        };
+        const auto noValue = [&] {
+            if (value) {
+                throw BadInput("option " + Shown(name) + " takes no value");
+            }
+        };
+        if (name == "--blank" && accepted.blank) {
+            options.blank = Decode(takeValue(), "the blank text");
+        } else if (name == "--count" && accepted.count) {
+            noValue();
+            options.count = true;
+        } else if (name == "--cp932" && accepted.cp932) {
+            noValue();
+            options.cp932 = true;
+        } else if (name == "--seed" && accepted.seed) {
+            const std::string seed = takeValue();
+            const auto number = ParseNumber(seed, UINT32_MAX);
+            if (!number) {
+                throw BadInput("the seed must be a whole number from 0 to 4294967295, not " +
+                               Shown(seed));
+            }
+            options.seed = static_cast<std::uint32_t>(*number);
+        } else {
+            throw BadInput("unknown option " + Shown(name) + " for " + std::string(command) +
+                           " (see " + std::string(kProgram) + " --help)");
+        }
+    }
+    return options;
+}
+
+// Returns the operands, or the lines of in when there are none (a final line break
+// ends the last line, a CR before a line break is dropped, and so is a leading
+// UTF-8 byte-order mark).
+std::vector<Input> GatherInputs(const std::vector<std::string>& operands, std::istream& in) {
+    std::vector<Input> inputs;
+    if (!operands.empty()) {
+        for (std::size_t i = 0; i < operands.size(); ++i) {
+            inputs.push_back({"argument " + std::to_string(i + 1), operands[i]});
+        }
+        return inputs;
+    }
+    std::string all(std::istreambuf_iterator<char>(in), {});
+    std::string_view rest = all;
+    if (rest.substr(0, 3) == "\xEF\xBB\xBF") {
+        rest.remove_prefix(3);
+    }
+    std::size_t line = 0;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        std::string_view text = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (!text.empty() && text.back() == '\r') {
+            text.remove_suffix(1);
+        }
+        inputs.push_back(
+            {"line " + std::to_string(++line) + " of standard input", std::string(text)});
+    }
+    return inputs;
+}
+
+// Returns every input decoded; with nonEmpty, an empty one is bad input.
+std::vector<engine::Text> DecodeAll(const std::vector<Input>& inputs, bool nonEmpty,
+                                    const char* what) {
+    std::vector<engine::Text> texts;
+    texts.reserve(inputs.size());
+    for (const Input& input : inputs) {
+        texts.push_back(Decode(input.bytes, input.where));
+        if (nonEmpty && texts.back().empty()) {
+            throw BadInput(input.where + ": empty " + what);
+        }
+    }
+    return texts;
+}
+
+}  // namespace miramo::cli

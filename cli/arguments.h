@@ -1,0 +1,67 @@
+#pragma once
+
+// The command line and the texts of miramo-cli: options, operands, and the texts
+// read from the arguments or from standard input, checked before any work starts.
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine.h"
+
+namespace miramo::cli {
+
+inline constexpr std::string_view kProgram = "miramo-cli";
+
+// Bad input: reported in one line, exit status 2.
+class BadInput : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Which options a command accepts.
+struct AcceptedOptions {
+    bool blank = false;
+    bool count = false;
+    bool cp932 = false;
+    bool seed = false;
+};
+
+// The options and operands of one command line.
+struct Options {
+    engine::Text blank = u"＿";
+    bool count = false;
+    bool cp932 = false;
+    std::optional<std::uint32_t> seed;
+    std::vector<std::string> operands;
+};
+
+// One text as it came in, and where from (for error messages).
+struct Input {
+    std::string where;
+    std::string bytes;
+};
+
+// Returns value parsed as a whole decimal number no greater than max.
+std::optional<std::uint64_t> ParseNumber(std::string_view value, std::uint64_t max);
+
+// Returns bytes quoted for an error message, with anything unprintable as \xNN.
+std::string Shown(std::string_view bytes);
+
+// Returns the options and operands of args (args[0] is the command); throws BadInput.
+Options ParseOptions(std::string_view command, const AcceptedOptions& accepted,
+                     const std::vector<std::string>& args);
+
+// Returns the operands, or the lines of in when there are none.
+std::vector<Input> GatherInputs(const std::vector<std::string>& operands, std::istream& in);
+
+// Returns every input decoded from UTF-8; throws BadInput for bad bytes, letters
+// beyond the Basic Multilingual Plane and, with nonEmpty, an empty text.
+std::vector<engine::Text> DecodeAll(const std::vector<Input>& inputs, bool nonEmpty,
+                                    const char* what);
+
+}  // namespace miramo::cli

@@ -1,0 +1,112 @@
+#include "cli.h"
+
+#include <istream>
+#include <ostream>
+
+#include "arguments.h"
+#include "commands.h"
+
+namespace miramo::cli {
+
+namespace {
+
+// A command: its name, the options it accepts, whether it takes texts (from the
+// arguments or standard input), and what runs it.
+struct Command {
+    std::string_view name;
+    AcceptedOptions accepts;
+    bool takesTexts;
+    int (*run)(const Options&, const std::vector<Input>&, Output&);
+};
+
+constexpr Command kCommands[] = {
+    {"candidates", {.blank = true}, true, RunCandidates},
+    {"variants", {.count = true}, true, RunVariants},
+    {"fill", {.blank = true, .count = true}, true, RunFill},
+    {"parts", {.count = true, .cp932 = true}, false, RunParts},
+    {"check", {}, true, RunCheck},
+    {"random", {.seed = true}, true, RunRandom},
+    {"shuffle", {.seed = true}, true, RunShuffle},
+};
+
+int Dispatch(const std::vector<std::string>& args, std::istream& in, std::ostream& out) {
+    for (const std::string& arg : args) {
+        if (arg == "--") {
+            break;
+        }
+        if (arg == "--help" || arg == "-h") {
+            out << HelpText();
+            return kExitOk;
+        }
+    }
+    if (args.empty()) {
+        throw BadInput("no command given (see " + std::string(kProgram) + " --help)");
+    }
+    for (const Command& command : kCommands) {
+        if (args[0] == command.name) {
+            const Options options = ParseOptions(command.name, command.accepts, args);
+            // Every text is read and checked before anything is written.
+            const std::vector<Input> inputs =
+                command.takesTexts ? GatherInputs(options.operands, in) : std::vector<Input>();
+            Output output(out);
+            return command.run(options, inputs, output);
+        }
+    }
+    throw BadInput("unknown command " + Shown(args[0]) + " (see " + std::string(kProgram) +
+                   " --help)");
+}
+
+}  // namespace
+
+std::string HelpText() {
+    return "Usage: miramo-cli COMMAND [OPTION...] [TEXT...]\n"
+           "The kana engine of ミラモ on the command line. Texts are UTF-8, one letter per\n"
+           "UTF-16 code unit; with no TEXT, each line of standard input is one text.\n"
+           "\n"
+           "  candidates [--blank B] HALF...   the four candidates of each typed half, one a "
+           "line:\n"
+           "                                   caption TAB text TAB state (ok, invalid, "
+           "duplicate,\n"
+           "                                   or empty when the half prepares to nothing)\n"
+           "  variants [--count] PHRASE...     every voicing variant that obeys the kana rules\n"
+           "  fill [--blank B] [--count] PHRASE...\n"
+           "                                   every filling of the blank text with one kana\n"
+           "  parts tomato|kesasake [--count] [--cp932]\n"
+           "                                   the トマト or 今朝酒 parts list; --cp932 writes "
+           "code\n"
+           "                                   page 932 with CR LF after every line\n"
+           "  check PHRASE...                  ok or invalid for each phrase\n"
+           "  random N... [--seed S]           N random basic hiragana (N from 0 to 1000000)\n"
+           "  shuffle TEXT... [--seed S]       the letters of each text in a random order\n"
+           "\n"
+           "  --blank B   the provisional blank letter (default ＿)\n"
+           "  --count     print only the number of items (one number per phrase)\n"
+           "  --seed S    seed the generator (0 to 4294967295) for a repeatable result\n"
+           "  --          end of options\n"
+           "With several phrases, variants and fill end each list with an empty line.\n"
+           "Exit status: 0 done, 1 check found an invalid phrase, 2 bad input, 3 the output\n"
+           "could not be written.\n";
+}
+
+int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+               std::ostream& err) {
+    int status = kExitOk;
+    try {
+        status = Dispatch(args, in, out);
+    } catch (const BadInput& e) {
+        err << kProgram << ": " << e.what() << '\n';
+        return kExitBadInput;
+    } catch (const std::exception& e) {
+        out.flush();
+        err << kProgram << ": " << e.what() << '\n';
+        return kExitOutputFailed;
+    }
+    out.flush();
+    if (!out) {
+        err << kProgram << ": cannot write the output\n";
+        return kExitOutputFailed;
+    }
+    return status;
+}
+
+}  // namespace miramo::cli

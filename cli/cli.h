@@ -1,0 +1,27 @@
+#pragma once
+
+// miramo-cli: the kana engine on the command line, UTF-8 in and out.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace miramo::cli {
+
+// Exit statuses of a run.
+enum ExitStatus : int {
+    kExitOk = 0,
+    kExitInvalidPhrase = 1,  // check: at least one phrase fails the rules
+    kExitBadInput = 2,       // bad command line or input; one line on the error stream
+    kExitOutputFailed = 3,   // the output could not be written
+};
+
+// Runs the command line args (without the program name), reading texts from in when
+// the command line gives none; returns the exit status.
+int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+               std::ostream& err);
+
+// Returns the text that --help prints.
+std::string HelpText();
+
+}  // namespace miramo::cli

@@ -1,0 +1,66 @@
+#pragma once
+
+// The commands of miramo-cli, each writing its results through a buffered output.
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "arguments.h"
+#include "utf8.h"
+
+namespace miramo::cli {
+
+// Buffered output of lines.
+class Output {
+public:
+    explicit Output(std::ostream& out) : out_(out) { buffer_.reserve(kFlushAt + 256); }
+    ~Output() { Flush(); }
+
+    void Line(std::u16string_view text) {
+        AppendUtf8(text, buffer_);
+        buffer_ += '\n';
+        MaybeFlush();
+    }
+    void Bytes(std::string_view bytes) {
+        buffer_ += bytes;
+        MaybeFlush();
+    }
+    void Count(std::size_t count) { Bytes(std::to_string(count) + "\n"); }
+    void Flush() {
+        out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        buffer_.clear();
+    }
+
+private:
+    static constexpr std::size_t kFlushAt = 1 << 16;
+    void MaybeFlush() {
+        if (buffer_.size() >= kFlushAt) {
+            Flush();
+        }
+    }
+
+    std::ostream& out_;
+    std::string buffer_;
+};
+
+// Each command takes the parsed options and the texts (read and checked beforehand)
+// and returns the exit status; bad input throws BadInput before anything is written.
+
+// Writes the four candidates of each half.
+int RunCandidates(const Options& options, const std::vector<Input>& inputs, Output& out);
+// Writes the voicing variants of each phrase.
+int RunVariants(const Options& options, const std::vector<Input>& inputs, Output& out);
+// Writes the fillings of the blank text in each phrase.
+int RunFill(const Options& options, const std::vector<Input>& inputs, Output& out);
+// Writes the parts list named by the one operand.
+int RunParts(const Options& options, const std::vector<Input>& inputs, Output& out);
+// Writes ok or invalid for each phrase.
+int RunCheck(const Options& options, const std::vector<Input>& inputs, Output& out);
+// Writes random kana for each count.
+int RunRandom(const Options& options, const std::vector<Input>& inputs, Output& out);
+// Writes each text shuffled.
+int RunShuffle(const Options& options, const std::vector<Input>& inputs, Output& out);
+
+}  // namespace miramo::cli

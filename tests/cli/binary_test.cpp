@@ -1,0 +1,136 @@
+// The real miramo-cli program, started as a process.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QString>
+#include <QStringEncoder>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli.h"
+#include "engine.h"
+
+namespace {
+
+struct ProcessResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream all;
+    all << file.rdbuf();
+    return all.str();
+}
+
+std::string ShellQuoted(const std::string& arg) {
+    std::string quoted = "'";
+    for (char c : arg) {
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+
+// Runs miramo-cli with args, feeding input on its standard input.
+ProcessResult RunProgram(const std::vector<std::string>& args, const std::string& input = "") {
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) /
+                                      ("miramo-cli-run-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "in", std::ios::binary) << input;
+    std::string command = ShellQuoted(MIRAMO_CLI_PATH);
+    for (const std::string& arg : args) {
+        command += " " + ShellQuoted(arg);
+    }
+    command += " <" + ShellQuoted((dir / "in").string()) + " >" +
+               ShellQuoted((dir / "out").string()) + " 2>" + ShellQuoted((dir / "err").string());
+    const int raw = std::system(command.c_str());
+    ProcessResult result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = ReadFile(dir / "out");
+    result.err = ReadFile(dir / "err");
+    std::filesystem::remove_all(dir);
+    return result;
+}
+
+TEST(MiramoCliProgram, ListsBothKindsOfParts) {
+    const struct {
+        const char* kind;
+        long lines;
+    } cases[] = {{"tomato", 11116}, {"kesasake", 18396}};
+    for (const auto& c : cases) {
+        const ProcessResult r = RunProgram({"parts", c.kind});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), c.lines) << c.kind;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST(MiramoCliProgram, SavesPartsAsQtEncodesThemInCodePage932) {
+    const ProcessResult r = RunProgram({"parts", "kesasake", "--cp932"});
+    ASSERT_EQ(r.status, 0);
+    std::vector<miramo::engine::Text> parts;
+    miramo::engine::MakeParts(miramo::engine::PartsKind::Kesasake, parts, {}, {});
+    QString all;
+    for (const miramo::engine::Text& part : parts) {
+        all += QString::fromStdU16String(part) + QStringLiteral("\r\n");
+    }
+    QStringEncoder encoder("windows-31j");
+    const QByteArray expected = encoder.encode(all);
+    ASSERT_FALSE(encoder.hasError());
+    EXPECT_TRUE(r.out == expected.toStdString());
+    EXPECT_EQ(r.out.substr(0, 12), "\x82\xA0\x82\xA0\x81\x40\x82\xA0\x82\xA0\r\n");
+}
+
+TEST(MiramoCliProgram, ReadsLinesFromStandardInput) {
+    const ProcessResult r = RunProgram({"variants"}, "きゃ\nよるよ");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "きゃ\nきや\nぎゃ\nぎや\n\nよるよ\n\n");
+}
+
+TEST(MiramoCliProgram, RefusesBadInputWithOneLineAndStatusTwo) {
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+    } cases[] = {
+        {{"variants"}, "かは\n\xFF\n"},
+        {{"check", "\xF0\x9F\x98\x80"}, ""},
+        {{"fill", "たけ"}, ""},
+        {{"frobnicate"}, ""},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult r = RunProgram(c.args, c.input);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err.rfind("miramo-cli: ", 0), 0u) << r.err;
+    }
+}
+
+TEST(MiramoCliProgram, CheckSaysWhetherAnyPhraseIsInvalid) {
+    EXPECT_EQ(RunProgram({"check", "たけやぶやけた"}).status, 0);
+    const ProcessResult r = RunProgram({"check", "たけ", "んか"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "ok\ninvalid\n");
+}
+
+TEST(MiramoCliProgram, HelpExitsWithStatusZero) {
+    const ProcessResult r = RunProgram({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, miramo::cli::HelpText());
+}
+
+}  // namespace
