@@ -1,0 +1,229 @@
+// The About box: its text, its two buttons, its painted background, and that only
+// the HomePage button opens the homepage.
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <functional>
+
+#include "aboutbox.h"
+#include "dialogs.h"
+#include "engine.h"
+#include "identity.h"
+#include "shell_test_support.h"
+#include "shellcommands.h"
+
+namespace miramo::ui {
+namespace {
+
+using test::RecordingOpener;
+
+// Returns whether two colours differ by at most tolerance in every channel.
+bool Near(QColor a, QColor b, int tolerance) {
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+TEST(AboutBoxText, ListsNameVersionCopyrightContactAndHomepage) {
+    EXPECT_EQ(AboutBoxText(), QStringLiteral("ミラモ V1.7a\n\n") + CopyrightLine() + u'\n' +
+                                  ContactAddress() + u'\n' + HomepageAddress() + u'\n');
+    EXPECT_EQ(AboutBoxText().count(u'\n'), 5);
+}
+
+TEST(ColourOfValue, ReadsTheValueAsBlueGreenRed) {
+    struct Case {
+        int value;
+        QColor colour;
+    };
+    const Case cases[] = {
+        {0x000000, QColor(0, 0, 0)},          {0x0000FF, QColor(255, 0, 0)},
+        {0x00FF00, QColor(0, 255, 0)},        {0xFF0000, QColor(0, 0, 255)},
+        {0x123456, QColor(0x56, 0x34, 0x12)}, {0xFFFFFE, QColor(0xFE, 0xFF, 0xFF)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ColourOfValue(c.value), c.colour) << std::hex << c.value;
+    }
+}
+
+TEST(AboutBoxPaint, FillsAGradientFromWhiteToTheDrawnColour) {
+    engine::RandomSource random(7);
+    engine::RandomSource copy = random;
+    const QColor expected = ColourOfValue(engine::Draw(copy, 0xFFFFFF));
+    QImage image(20, 200, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    const QColor drawn = AboutBoxPaint(painter, image.rect(), random);
+    painter.end();
+    EXPECT_EQ(drawn, expected);
+    EXPECT_TRUE(Near(image.pixelColor(10, 0), Qt::white, 2));
+    EXPECT_TRUE(Near(image.pixelColor(10, 199), expected, 3));
+    // Halfway down the colour is halfway between.
+    const QColor middle = image.pixelColor(10, 100);
+    const QColor half((255 + expected.red()) / 2, (255 + expected.green()) / 2,
+                      (255 + expected.blue()) / 2);
+    EXPECT_TRUE(Near(middle, half, 3))
+        << qPrintable(middle.name()) << " " << qPrintable(half.name());
+    // The draw moved the program's generator on.
+    EXPECT_EQ(random, copy);
+}
+
+TEST(AboutBox, ShowsItsTextIconCaptionAndTwoButtons) {
+    engine::RandomSource random(1);
+    QWidget main;
+    AboutBox box(&main, random);
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("バージョン情報"));
+    EXPECT_EQ(box.messageLabel()->text(), AboutBoxText());
+    EXPECT_EQ(box.messageLabel()->textFormat(), Qt::PlainText);
+    EXPECT_FALSE(box.messageLabel()->autoFillBackground());
+    EXPECT_FALSE(box.iconLabel()->pixmap().isNull());
+    EXPECT_FALSE(box.windowIcon().isNull());
+
+    const QList<QPushButton*> buttons = box.findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(box.okButton()->text(), QStringLiteral("&OK"));
+    EXPECT_EQ(box.homePageButton()->text(), QStringLiteral("&HomePage"));
+    EXPECT_TRUE(box.okButton()->isDefault());
+    EXPECT_FALSE(box.homePageButton()->isDefault());
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    EXPECT_LT(box.okButton()->geometry().x(), box.homePageButton()->geometry().x());
+}
+
+TEST(AboutBox, EveryPaintDrawsANewColour) {
+    engine::RandomSource random(2024);
+    QWidget main;
+    AboutBox box(&main, random);
+    box.adjustSize();
+    QColor colours[3];
+    for (QColor& colour : colours) {
+        engine::RandomSource copy = random;
+        const QColor expected = ColourOfValue(engine::Draw(copy, 0xFFFFFF));
+        const QImage image = box.grab().toImage();
+        ASSERT_EQ(box.lastColour(), expected);
+        // The edges lie outside every child, so the gradient shows there.
+        EXPECT_TRUE(Near(image.pixelColor(1, 0), Qt::white, 2));
+        EXPECT_TRUE(Near(image.pixelColor(1, image.height() - 1), expected, 6))
+            << qPrintable(image.pixelColor(1, image.height() - 1).name()) << " "
+            << qPrintable(expected.name());
+        colour = expected;
+    }
+    EXPECT_NE(colours[0], colours[1]);
+    EXPECT_NE(colours[1], colours[2]);
+}
+
+TEST(AboutBox, StaysOnTheScreenOverAWindowAtItsEdge) {
+    engine::RandomSource random(5);
+    QWidget main;
+    const QRect available = main.screen()->availableGeometry();
+    main.setGeometry(available.right() - 150, available.bottom() - 100, 300, 200);
+    AboutBox box(&main, random);
+    box.centreOver(&main);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    EXPECT_TRUE(available.contains(box.frameGeometry()))
+        << box.frameGeometry().x() << "," << box.frameGeometry().y();
+}
+
+// How the user ends the box, and whether that opens the homepage.
+struct Ending {
+    const char* what;
+    std::function<void(AboutBox&)> act;
+    bool opensHomepage;
+};
+
+void KeyToFocus(AboutBox& box, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &box;
+    QTest::keyClick(target, key, modifiers);
+}
+
+TEST(ShowAboutBox, OnlyTheHomePageButtonOpensTheHomepage) {
+    const Ending endings[] = {
+        {"OK clicked", [](AboutBox& b) { QTest::mouseClick(b.okButton(), Qt::LeftButton); }, false},
+        {"Enter", [](AboutBox& b) { KeyToFocus(b, Qt::Key_Return); }, false},
+        {"Escape", [](AboutBox& b) { KeyToFocus(b, Qt::Key_Escape); }, false},
+        {"close box", [](AboutBox& b) { b.close(); }, false},
+        {"Alt+O", [](AboutBox& b) { KeyToFocus(b, Qt::Key_O, Qt::AltModifier); }, false},
+        {"HomePage clicked",
+         [](AboutBox& b) { QTest::mouseClick(b.homePageButton(), Qt::LeftButton); }, true},
+        {"Alt+H", [](AboutBox& b) { KeyToFocus(b, Qt::Key_H, Qt::AltModifier); }, true},
+    };
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.what);
+        ScriptedDialogs dialogs;
+        RecordingOpener opener;
+        engine::RandomSource random(3);
+        QWidget main;
+        main.setGeometry(50, 60, 640, 420);
+        main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+
+        bool seen = false;
+        bool closedByTheEnding = false;
+        bool activated = false;
+        QPoint centre;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<AboutBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) {
+                return;
+            }
+            seen = true;
+            activated = QTest::qWaitFor([box] { return QApplication::activeWindow() == box; });
+            centre = box->frameGeometry().center();
+            e.act(*box);
+            // A mnemonic presses its button with a short animation: wait for it.
+            closedByTheEnding = QTest::qWaitFor([box] { return !box->isVisible(); }, 2000);
+            if (box->isVisible()) {
+                box->reject();  // the ending did nothing: do not hang the test
+            }
+        });
+        ShowAboutBox(&main, random);
+        ASSERT_TRUE(seen);
+        EXPECT_TRUE(activated);
+        EXPECT_TRUE(closedByTheEnding);
+        EXPECT_LE((centre - main.frameGeometry().center()).manhattanLength(), 2);
+        if (e.opensHomepage) {
+            EXPECT_EQ(opener.opened, QList<QUrl>{HomepageUrl()});
+        } else {
+            EXPECT_TRUE(opener.opened.isEmpty()) << qPrintable(opener.opened.value(0).toString());
+        }
+        EXPECT_TRUE(dialogs.shown().empty());
+    }
+}
+
+TEST(ShowAboutBox, OpensWithTheFocusOnOk) {
+    engine::RandomSource random(4);
+    QWidget main;
+    main.setGeometry(100, 100, 500, 300);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QWidget* focus = nullptr;
+    QPushButton* ok = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<AboutBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            return;
+        }
+        if (!QTest::qWaitFor([box] { return QApplication::activeWindow() == box; })) {
+            return;
+        }
+        focus = box->focusWidget();
+        ok = box->okButton();
+        box->accept();
+    });
+    RecordingOpener opener;
+    ShowAboutBox(&main, random);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(focus, ok);
+}
+
+}  // namespace
+}  // namespace miramo::ui

@@ -1,0 +1,251 @@
+// The desktop commands: launchers with their question, the help file, the homepage.
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QWidget>
+
+#include "dialogs.h"
+#include "identity.h"
+#include "launcher.h"
+#include "paths.h"
+#include "shell_test_support.h"
+#include "shellcommands.h"
+#include "shellsettings.h"
+#include "temp_home.h"
+
+namespace miramo::ui {
+namespace {
+
+using platform::LauncherPlace;
+using test::RecordingOpener;
+using test::TempHome;
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+    file.write(bytes);
+}
+
+struct PlaceCase {
+    LauncherPlace place;
+    const char* question;
+};
+
+const PlaceCase kPlaces[] = {
+    {LauncherPlace::Desktop, "デスクトップに登録しますか？"},
+    {LauncherPlace::Autostart, "スタートアップに登録しますか？"},
+    {LauncherPlace::Applications, "スタートメニューのプログラムに登録しますか？"},
+};
+
+// Checks that the first thing shown was the place's question, asked as it must be.
+void ExpectQuestion(const ScriptedDialogs& dialogs, const PlaceCase& c) {
+    ASSERT_FALSE(dialogs.shown().empty());
+    const ScriptedDialogs::Shown& q = dialogs.shown().front();
+    EXPECT_EQ(q.kind, ScriptedDialogs::Shown::Message);
+    EXPECT_EQ(q.caption, QStringLiteral("確認"));
+    EXPECT_EQ(q.text, QString::fromUtf8(c.question));
+    EXPECT_EQ(q.buttons, Buttons::YesNo);
+    EXPECT_EQ(q.icon, Icon::Question);
+}
+
+TEST(RegisterLauncher, NoWritesNothing) {
+    for (const PlaceCase& c : kPlaces) {
+        SCOPED_TRACE(c.question);
+        TempHome home;
+        ScriptedDialogs dialogs;
+        QWidget owner;
+        dialogs.setNextAnswer(Answer::No);
+        EXPECT_FALSE(RegisterLauncher(&owner, c.place));
+        ExpectQuestion(dialogs, c);
+        EXPECT_EQ(dialogs.shown().size(), 1u);
+        const QString folder = platform::LauncherFolder(c.place).path;
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("ミラモ.desktop"))));
+    }
+}
+
+TEST(RegisterLauncher, YesWritesTheLauncherAndSaysWhere) {
+    for (const PlaceCase& c : kPlaces) {
+        SCOPED_TRACE(c.question);
+        TempHome home;
+        ScriptedDialogs dialogs;
+        QWidget owner;
+        dialogs.setNextAnswer(Answer::Yes);
+        EXPECT_TRUE(RegisterLauncher(&owner, c.place));
+        ExpectQuestion(dialogs, c);
+        const QString path =
+            QDir(platform::LauncherFolder(c.place).path).filePath(QStringLiteral("ミラモ.desktop"));
+        ASSERT_TRUE(QFileInfo(path).isFile());
+        EXPECT_TRUE(QFileInfo(path).isExecutable());
+        const QString entry = QString::fromUtf8(ReadFile(path));
+        EXPECT_TRUE(entry.contains(QStringLiteral("Exec=") +
+                                   platform::ExecValue(platform::ExecutablePath()) + u'\n'))
+            << qPrintable(entry);
+        ASSERT_EQ(dialogs.shown().size(), 2u);
+        const ScriptedDialogs::Shown& done = dialogs.shown().back();
+        EXPECT_EQ(done.kind, ScriptedDialogs::Shown::Message);
+        EXPECT_EQ(done.caption, ProductName());
+        EXPECT_EQ(done.text, path + QStringLiteral(" に登録しました。"));
+        EXPECT_EQ(dialogs.unanswered(), 0);
+    }
+}
+
+TEST(RegisterLauncher, ASecondCommandReplacesTheFileWithoutAsking) {
+    TempHome home;
+    ScriptedDialogs dialogs;
+    QWidget owner;
+    const QString path = QDir(platform::LauncherFolder(LauncherPlace::Applications).path)
+                             .filePath(QStringLiteral("ミラモ.desktop"));
+    dialogs.setNextAnswer(Answer::Yes);
+    ASSERT_TRUE(RegisterLauncher(&owner, LauncherPlace::Applications));
+    WriteFile(path, "[Desktop Entry]\nName=an older launcher\n");
+    dialogs.clear();
+    dialogs.setNextAnswer(Answer::Yes);
+    ASSERT_TRUE(RegisterLauncher(&owner, LauncherPlace::Applications));
+    // The question and the confirmation, nothing about replacing.
+    ASSERT_EQ(dialogs.shown().size(), 2u);
+    EXPECT_EQ(dialogs.shown().back().text, path + QStringLiteral(" に登録しました。"));
+    const QString entry = QString::fromUtf8(ReadFile(path));
+    EXPECT_FALSE(entry.contains(QStringLiteral("an older launcher")));
+    EXPECT_TRUE(entry.contains(QStringLiteral("Name=ミラモ\n")));
+}
+
+TEST(RegisterLauncher, AnUnwritableFolderReportsTheReasonAndNoSuccess) {
+    struct Case {
+        const char* what;
+        LauncherPlace place;
+        QString (*blocker)(const TempHome&);  // a regular file where a folder must be
+    };
+    const Case cases[] = {
+        {"autostart", LauncherPlace::Autostart,
+         [](const TempHome&) { return qEnvironmentVariable("XDG_CONFIG_HOME") + "/autostart"; }},
+        {"applications", LauncherPlace::Applications,
+         [](const TempHome&) { return qEnvironmentVariable("XDG_DATA_HOME"); }},
+        {"desktop", LauncherPlace::Desktop,
+         [](const TempHome& home) { return home.file(QStringLiteral("Desktop")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        ScriptedDialogs dialogs;
+        QWidget owner;
+        const QString blocker = c.blocker(home);
+        QDir(blocker).removeRecursively();
+        WriteFile(blocker, "a file, not a folder\n");
+        dialogs.setNextAnswer(Answer::Yes);
+        EXPECT_FALSE(RegisterLauncher(&owner, c.place));
+        ASSERT_EQ(dialogs.shown().size(), 2u);
+        const ScriptedDialogs::Shown& report = dialogs.shown().back();
+        EXPECT_EQ(report.kind, ScriptedDialogs::Shown::Error);
+        EXPECT_TRUE(report.text.contains(blocker)) << qPrintable(report.text);
+        for (const QString& text : dialogs.texts()) {
+            EXPECT_FALSE(text.contains(QStringLiteral("登録しました"))) << qPrintable(text);
+        }
+        EXPECT_EQ(ReadFile(blocker), QByteArray("a file, not a folder\n"));
+    }
+}
+
+TEST(OpenHelpFile, OpensAnExistingFileInTheBrowser) {
+    TempHome home;
+    ScriptedDialogs dialogs;
+    RecordingOpener opener;
+    const QString path = home.file(QStringLiteral("ヘルプ フォルダー/miramo.html"));
+    WriteFile(path, "<html></html>\n");
+    EXPECT_TRUE(OpenHelpFile(nullptr, path));
+    EXPECT_EQ(opener.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+TEST(OpenHelpFile, AMissingFileIsReported) {
+    TempHome home;
+    ScriptedDialogs dialogs;
+    RecordingOpener opener;
+    const QString path = home.file(QStringLiteral("nowhere/miramo.html"));
+    EXPECT_FALSE(OpenHelpFile(nullptr, path));
+    EXPECT_TRUE(opener.opened.isEmpty());
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown().front().kind, ScriptedDialogs::Shown::Error);
+    EXPECT_TRUE(dialogs.shown().front().text.contains(path));
+}
+
+TEST(OpenHelp, OpensTheHelpFileOfTheRunningExecutable) {
+    ScriptedDialogs dialogs;
+    RecordingOpener opener;
+    const QString path = platform::HelpFilePath();
+    const bool opened = OpenHelp(nullptr);
+    EXPECT_EQ(opened, QFileInfo(path).isFile());
+    if (opened) {
+        EXPECT_EQ(opener.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+    } else {
+        ASSERT_EQ(dialogs.texts().size(), 1);
+        EXPECT_TRUE(dialogs.texts().front().contains(path));
+    }
+}
+
+TEST(OpenAddress, AFailedOpeningIsReportedWithItsReason) {
+    ScriptedDialogs dialogs;
+    RecordingOpener opener;
+    opener.failWith = QStringLiteral("ブラウザーがありません");
+    const QUrl url(QStringLiteral("https://example.org/miramo/"));
+    EXPECT_FALSE(OpenAddress(nullptr, url));
+    EXPECT_EQ(opener.opened, QList<QUrl>{url});
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown().front().kind, ScriptedDialogs::Shown::Error);
+    EXPECT_TRUE(dialogs.shown().front().text.contains(url.toString()));
+    EXPECT_TRUE(dialogs.shown().front().text.contains(opener.failWith));
+}
+
+TEST(Homepage, IsTheBuildSettingOrElseTheHelpFile) {
+    const QString setting = QString::fromUtf8(MIRAMO_HOMEPAGE_ADDRESS);
+    if (setting.isEmpty()) {
+        EXPECT_EQ(HomepageUrl(), QUrl::fromLocalFile(platform::HelpFilePath()));
+        EXPECT_EQ(HomepageAddress(), HomepageUrl().toString());
+    } else {
+        EXPECT_EQ(HomepageAddress(), setting);
+    }
+    ScriptedDialogs dialogs;
+    RecordingOpener opener;
+    EXPECT_TRUE(OpenHomepage(nullptr));
+    EXPECT_EQ(opener.opened, QList<QUrl>{HomepageUrl()});
+}
+
+TEST(BuildSettings, HaveHonestDefaults) {
+    EXPECT_EQ(CopyrightLine(), QString::fromUtf8(MIRAMO_COPYRIGHT_LINE));
+    EXPECT_FALSE(CopyrightLine().isEmpty());
+    const QString contact = QString::fromUtf8(MIRAMO_CONTACT_ADDRESS);
+    EXPECT_EQ(ContactAddress(),
+              contact.isEmpty() ? QStringLiteral("（連絡先は設定されていません）") : contact);
+}
+
+TEST(HelpFile, StandsBesideTheBuiltExecutable) {
+    const QString built = QStringLiteral(MIRAMO_BUILT_HELP_FILE);
+    const QString executable = QFileInfo(built).absolutePath() + QStringLiteral("/miramo");
+    // The program finds it where the build put it, under the executable's own name.
+    EXPECT_EQ(platform::HelpFilePath(executable), built);
+    ASSERT_TRUE(QFileInfo(built).isFile()) << qPrintable(built);
+    EXPECT_EQ(ReadFile(built), ReadFile(QStringLiteral(MIRAMO_HELP_SOURCE)));
+    const QString html = QString::fromUtf8(ReadFile(built));
+    EXPECT_TRUE(html.contains(QStringLiteral("<html lang=\"ja\">")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
+}
+
+TEST(ApplicationIcon, IsTheProgramsOwnSvg) {
+    EXPECT_TRUE(QFileInfo::exists(QString::fromLatin1(kApplicationIconPath)));
+    const QIcon icon = ApplicationIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QImage image = icon.pixmap(QSize(64, 64)).toImage();
+    ASSERT_FALSE(image.isNull());
+    // Drawn, not blank: the tile fills the middle, the corners stay clear.
+    EXPECT_EQ(qAlpha(image.pixel(32, 5)), 255);
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+}
+
+}  // namespace
+}  // namespace miramo::ui

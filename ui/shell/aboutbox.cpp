@@ -1,0 +1,124 @@
+#include "aboutbox.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "identity.h"
+#include "shellcommands.h"
+
+namespace miramo::ui {
+
+QString AboutBoxText() {
+    const QString br = QStringLiteral("\n");
+    return ProductName() + u' ' + VersionText() + br + br + CopyrightLine() + br +
+           ContactAddress() + br + HomepageAddress() + br;
+}
+
+QColor ColourOfValue(int value) {
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+QColor AboutBoxPaint(QPainter& painter, const QRect& rect, engine::RandomSource& random) {
+    // Every colour but pure white: the draw stops one short of 0xFFFFFF.
+    const QColor bottom = ColourOfValue(engine::Draw(random, 0xFFFFFF));
+    QLinearGradient gradient(rect.topLeft(), rect.bottomLeft() + QPoint(0, 1));
+    gradient.setColorAt(0, Qt::white);
+    gradient.setColorAt(1, bottom);
+    painter.fillRect(rect, gradient);
+    return bottom;
+}
+
+AboutBox::AboutBox(QWidget* mainWindow, engine::RandomSource& random)
+    : QDialog(mainWindow), random_(random) {
+    setWindowTitle(QStringLiteral("バージョン情報"));
+    setWindowIcon(ApplicationIcon());
+
+    icon_ = new QLabel(this);
+    const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    icon_->setPixmap(ApplicationIcon().pixmap(QSize(side, side), devicePixelRatio()));
+    icon_->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+
+    // The labels paint no background of their own, so the gradient shows behind them.
+    message_ = new QLabel(AboutBoxText(), this);
+    message_->setTextFormat(Qt::PlainText);
+    message_->setAutoFillBackground(false);
+    icon_->setAutoFillBackground(false);
+
+    ok_ = new QPushButton(QStringLiteral("&OK"), this);
+    homePage_ = new QPushButton(QStringLiteral("&HomePage"), this);
+    ok_->setDefault(true);
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(homePage_, &QPushButton::clicked, this, [this] { done(HomePage); });
+
+    auto* text = new QHBoxLayout;
+    text->addWidget(icon_, 0, Qt::AlignTop);
+    text->addSpacing(12);
+    text->addWidget(message_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok_);
+    buttons->addWidget(homePage_);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(text);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // OK has the focus when the box opens: Enter and Escape both close it.
+    setTabOrder(ok_, homePage_);
+    ok_->setFocus();
+}
+
+void AboutBox::centreOver(QWidget* window) {
+    centreTarget_ = window;
+    placeOverTarget();
+}
+
+void AboutBox::showEvent(QShowEvent* event) {
+    // Polishing at the first show can still change the size: centre again.
+    placeOverTarget();
+    QDialog::showEvent(event);
+}
+
+void AboutBox::placeOverTarget() {
+    ensurePolished();
+    adjustSize();
+    QWidget* window = centreTarget_;
+    if (window == nullptr) {
+        return;
+    }
+    const QRect over = window->frameGeometry();
+    QRect box(QPoint(0, 0), frameGeometry().size());
+    box.moveCenter(over.center());
+    if (const QScreen* screen = window->screen()) {
+        const QRect available = screen->availableGeometry();
+        box.moveRight(std::min(box.right(), available.right()));
+        box.moveBottom(std::min(box.bottom(), available.bottom()));
+        box.moveLeft(std::max(box.left(), available.left()));
+        box.moveTop(std::max(box.top(), available.top()));
+    }
+    move(box.topLeft());
+}
+
+void AboutBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    lastColour_ = AboutBoxPaint(painter, rect(), random_);
+}
+
+void ShowAboutBox(QWidget* mainWindow, engine::RandomSource& random) {
+    AboutBox box(mainWindow, random);
+    box.centreOver(mainWindow);
+    if (box.exec() == AboutBox::HomePage) {
+        OpenHomepage(mainWindow);
+    }
+}
+
+}  // namespace miramo::ui

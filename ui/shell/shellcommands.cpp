@@ -1,0 +1,128 @@
+#include "shellcommands.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+
+#include "dialogs.h"
+#include "identity.h"
+#include "paths.h"
+#include "shellsettings.h"
+
+namespace miramo::ui {
+
+namespace {
+
+UrlOpener& InstalledOpener() {
+    static UrlOpener opener;
+    return opener;
+}
+
+// The desktop's way: a local file must exist, then the desktop picks the program.
+QString OpenWithDesktop(const QUrl& url) {
+    if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) {
+        return QStringLiteral("ファイルがありません");
+    }
+    if (!QDesktopServices::openUrl(url)) {
+        return QStringLiteral("開くためのアプリケーションを起動できません");
+    }
+    return {};
+}
+
+// Returns url as the user reads it: a local file as its path.
+QString Readable(const QUrl& url) {
+    return url.isLocalFile() ? url.toLocalFile() : url.toString();
+}
+
+}  // namespace
+
+QIcon ApplicationIcon() {
+    return QIcon(QString::fromLatin1(kApplicationIconPath));
+}
+
+QString LauncherQuestion(platform::LauncherPlace place) {
+    switch (place) {
+        case platform::LauncherPlace::Desktop:
+            return QStringLiteral("デスクトップに登録しますか？");
+        case platform::LauncherPlace::Autostart:
+            return QStringLiteral("スタートアップに登録しますか？");
+        case platform::LauncherPlace::Applications:
+            return QStringLiteral("スタートメニューのプログラムに登録しますか？");
+    }
+    return {};
+}
+
+bool RegisterLauncher(QWidget* parent, platform::LauncherPlace place) {
+    DialogService& dialogs = DialogService::instance();
+    const Answer answer = dialogs.message(parent, QStringLiteral("確認"), LauncherQuestion(place),
+                                          Buttons::YesNo, Icon::Question);
+    if (answer != Answer::Yes) {
+        return false;
+    }
+    const QString executable = platform::ExecutablePath();
+    const platform::LauncherWriteResult written =
+        platform::WriteLauncher(place, executable, platform::LauncherIconFor(executable));
+    if (!written.ok) {
+        dialogs.error(parent, written.error);
+        return false;
+    }
+    dialogs.message(parent, ProductName(), written.path + QStringLiteral(" に登録しました。"),
+                    Buttons::Ok, Icon::None);
+    return true;
+}
+
+bool OpenHelp(QWidget* parent) {
+    return OpenHelpFile(parent, platform::HelpFilePath());
+}
+
+bool OpenHelpFile(QWidget* parent, const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        DialogService::instance().error(
+            parent, QStringLiteral("ヘルプファイル「%1」が見つかりません。").arg(path));
+        return false;
+    }
+    return OpenAddress(parent, QUrl::fromLocalFile(path));
+}
+
+QString CopyrightLine() {
+    return QString::fromUtf8(MIRAMO_COPYRIGHT_LINE);
+}
+
+QString ContactAddress() {
+    const QString address = QString::fromUtf8(MIRAMO_CONTACT_ADDRESS);
+    return address.isEmpty() ? QStringLiteral("（連絡先は設定されていません）") : address;
+}
+
+QUrl HomepageUrl() {
+    const QString address = QString::fromUtf8(MIRAMO_HOMEPAGE_ADDRESS).trimmed();
+    if (address.isEmpty()) {
+        return QUrl::fromLocalFile(platform::HelpFilePath());
+    }
+    const QUrl url(address);
+    return url.scheme().isEmpty() ? QUrl::fromUserInput(address) : url;
+}
+
+QString HomepageAddress() {
+    const QString address = QString::fromUtf8(MIRAMO_HOMEPAGE_ADDRESS).trimmed();
+    return address.isEmpty() ? HomepageUrl().toString() : address;
+}
+
+bool OpenHomepage(QWidget* parent) {
+    return OpenAddress(parent, HomepageUrl());
+}
+
+bool OpenAddress(QWidget* parent, const QUrl& url) {
+    const UrlOpener& opener = InstalledOpener();
+    const QString reason = opener ? opener(url) : OpenWithDesktop(url);
+    if (!reason.isEmpty()) {
+        DialogService::instance().error(
+            parent, QStringLiteral("「%1」を開けません: %2").arg(Readable(url), reason));
+        return false;
+    }
+    return true;
+}
+
+void SetUrlOpener(UrlOpener opener) {
+    InstalledOpener() = std::move(opener);
+}
+
+}  // namespace miramo::ui

@@ -1,0 +1,79 @@
+#pragma once
+
+// The main window's commands that reach outside the program: launchers on the
+// desktop, at login and in the application menu; the help file; the homepage; the
+// About box. And the program's own icon, for every window and the launchers.
+
+#include <QIcon>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+#include "engine.h"
+#include "launcher.h"
+
+class QWidget;
+
+namespace miramo::ui {
+
+// The resource path of the program's icon.
+inline constexpr char kApplicationIconPath[] = ":/miramo/miramo.svg";
+
+// Returns the program's own icon (an SVG drawn for it).
+QIcon ApplicationIcon();
+
+// --- Launchers ---------------------------------------------------------------------
+
+// Returns the question asked before a launcher is written to place.
+QString LauncherQuestion(platform::LauncherPlace place);
+
+// Asks the place's question (caption "確認", Yes and No); on Yes writes the launcher
+// of the running executable there, replacing an earlier one, and shows
+// "<path> に登録しました。", or the reason when it could not be written. Returns
+// whether a launcher was written.
+bool RegisterLauncher(QWidget* parent, platform::LauncherPlace place);
+
+// --- Help and homepage -------------------------------------------------------------
+
+// Opens the help file (platform::HelpFilePath) in the desktop's browser; a missing
+// file or a failed opening is reported. Returns whether the browser was asked.
+bool OpenHelp(QWidget* parent);
+
+// Opens the help file at path; see OpenHelp.
+bool OpenHelpFile(QWidget* parent, const QString& path);
+
+// Returns the copyright line of the About box (build setting MIRAMO_COPYRIGHT_LINE).
+QString CopyrightLine();
+
+// Returns the contact address (build setting MIRAMO_CONTACT_ADDRESS), or a note
+// that none was set when the program was built.
+QString ContactAddress();
+
+// Returns the homepage: the build setting MIRAMO_HOMEPAGE_ADDRESS, or the help
+// file's own address when that setting is empty.
+QUrl HomepageUrl();
+
+// Returns the homepage's address as the About box shows it.
+QString HomepageAddress();
+
+// Opens the homepage in the desktop's browser; a failure is reported to parent.
+// Returns whether the browser was asked.
+bool OpenHomepage(QWidget* parent = nullptr);
+
+// Opens url with the desktop; a failure is reported to parent. Returns whether it was opened.
+bool OpenAddress(QWidget* parent, const QUrl& url);
+
+// Opens an address; returns an empty text, or the reason it could not be opened.
+using UrlOpener = std::function<QString(const QUrl&)>;
+
+// Replaces how addresses are opened (tests record them instead); an empty opener
+// puts the desktop's back.
+void SetUrlOpener(UrlOpener opener);
+
+// --- About box ---------------------------------------------------------------------
+
+// Shows the About box modally, centred over mainWindow, its background drawn with
+// colours from random; its "&HomePage" button (and only that) opens the homepage.
+void ShowAboutBox(QWidget* mainWindow, engine::RandomSource& random);
+
+}  // namespace miramo::ui
