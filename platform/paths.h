@@ -40,4 +40,22 @@ QString DocumentsFolder();
 // first of them that exists (the first when neither does).
 QString HelpFilePath();
 
+// The same answers for an executable at another path (the functions above pass
+// ExecutablePath()); tests and tools use these.
+
+// Returns whether "<InstanceName>.ini" stands beside the executable at executablePath.
+bool IsPortable(const QString& executablePath);
+
+// Returns the settings file's path for the executable at executablePath.
+QString SettingsFilePath(const QString& executablePath);
+
+// Returns the default palindrome file's path for the executable at executablePath.
+QString DefaultPalindromeFilePath(const QString& executablePath);
+
+// Returns the folder where file dialogs start for the executable at executablePath.
+QString DefaultDialogFolder(const QString& executablePath);
+
+// Returns the help file's path for the executable at executablePath.
+QString HelpFilePath(const QString& executablePath);
+
 }  // namespace miramo::platform

@@ -1,0 +1,147 @@
+#include "paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace miramo::platform {
+
+namespace {
+
+// Returns the folder that holds the executable at executablePath.
+QString FolderOf(const QString& executablePath) {
+    return QFileInfo(executablePath).absolutePath();
+}
+
+// Returns "<folder of the executable>/<InstanceName><suffix>".
+QString BesideExecutable(const QString& executablePath, const QString& suffix) {
+    return QDir(FolderOf(executablePath)).filePath(InstanceNameOf(executablePath) + suffix);
+}
+
+// Returns whether path names an existing folder.
+bool IsFolder(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+}  // namespace
+
+QString ExecutablePath() {
+    if (QCoreApplication::instance() != nullptr) {
+        const QString path = QCoreApplication::applicationFilePath();
+        if (!path.isEmpty()) {
+            return path;
+        }
+    }
+    const QString self = QStringLiteral("/proc/self/exe");
+    const QString canonical = QFileInfo(self).canonicalFilePath();
+    if (!canonical.isEmpty()) {
+        return canonical;
+    }
+    // The executable was replaced or removed while running: the link still names it.
+    QString target = QFile::symLinkTarget(self);
+    const QString deleted = QStringLiteral(" (deleted)");
+    if (target.endsWith(deleted)) {
+        target.chop(deleted.size());
+    }
+    return target;
+}
+
+QString InstanceName() {
+    // Taken once: the name stays that of the start even if the file is renamed later.
+    static const QString name = InstanceNameOf(ExecutablePath());
+    return name;
+}
+
+QString InstanceNameOf(const QString& executablePath) {
+    const QString fileName = executablePath.mid(executablePath.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    // A name that is nothing but an extension (".miramo") keeps its whole name rather
+    // than becoming empty.
+    if (dot <= 0) {
+        return fileName;
+    }
+    return fileName.left(dot);
+}
+
+bool IsPortable(const QString& executablePath) {
+    return QFileInfo(BesideExecutable(executablePath, QStringLiteral(".ini"))).isFile();
+}
+
+bool IsPortable() {
+    return IsPortable(ExecutablePath());
+}
+
+QString SettingsFilePath(const QString& executablePath) {
+    if (IsPortable(executablePath)) {
+        return BesideExecutable(executablePath, QStringLiteral(".ini"));
+    }
+    const QString name = InstanceNameOf(executablePath);
+    QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (config.isEmpty()) {
+        config = QDir::home().filePath(QStringLiteral(".config"));
+    }
+    return QDir(config).filePath(name + QLatin1Char('/') + name + QStringLiteral(".ini"));
+}
+
+QString SettingsFilePath() {
+    return SettingsFilePath(ExecutablePath());
+}
+
+QString DefaultPalindromeFilePath(const QString& executablePath) {
+    if (IsPortable(executablePath)) {
+        return BesideExecutable(executablePath, QStringLiteral(".csv"));
+    }
+    return QDir(DocumentsFolder())
+        .filePath(InstanceNameOf(executablePath) + QStringLiteral(".csv"));
+}
+
+QString DefaultPalindromeFilePath() {
+    return DefaultPalindromeFilePath(ExecutablePath());
+}
+
+QString DefaultDialogFolder(const QString& executablePath) {
+    return IsPortable(executablePath) ? FolderOf(executablePath) : DocumentsFolder();
+}
+
+QString DefaultDialogFolder() {
+    return DefaultDialogFolder(ExecutablePath());
+}
+
+QString DocumentsFolder() {
+    // Qt reads user-dirs.dirs of xdg-user-dirs and, without an entry there, answers
+    // ~/Documents whether or not it exists; xdg-user-dirs itself falls back to the
+    // environment and then to the home folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (IsFolder(documents)) {
+        return QDir::cleanPath(documents);
+    }
+    const QString fromEnvironment = qEnvironmentVariable("XDG_DOCUMENTS_DIR");
+    if (QDir::isAbsolutePath(fromEnvironment) && IsFolder(fromEnvironment)) {
+        return QDir::cleanPath(fromEnvironment);
+    }
+    return QDir::homePath();
+}
+
+QString HelpFilePath(const QString& executablePath) {
+    const QString name = InstanceNameOf(executablePath);
+    const QString html = name + QStringLiteral(".html");
+    const QString beside = BesideExecutable(executablePath, QStringLiteral(".html"));
+    const QString installed =
+        QDir::cleanPath(FolderOf(executablePath) + QStringLiteral("/../share/doc/") + name +
+                        QLatin1Char('/') + html);
+    if (QFileInfo(beside).isFile()) {
+        return beside;
+    }
+    if (QFileInfo(installed).isFile()) {
+        return installed;
+    }
+    return beside;
+}
+
+QString HelpFilePath() {
+    return HelpFilePath(ExecutablePath());
+}
+
+}  // namespace miramo::platform
