@@ -6,6 +6,7 @@
 // and asks the first, through the socket, to bring its main window forward.
 
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
@@ -38,7 +39,17 @@ Q_SIGNALS:
     void activationRequested(const QString& token);
 
 private:
+    // Returns whether listening on serverName() started; sets *inUse when the
+    // name is taken by a live listener.
+    bool listen(bool* inUse);
+    // Takes the connections waiting on the server.
+    void acceptConnections();
+    // Answers one client once its request line has arrived.
+    void serveRequest(QLocalSocket* socket);
+
     QString name_;
+    QString lockPath_;
+    QString serverName_;
     std::unique_ptr<QLockFile> lock_;
     std::unique_ptr<QLocalServer> server_;
 };
