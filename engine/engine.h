@@ -40,7 +40,7 @@ char16_t MapLetter(char16_t letter, const Text& source, const Text& target);
 Text ReverseHalf(const Text& text);
 
 // Returns whether text obeys the kana sequence rules (bad initials, forbidden pairs,
-// small ya/yu/yo only after an i-row letter).
+// small ya/yu/yo only after an i-row letter); false for the empty text.
 bool IsValidPhrase(const Text& text);
 
 // Returns raw trimmed of code units <= U+0020 at both ends, each U+3000 replaced by blank.
@@ -64,13 +64,15 @@ bool ExpandVoicing(const Text& phrase, const Receiver& receive, const YieldToUi&
                    const StopRequest& stop = {});
 
 // Delivers every filling of blank in phrase by one letter of the cycle table that
-// passes IsValidPhrase, in table order. Returns false when stop ended it early.
+// passes IsValidPhrase, in table order; nothing, without a yield, when blank is empty
+// or does not occur in phrase. Returns false when stop ended it early.
 bool ExpandBlank(const Text& phrase, const Text& blank, const Receiver& receive,
                  const YieldToUi& yield, const StopRequest& stop = {});
 
 // --- Random input -------------------------------------------------------------
 
-// Returns a uniform integer from 0 to bound - 1.
+// Returns a uniform integer from 0 to bound - 1 (the same on every standard library);
+// 0 without drawing when bound <= 0.
 int Draw(RandomSource& random, int bound);
 
 // Returns count letters drawn from the basic hiragana; empty for count <= 0.
