@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -265,6 +266,35 @@ TEST_F(PartsWindowTest, SavedBuildIsTheListInCodePage932) {
         }
     }
 }
+
+#ifdef MIRAMO_CLI_PATH
+// The command line prints the same list as a window saves.
+TEST_F(PartsWindowTest, SavedBuildIsWhatTheCommandLinePrints) {
+    struct Case {
+        PartsKind kind;
+        const char* name;
+    };
+    for (const Case& c :
+         {Case{PartsKind::Tomato, "tomato"}, Case{PartsKind::Kesasake, "kesasake"}}) {
+        SCOPED_TRACE(c.name);
+        run(c.kind, ui::Answer::Ok);
+        const QString path = folder.filePath(QString::fromLatin1(c.name) + QStringLiteral(".txt"));
+        dialogs.setNextFileName(path);
+        ASSERT_TRUE(windowOf(c.kind).SaveAs1Click());
+
+        QProcess cli;
+        cli.start(
+            QStringLiteral(MIRAMO_CLI_PATH),
+            {QStringLiteral("parts"), QString::fromLatin1(c.name), QStringLiteral("--cp932")});
+        ASSERT_TRUE(cli.waitForFinished(60000)) << cli.errorString().toStdString();
+        EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(cli.exitCode(), 0);
+        const QByteArray printed = cli.readAllStandardOutput();
+        EXPECT_FALSE(printed.isEmpty());
+        EXPECT_EQ(ReadAll(path), printed);
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace miramo::test
