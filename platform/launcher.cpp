@@ -430,6 +430,13 @@ LauncherWriteResult WriteLauncherInto(const QString& folder, const QString& exec
             QStringLiteral("「%1」を実行可能にできません: %2").arg(result.path, file.errorString());
         return result;
     }
+    if (executablePath.contains(u'%')) {
+        result.warning = QStringLiteral(
+                             "実行ファイルのパス「%1」に「%」が含まれています。GNOME や KDE "
+                             "などのデスクトップは、"
+                             "このランチャーから起動できないことがあります。")
+                             .arg(executablePath);
+    }
     result.ok = true;
     return result;
 }

@@ -85,13 +85,16 @@ LauncherFolderResult LauncherFolder(LauncherPlace place);
 
 struct LauncherWriteResult {
     bool ok = false;
-    QString path;   // the launcher file
-    QString error;  // names the folder or file and the system's reason
+    QString path;     // the launcher file
+    QString error;    // names the folder or file and the system's reason
+    QString warning;  // after a write: why some desktops may still not start it
 };
 
 // Writes the launcher of executablePath into folder (created when missing) as
 // LauncherFileName(), replacing any earlier one, and makes it executable (mode 755).
-// On an error no launcher is left half-written.
+// On an error no launcher is left half-written. A path with '%' is written as the
+// Desktop Entry rules say ("%%"), with a warning: GLib and KDE look for the program
+// before they turn "%%" back into '%', and so do not start such a launcher.
 LauncherWriteResult WriteLauncherInto(const QString& folder, const QString& executablePath,
                                       const QString& iconName);
 

@@ -244,6 +244,8 @@ TEST(WriteLauncher, WritesAnExecutableEntryThatTheValidatorAccepts) {
             const QString text = QString::fromUtf8(ReadFile(r.path));
             EXPECT_EQ(text, DesktopEntryText(exe, QStringLiteral("miramo")));
             EXPECT_EQ(Validate(r.path), QString());
+            // GLib and KDE check the program before undoing "%%": the user is told.
+            EXPECT_EQ(r.warning.isEmpty(), !exe.contains(u'%')) << qPrintable(r.warning);
         }
     }
 }

@@ -117,6 +117,23 @@ TEST(RegisterLauncher, ASecondCommandReplacesTheFileWithoutAsking) {
     EXPECT_TRUE(entry.contains(QStringLiteral("Name=ミラモ\n")));
 }
 
+TEST(RegisterLauncher, APathWithAPercentSignIsWrittenWithAWarning) {
+    TempHome home;
+    ScriptedDialogs dialogs;
+    QWidget owner;
+    const QString exe = QStringLiteral("/opt/100% 回文/miramo");
+    dialogs.setNextAnswer(Answer::Yes);
+    EXPECT_TRUE(RegisterLauncher(&owner, LauncherPlace::Desktop, exe));
+    const QString path = home.file(QStringLiteral("Desktop/ミラモ.desktop"));
+    const QString entry = QString::fromUtf8(ReadFile(path));
+    EXPECT_TRUE(entry.contains(QStringLiteral("Exec=\"/opt/100%% 回文/miramo\"\n")))
+        << qPrintable(entry);
+    ASSERT_EQ(dialogs.shown().size(), 3u);
+    EXPECT_EQ(dialogs.shown()[1].text, path + QStringLiteral(" に登録しました。"));
+    EXPECT_EQ(dialogs.shown()[2].icon, Icon::Warning);
+    EXPECT_TRUE(dialogs.shown()[2].text.contains(exe));
+}
+
 TEST(RegisterLauncher, AnUnwritableFolderReportsTheReasonAndNoSuccess) {
     struct Case {
         const char* what;

@@ -52,13 +52,16 @@ QString LauncherQuestion(platform::LauncherPlace place) {
 }
 
 bool RegisterLauncher(QWidget* parent, platform::LauncherPlace place) {
+    return RegisterLauncher(parent, place, platform::ExecutablePath());
+}
+
+bool RegisterLauncher(QWidget* parent, platform::LauncherPlace place, const QString& executable) {
     DialogService& dialogs = DialogService::instance();
     const Answer answer = dialogs.message(parent, QStringLiteral("確認"), LauncherQuestion(place),
                                           Buttons::YesNo, Icon::Question);
     if (answer != Answer::Yes) {
         return false;
     }
-    const QString executable = platform::ExecutablePath();
     const platform::LauncherWriteResult written =
         platform::WriteLauncher(place, executable, platform::LauncherIconFor(executable));
     if (!written.ok) {
@@ -67,6 +70,9 @@ bool RegisterLauncher(QWidget* parent, platform::LauncherPlace place) {
     }
     dialogs.message(parent, ProductName(), written.path + QStringLiteral(" に登録しました。"),
                     Buttons::Ok, Icon::None);
+    if (!written.warning.isEmpty()) {
+        dialogs.message(parent, ProductName(), written.warning, Buttons::Ok, Icon::Warning);
+    }
     return true;
 }
 

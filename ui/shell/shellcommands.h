@@ -33,6 +33,11 @@ QString LauncherQuestion(platform::LauncherPlace place);
 // whether a launcher was written.
 bool RegisterLauncher(QWidget* parent, platform::LauncherPlace place);
 
+// Does the same for the executable at executablePath; a path that some desktops
+// cannot start from a launcher (one with '%') gets a warning after the confirmation.
+bool RegisterLauncher(QWidget* parent, platform::LauncherPlace place,
+                      const QString& executablePath);
+
 // --- Help and homepage -------------------------------------------------------------
 
 // Opens the help file (platform::HelpFilePath) in the desktop's browser; a missing
