@@ -164,7 +164,7 @@ TEST_F(PartsFixture, NoSecondBuildStartsWhileOneRuns) {
     tools[3]->setEnabled(false);  // disabled for a reason of its own before the build
     bool nestedDone = false;
     std::vector<bool> triggeredTools;
-    auto builder = [&](PartsKind kind, std::vector<engine::Text>& parts,
+    auto builder = [&](PartsKind, std::vector<engine::Text>& parts,
                        const engine::Progress& progress, const engine::YieldToUi& yield) {
         parts.push_back(u"あいあ");
         progress(parts.size());
@@ -181,7 +181,6 @@ TEST_F(PartsFixture, NoSecondBuildStartsWhileOneRuns) {
             }
             EXPECT_TRUE(ui::PartsBuildRunning());
         }
-        (void)kind;
     };
 
     run(PartsKind::Tomato, ui::Answer::Ok, builder);

@@ -1,6 +1,5 @@
 #include "partsforms.h"
 
-#include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
 
