@@ -1,0 +1,243 @@
+#pragma once
+
+// The main window: the half-phrase box, the four candidate buttons, the
+// variation lists, the random-input row, the menus and the status-bar clock.
+// It owns the program's state: the options, the candidate clicked last and the
+// random source. Its controls keep their numbered layout names, and its
+// handlers are named after the control and the event that runs them.
+
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+#include "engine.h"
+#include "options.h"
+
+class QAction;
+class QCloseEvent;
+class QContextMenuEvent;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QListWidget;
+class QMenu;
+class QProgressBar;
+class QResizeEvent;
+class QPushButton;
+class QSpinBox;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+
+namespace miramo::ui {
+
+class TForm2;
+class TForm3;
+class TForm4;
+class TForm5;
+class VariantListModel;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Tells the main window about the other four windows (created after it).
+    void setWindows(TForm2* form2, TForm3* form3, TForm4* form4, TForm5* form5);
+
+    // Returns the program's one random source (seeded from the clock at set-up).
+    engine::RandomSource& random() { return random_; }
+
+    // Returns the candidate button of kind 1 to 4 (its Tag); nullptr outside that range.
+    QPushButton* PhraseButton(int kind) const;
+
+    // Puts ListBox1 on its tab page (AutoFill on) or over the page control (off).
+    void PlaceListBox1();
+
+    // Returns the caption of GroupBox3 for a list of count items ("バリエーション N件").
+    static QString CountCaption(int count);
+
+    // --- Handlers: set-up, window, clock ---------------------------------------
+    void FormCreate();
+    // Decides whether the window may close; CanClose starts true.
+    void FormCloseQuery(bool& CanClose);
+    void FormResize();
+    void Timer1Timer();
+
+    // --- Handlers: input and candidates ----------------------------------------
+    void Edit1Change();
+    void Clear1Click();
+    void Exit1Click();
+    void Iconize1Click();
+
+    // --- Handlers: random input --------------------------------------------------
+    void Button5Click();
+    void Button6Click();
+    void UpDown1Click();
+
+    // --- Handlers: variation lists ------------------------------------------------
+    // Sender is one of the four candidate buttons; its Tag names the candidate.
+    void Button1Click(QObject* Sender);
+    void ListBox0DblClick();
+    // Key is the typed character; Enter arrives as QChar(13).
+    void ListBox0KeyPress(QChar Key);
+    void PageControl1Change();
+
+    // --- Handlers of the palindrome file (tform1_logfile.cpp) --------------------
+    void ListBox1DblClick();
+    void ListBox1KeyPress(QChar Key);
+    void Logfile1Click();
+
+    // --- Handlers of the settings (tform1_settings.cpp) --------------------------
+    // Reads the settings file into Options, the window placement and UpDown1.
+    void LoadSettings();
+    void Setting1Click();
+
+    // --- Handlers of the parts tools (tform1_tools.cpp) --------------------------
+    void Tool1Click();
+    void Tool2Click();
+
+    // --- Handlers of the desktop commands (tform1_shell.cpp) ---------------------
+    void DeskTop1Click();
+    void StartUp1Click();
+    void Menu1Click();
+    void Help2Click();
+    void About1Click();
+    void Site1Click();
+
+    // --- State ----------------------------------------------------------------------
+    ui::Options Options;
+    QString CurrentPhrase;  // the caption of the candidate clicked last
+    int CurrentKind = 0;    // its Tag, 1 to 4 (0 before the first click)
+    std::array<QPushButton*, 4> PhraseButtons{};
+
+    // The other windows (nullptr until setWindows).
+    TForm2* Form2 = nullptr;
+    TForm3* Form3 = nullptr;
+    TForm4* Form4 = nullptr;
+    TForm5* Form5 = nullptr;
+
+    // --- Controls -----------------------------------------------------------------
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* StatusPanel0 = nullptr;  // date and time
+    QLabel* StatusPanel1 = nullptr;  // palindrome file
+    QProgressBar* ProgressBar1 = nullptr;
+    QWidget* GridPanel1 = nullptr;
+    QWidget* Panel1 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QWidget* Panel3 = nullptr;
+    QSpinBox* UpDown1 = nullptr;          // the random length, 0 to 9
+    QLineEdit* LabeledEdit1 = nullptr;    // the spinner's number field
+    QLabel* LabeledEdit1Label = nullptr;  // "文字"
+    QPushButton* Button5 = nullptr;
+    QPushButton* Button6 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QWidget* Panel2 = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet0 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QListWidget* ListBox0 = nullptr;
+    QListView* ListBox1 = nullptr;
+    VariantListModel* ListBox1Items = nullptr;  // ListBox1's model
+    QTimer* Timer1 = nullptr;
+
+    // Main menu.
+    QMenu* File1 = nullptr;
+    QMenu* ShortCut1 = nullptr;
+    QAction* DeskTop1 = nullptr;
+    QAction* StartUp1 = nullptr;
+    QAction* Menu1 = nullptr;
+    QAction* Iconize1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QMenu* Option1 = nullptr;
+    QAction* Setting1 = nullptr;
+    QAction* N5 = nullptr;
+    QAction* Logfile1 = nullptr;
+    QMenu* ToolMenu1 = nullptr;
+    QAction* Tool1 = nullptr;
+    QAction* Tool2 = nullptr;
+    QMenu* Help1 = nullptr;
+    QAction* Help2 = nullptr;
+    QAction* About1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* Site1 = nullptr;
+
+    // Context menu of the window and most controls.
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Setting2 = nullptr;
+    QAction* Edit2 = nullptr;
+    QAction* N2 = nullptr;
+    QMenu* tool21 = nullptr;
+    QAction* Tomato2 = nullptr;
+    QAction* Kesasake2 = nullptr;
+    QMenu* Help3 = nullptr;
+    QAction* Help4 = nullptr;
+    QAction* About2 = nullptr;
+    QAction* N4 = nullptr;
+    QAction* Site2 = nullptr;
+    QAction* N3 = nullptr;
+    QMenu* ShortCut2 = nullptr;
+    QAction* Desktop2 = nullptr;
+    QAction* Startup2 = nullptr;
+    QAction* StartMenu2 = nullptr;
+    QAction* IconaizeP1 = nullptr;
+    QAction* Exit2 = nullptr;
+
+    // Context menu of Edit1.
+    QMenu* PopupMenu2 = nullptr;
+    QAction* Clear1 = nullptr;
+    QAction* N7 = nullptr;
+    QAction* Exit11 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Builds the control tree (tform1_layout.cpp).
+    void BuildLayout();
+    // Builds the main menu and both context menus and binds their items (tform1_menus.cpp).
+    void BuildMenus();
+    // Binds the controls' events to their handlers.
+    void BindControls();
+    // Puts ProgressBar1 over panel 0 of the status bar.
+    void PlaceProgressBar();
+
+    // Marks a list active (enabled, window background) or inactive (empty,
+    // disabled, button-face background).
+    void SetListActive(QWidget* list, bool active);
+    // Empties a list and marks it inactive.
+    void ResetList0();
+    void ResetList1();
+    // Fills ListBox0 with the fillings of CurrentPhrase; returns false when a
+    // newer action stopped it.
+    bool FillBlankList();
+    // Fills ListBox1 with the voicing variants of CurrentPhrase; returns false
+    // when a newer action stopped it.
+    bool FillVoicingList();
+    // Makes page index the active one without running PageControl1Change.
+    void ShowPage(int index);
+    // Sets Edit1's text when it differs from the current one.
+    void ReplaceInput(const QString& text);
+    // Shows a candidate's caption in bold (the one whose variations are listed) or normal.
+    static void SetBold(QPushButton* button, bool bold);
+
+    engine::RandomSource random_;
+    // Counts the actions that own the lists (candidate clicks, input changes,
+    // closing); a running expansion ends at its next yield once it changes.
+    std::uint64_t listsGeneration_ = 0;
+};
+
+}  // namespace miramo::ui

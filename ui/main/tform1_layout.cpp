@@ -1,0 +1,219 @@
+// The main window's control tree: the input side on the left, the variation side
+// on the right, the status bar at the bottom.
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "fonts.h"
+#include "tform1.h"
+#include "variantlistmodel.h"
+
+namespace miramo::ui {
+
+namespace {
+
+// The designed size of the client area (below the menu bar).
+constexpr int kClientWidth = 547;
+constexpr int kClientHeight = 321;
+// The grid's two columns share the width 55 : 45.
+constexpr int kLeftColumnShare = 550;
+constexpr int kRightColumnShare = 450;
+
+QFont WindowFont() {
+    return JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 12);
+}
+QFont FixedFont() {
+    return JapaneseFont(QStringLiteral("ＭＳ ゴシック"), 13, true);
+}
+
+// Returns a status-bar panel of the given width with centred text.
+QLabel* NewPanel(QWidget* parent, int width) {
+    auto* panel = new QLabel(parent);
+    panel->setFixedWidth(width);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    return panel;
+}
+
+// Returns a candidate button: hand cursor, fixed font, disabled until there is input.
+QPushButton* NewCandidate(QWidget* parent, const QString& caption, const QString& tip) {
+    auto* button = new QPushButton(caption, parent);
+    button->setFont(FixedFont());
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedHeight(34);
+    button->setMinimumWidth(60);
+    button->setToolTip(tip);
+    button->setEnabled(false);
+    return button;
+}
+
+// Returns a tab page whose one child fills it.
+QWidget* NewPage(QTabWidget* tabs, const QString& caption) {
+    auto* page = new QWidget(tabs);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    tabs->addTab(page, caption);
+    return page;
+}
+
+}  // namespace
+
+void TForm1::BuildLayout() {
+    setFont(WindowFont());
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+
+    // Status bar: the clock and the palindrome file, with the parts builds'
+    // progress bar lying over the clock while it runs.
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setFixedHeight(22);
+    StatusBar1->setToolTip(QStringLiteral("現在の日時と回文ファイル名を表示しています"));
+    StatusPanel0 = NewPanel(StatusBar1, 128);
+    StatusPanel1 = NewPanel(StatusBar1, 300);
+    StatusBar1->addWidget(StatusPanel0);
+    StatusBar1->addWidget(StatusPanel1);
+    setStatusBar(StatusBar1);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
+
+    GridPanel1 = new QWidget(this);
+    auto* grid = new QHBoxLayout(GridPanel1);
+    grid->setContentsMargins(2, 2, 2, 0);
+    grid->setSpacing(0);
+    setCentralWidget(GridPanel1);
+
+    // The input side.
+    Panel1 = new QWidget(GridPanel1);
+    Panel1->setMinimumWidth(120);
+    auto* left = new QVBoxLayout(Panel1);
+    left->setContentsMargins(4, 4, 4, 4);
+    left->setSpacing(6);
+    grid->addWidget(Panel1, kLeftColumnShare);
+
+    GroupBox2 = new QGroupBox(QStringLiteral("もとの半分"), Panel1);
+    GroupBox2->setFixedHeight(90);
+    auto* half = new QVBoxLayout(GroupBox2);
+    half->setContentsMargins(8, 4, 8, 0);
+    half->setSpacing(2);
+    Edit1 = new QLineEdit(GroupBox2);
+    Edit1->setToolTip(QStringLiteral("ダブルクリックでクリア"));
+    Edit1->setContextMenuPolicy(Qt::CustomContextMenu);
+    half->addWidget(Edit1);
+    half->addStretch(1);
+
+    // The random-input row: the spinner and its label, おまかせ and かきまぜ.
+    Panel3 = new QWidget(GroupBox2);
+    Panel3->setFixedHeight(33);
+    half->addWidget(Panel3);
+    UpDown1 = new QSpinBox(Panel3);
+    UpDown1->setRange(0, 9);
+    UpDown1->setValue(0);
+    UpDown1->setGeometry(42, 3, 41, 22);
+    LabeledEdit1 = UpDown1->findChild<QLineEdit*>();
+    LabeledEdit1Label = new QLabel(QStringLiteral("文字"), Panel3);
+    LabeledEdit1Label->setBuddy(UpDown1);
+    LabeledEdit1Label->setGeometry(89, 3, 28, 22);
+    LabeledEdit1Label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Button5 = new QPushButton(QStringLiteral("おまかせ"), Panel3);
+    Button5->setGeometry(121, 1, 71, 25);
+    Button5->setEnabled(false);
+    Button6 = new QPushButton(QStringLiteral("かきまぜ"), Panel3);
+    Button6->setGeometry(206, 1, 71, 25);
+    Button6->setEnabled(false);
+    left->addWidget(GroupBox2);
+
+    // The four candidates, one above the other, widening with the window.
+    GroupBox1 = new QGroupBox(QStringLiteral("できた回文"), Panel1);
+    auto* candidates = new QVBoxLayout(GroupBox1);
+    candidates->setContentsMargins(11, 4, 12, 4);
+    candidates->setSpacing(10);
+    Button1 = NewCandidate(GroupBox1, QStringLiteral("奇数句"), QStringLiteral("奇数句を作ります"));
+    Button2 = NewCandidate(GroupBox1, QStringLiteral("反転奇数句"),
+                           QStringLiteral("反転奇数句を作ります"));
+    Button3 = NewCandidate(GroupBox1, QStringLiteral("偶数句"), QStringLiteral("偶数句を作ります"));
+    Button4 = NewCandidate(GroupBox1, QStringLiteral("反転偶数句"),
+                           QStringLiteral("反転偶数句を作ります"));
+    for (QPushButton* b : {Button1, Button2, Button3, Button4}) {
+        candidates->addWidget(b);
+    }
+    candidates->addStretch(1);
+    left->addWidget(GroupBox1, 1);
+
+    // The variation side: the blank fillings and the voicing variants on two pages.
+    Panel2 = new QWidget(GridPanel1);
+    Panel2->setMinimumWidth(100);
+    auto* right = new QVBoxLayout(Panel2);
+    right->setContentsMargins(4, 4, 4, 4);
+    grid->addWidget(Panel2, kRightColumnShare);
+    Panel2->setEnabled(false);
+
+    GroupBox3 = new QGroupBox(QStringLiteral("バリエーション"), Panel2);
+    GroupBox3->setFont(JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 13));
+    auto* variations = new QVBoxLayout(GroupBox3);
+    variations->setContentsMargins(3, 3, 3, 3);
+    right->addWidget(GroupBox3);
+
+    PageControl1 = new QTabWidget(GroupBox3);
+    PageControl1->setAttribute(Qt::WA_Hover);  // tabs highlight under the mouse
+    variations->addWidget(PageControl1);
+    TabSheet0 = NewPage(PageControl1, QStringLiteral("暫定文字展開"));
+    TabSheet1 = NewPage(PageControl1, QStringLiteral("濁音半濁音展開"));
+
+    ListBox0 = new QListWidget(TabSheet0);
+    ListBox0->setSortingEnabled(true);
+    ListBox0->setToolTip(QStringLiteral("ダブルクリックで濁音半濁音展開します"));
+    TabSheet0->layout()->addWidget(ListBox0);
+
+    ListBox1 = new QListView(TabSheet1);
+    ListBox1Items = new VariantListModel(ListBox1);
+    ListBox1->setModel(ListBox1Items);
+    ListBox1->setUniformItemSizes(true);  // half a million rows lay out in an instant
+    ListBox1->setToolTip(QStringLiteral("ダブルクリックで記録に追加します"));
+    TabSheet1->layout()->addWidget(ListBox1);
+
+    for (QAbstractItemView* list :
+         {static_cast<QAbstractItemView*>(ListBox0), static_cast<QAbstractItemView*>(ListBox1)}) {
+        list->setFont(FixedFont());
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        SetListActive(list, false);
+    }
+    PageControl1->setCurrentWidget(TabSheet1);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(5000);
+
+    // Tab order: the input, the random row, the candidates, then the lists.
+    QWidget::setTabOrder(Edit1, UpDown1);
+    QWidget::setTabOrder(UpDown1, Button5);
+    QWidget::setTabOrder(Button5, Button6);
+    QWidget::setTabOrder(Button6, Button1);
+    QWidget::setTabOrder(Button1, Button2);
+    QWidget::setTabOrder(Button2, Button3);
+    QWidget::setTabOrder(Button3, Button4);
+    QWidget::setTabOrder(Button4, PageControl1);
+    QWidget::setTabOrder(PageControl1, ListBox0);
+    QWidget::setTabOrder(ListBox0, ListBox1);
+
+    resize(kClientWidth, kClientHeight);
+}
+
+void TForm1::PlaceProgressBar() {
+    // Panel 0's frame, less two pixels on each side, at four pixels from the top.
+    const QRect panel = StatusPanel0->geometry();
+    ProgressBar1->setParent(StatusBar1);
+    ProgressBar1->setGeometry(panel.left() + 2, 4, panel.width() - 4, 14);
+}
+
+}  // namespace miramo::ui

@@ -1,0 +1,188 @@
+// The variation side: a candidate click fills the blank list or the voicing
+// list; a filling taken from the blank list leads to its voicing variants.
+//
+// Both expansions yield to the event loop, so the user may click another
+// candidate, take a filling or type while one runs. The newest of these actions
+// owns the lists: each of them counts up listsGeneration_, and an expansion that
+// sees the count move on ends at its next yield without touching the lists, the
+// group caption or the selection again.
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLayout>
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+#include "tform1.h"
+#include "uiyield.h"
+#include "variantlistmodel.h"
+
+namespace miramo::ui {
+
+namespace {
+
+// Moves widget into the layout of parent (it fills parent there).
+void MoveInto(QWidget* widget, QWidget* parent) {
+    if (widget->parentWidget() == parent) {
+        return;
+    }
+    if (QWidget* old = widget->parentWidget(); old != nullptr && old->layout() != nullptr) {
+        old->layout()->removeWidget(widget);
+    }
+    parent->layout()->addWidget(widget);
+    widget->show();
+}
+
+}  // namespace
+
+void TForm1::Button1Click(QObject* Sender) {
+    const int kind = Sender != nullptr ? Sender->property("Tag").toInt() : 0;
+    QPushButton* button = PhraseButton(kind);
+    if (button == nullptr) {
+        return;
+    }
+    CurrentKind = kind;
+    CurrentPhrase = button->text();
+    for (QPushButton* b : PhraseButtons) {
+        SetBold(b, false);
+    }
+    SetBold(button, true);
+
+    if (Options.AutoFill && !Options.BlankLetter.isEmpty() &&
+        CurrentPhrase.contains(Options.BlankLetter)) {
+        ShowPage(0);
+        if (!FillBlankList()) {
+            return;  // a newer action owns the lists now
+        }
+        ResetList1();
+    } else {
+        ShowPage(1);
+        if (!FillVoicingList()) {
+            return;
+        }
+    }
+    if (PageControl1->isVisible()) {
+        PageControl1->setFocus();
+    } else {
+        ListBox1->setFocus();  // the voicing list stands alone over the hidden tabs
+    }
+}
+
+bool TForm1::FillBlankList() {
+    const std::uint64_t generation = ++listsGeneration_;
+    const auto current = [this, generation] { return listsGeneration_ == generation; };
+
+    ListBox0->clear();
+    SetListActive(ListBox0, true);
+    UiYield yield;
+    const bool done = engine::ExpandBlank(
+        CurrentPhrase.toStdU16String(), Options.BlankLetter.toStdU16String(),
+        [&](const engine::Text& filling) {
+            if (current()) {
+                ListBox0->addItem(QString::fromStdU16String(filling));
+            }
+        },
+        [&yield] { yield(); }, [&current] { return !current(); });
+    if (!done || !current()) {
+        return false;
+    }
+    GroupBox3->setTitle(CountCaption(ListBox0->count()));
+    ListBox0->clearSelection();
+    return true;
+}
+
+bool TForm1::FillVoicingList() {
+    const std::uint64_t generation = ++listsGeneration_;
+    const auto current = [this, generation] { return listsGeneration_ == generation; };
+
+    ListBox1Items->clear();
+    SetListActive(ListBox1, true);
+    // The items delivered since the last round of events show in one batch.
+    UiYield yield([this, &current] {
+        if (current()) {
+            ListBox1Items->flush();
+        }
+    });
+    const bool done = engine::ExpandVoicing(
+        CurrentPhrase.toStdU16String(),
+        [&](const engine::Text& variant) {
+            if (current()) {
+                ListBox1Items->append(variant);
+            }
+        },
+        [&yield] { yield(); }, [&current] { return !current(); });
+    if (!done || !current()) {
+        return false;
+    }
+    ListBox1Items->flush();
+    GroupBox3->setTitle(CountCaption(ListBox1Items->rowCount()));
+    const int row = ListBox1Items->find(CurrentPhrase);
+    if (row >= 0) {
+        const QModelIndex index = ListBox1Items->index(row);
+        ListBox1->setCurrentIndex(index);
+        ListBox1->scrollTo(index);
+    } else {
+        ListBox1->clearSelection();
+        ListBox1->setCurrentIndex(QModelIndex());
+    }
+    return true;
+}
+
+void TForm1::ListBox0DblClick() {
+    const QList<QListWidgetItem*> selected = ListBox0->selectedItems();
+    QPushButton* button = PhraseButton(CurrentKind);
+    if (selected.isEmpty() || button == nullptr) {
+        return;
+    }
+    button->setText(selected.first()->text());
+    button->click();
+}
+
+void TForm1::ListBox0KeyPress(QChar Key) {
+    if (Key == QChar(13)) {
+        ListBox0DblClick();
+    }
+}
+
+void TForm1::PageControl1Change() {
+    switch (PageControl1->currentIndex()) {
+        case 0:
+            GroupBox3->setTitle(CountCaption(ListBox0->count()));
+            break;
+        case 1:
+            GroupBox3->setTitle(CountCaption(ListBox1Items->rowCount()));
+            break;
+        default:
+            GroupBox3->setTitle(QStringLiteral("バリエーション"));
+            break;
+    }
+}
+
+void TForm1::ShowPage(int index) {
+    // A page chosen by the program is no page change by the user.
+    const QSignalBlocker blocker(PageControl1);
+    PageControl1->setCurrentIndex(index);
+}
+
+void TForm1::PlaceListBox1() {
+    if (Options.AutoFill) {
+        MoveInto(ListBox1, TabSheet1);
+        PageControl1->show();
+    } else {
+        MoveInto(ListBox1, GroupBox3);
+        PageControl1->hide();
+    }
+}
+
+void TForm1::SetListActive(QWidget* list, bool active) {
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::Base,
+                     QApplication::palette(list).color(active ? QPalette::Base : QPalette::Button));
+    list->setPalette(palette);
+    list->setEnabled(active);
+}
+
+}  // namespace miramo::ui
