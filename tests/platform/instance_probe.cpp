@@ -4,8 +4,11 @@
 //                                     "activated:<token>" for every activation request
 //   instance_probe activate <name>    a later start: prints "delivered", "undelivered",
 //                                     or "first" when no other instance holds the name
+//   instance_probe raw <server name>  sends a well-formed request straight to the socket
+//                                     and prints "reply:<answer>" or "no reply"
 
 #include <QCoreApplication>
+#include <QLocalSocket>
 #include <QStringList>
 #include <cstdio>
 
@@ -24,8 +27,23 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fputs("usage: instance_probe hold|activate <name> [timeout-ms]\n", stderr);
+        std::fputs("usage: instance_probe hold|activate|raw <name> [timeout-ms]\n", stderr);
         return 64;
+    }
+    if (args.at(1) == QLatin1String("raw")) {
+        QLocalSocket socket;
+        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+        socket.connectToServer(args.at(2));
+        if (socket.waitForConnected(3000)) {
+            socket.write("activate\traw\n");
+            socket.waitForBytesWritten(3000);
+            while (!socket.canReadLine() && socket.waitForReadyRead(3000)) {
+            }
+        }
+        Say(socket.canReadLine()
+                ? QStringLiteral("reply:") + QString::fromUtf8(socket.readLine().trimmed())
+                : QStringLiteral("no reply"));
+        return 0;
     }
     miramo::platform::SingleInstance instance(args.at(2));
     if (args.at(1) == QLatin1String("hold")) {

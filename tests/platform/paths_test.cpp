@@ -6,6 +6,11 @@
 #include "paths.h"
 #include "temp_home.h"
 
+// Shows a QString as text in the failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace miramo::platform {
 namespace {
 

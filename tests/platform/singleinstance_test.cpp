@@ -17,6 +17,11 @@
 #include "singleinstance.h"
 #include "temp_home.h"
 
+// Shows a QString as text in the failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace miramo::platform {
 namespace {
 
@@ -309,6 +314,29 @@ TEST(SingleInstance, LaterStartGivesUpQuietlyWhenNobodyAnswers) {
     ASSERT_TRUE(later.isAlreadyRunning());
     EXPECT_FALSE(later.activatePrevious(300));
     EXPECT_FALSE(later.activatePrevious(0));
+}
+
+TEST(SingleInstance, AnswersOnlyItsOwnUser) {
+    // The socket's name is visible to every user of the machine; another user's
+    // request is dropped. Switching users needs root and setpriv.
+    if (getuid() != 0 || !QFileInfo::exists(QStringLiteral("/usr/bin/setpriv"))) {
+        GTEST_SKIP() << "needs root and setpriv to run a client as another user";
+    }
+    TempHome home;
+    SingleInstance first(UniqueName("owner"));
+    ASSERT_FALSE(first.isAlreadyRunning());
+    QSignalSpy calls(&first, &SingleInstance::activationRequested);
+
+    Probe sameUser({QStringLiteral("raw"), first.serverName()});
+    EXPECT_EQ(sameUser.nextLine(), QStringLiteral("reply:ok"));
+    ASSERT_TRUE(WaitUntil([&] { return calls.count() == 1; }));
+
+    Probe otherUser(QStringLiteral("/usr/bin/setpriv"),
+                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                     QStringLiteral("--clear-groups"), QStringLiteral(MIRAMO_INSTANCE_PROBE),
+                     QStringLiteral("raw"), first.serverName()});
+    EXPECT_EQ(otherUser.nextLine(), QStringLiteral("no reply"));
+    EXPECT_EQ(calls.count(), 1);
 }
 
 TEST(SingleInstance, IgnoresRequestsItDoesNotKnow) {

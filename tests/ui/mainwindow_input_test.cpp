@@ -1,0 +1,400 @@
+// The main window's input side: start state, the four candidates as the user
+// types, clearing, the random-input row, the code page 932 filter, menus,
+// context menus, tab order and the status bar.
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include "mainwindow_fixture.h"
+#include "variantlistmodel.h"
+
+namespace miramo::test {
+namespace {
+
+using MainWindowInput = MainWindowTest;
+
+const QStringList kDefaultCaptions = {"奇数句", "反転奇数句", "偶数句", "反転偶数句"};
+
+QStringList Captions(const ui::TForm1& f) {
+    return {f.Button1->text(), f.Button2->text(), f.Button3->text(), f.Button4->text()};
+}
+
+QList<bool> Enabled(const ui::TForm1& f) {
+    return {f.Button1->isEnabled(), f.Button2->isEnabled(), f.Button3->isEnabled(),
+            f.Button4->isEnabled()};
+}
+
+TEST_F(MainWindowInput, StartsEmptyWithTheInputFocused) {
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("ミラモ"));
+    EXPECT_TRUE(form->Edit1->text().isEmpty());
+    EXPECT_EQ(Captions(*form), kDefaultCaptions);
+    EXPECT_EQ(Enabled(*form), QList<bool>({false, false, false, false}));
+    EXPECT_FALSE(form->Button5->isEnabled());  // random length 0
+    EXPECT_FALSE(form->Button6->isEnabled());
+    EXPECT_FALSE(form->Panel2->isEnabled());
+    EXPECT_TRUE(IsInactive(form->ListBox0));
+    EXPECT_TRUE(IsInactive(form->ListBox1));
+    EXPECT_EQ(form->GroupBox3->title(), QStringLiteral("バリエーション"));
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet1);
+    EXPECT_EQ(form->ListBox1->parentWidget(), form->TabSheet1);
+    EXPECT_EQ(form->focusWidget(), form->Edit1);
+    for (int kind = 1; kind <= 4; ++kind) {
+        EXPECT_EQ(form->PhraseButton(kind)->property("Tag").toInt(), kind);
+    }
+}
+
+struct CandidateCase {
+    const char* typed;
+    QStringList captions;
+    QList<bool> enabled;
+};
+
+TEST_F(MainWindowInput, TypingShowsTheFourCandidates) {
+    const CandidateCase cases[] = {
+        {"たけ", {"たけた", "けたけ", "たけけた", "けたたけ"}, {true, true, true, true}},
+        // The reversed candidates equal the plain ones: duplicates are disabled.
+        {"あ", {"あ", "あ", "ああ", "ああ"}, {true, false, true, false}},
+        // ん may not begin a phrase; かんんか breaks the pair rule.
+        {"んか", {"んかん", "かんか", "んかかん", "かんんか"}, {false, true, false, false}},
+        // A full-width space becomes the blank letter in every candidate.
+        {"たけ　",
+         {"たけ＿けた", "＿けたけ＿", "たけ＿＿けた", "＿けたたけ＿"},
+         {true, true, true, true}},
+    };
+    for (const CandidateCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        form->Clear1Click();
+        TypeHalf(QString::fromUtf8(c.typed));
+        EXPECT_EQ(form->Edit1->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(Captions(*form), c.captions);
+        EXPECT_EQ(Enabled(*form), c.enabled);
+        EXPECT_TRUE(form->Panel2->isEnabled());
+        EXPECT_TRUE(form->Button6->isEnabled());
+        EXPECT_TRUE(IsInactive(form->ListBox0));
+        EXPECT_TRUE(IsInactive(form->ListBox1));
+    }
+}
+
+TEST_F(MainWindowInput, AsciiSpacesAloneAreNoInput) {
+    TypeHalf("たけ");
+    form->Edit1->clear();
+    TypeHalf("   ");
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("   "));
+    EXPECT_EQ(Captions(*form), kDefaultCaptions);
+    EXPECT_EQ(Enabled(*form), QList<bool>({false, false, false, false}));
+    EXPECT_FALSE(form->Panel2->isEnabled());
+    EXPECT_FALSE(form->Button6->isEnabled());
+}
+
+TEST_F(MainWindowInput, AnEditAfterACandidateClickResetsTheLists) {
+    TypeHalf("たけ");
+    ClickCandidate(3);
+    ASSERT_TRUE(form->Button3->font().bold());
+    ASSERT_GT(form->ListBox1Items->rowCount(), 0);
+    Type(form->Edit1, "か");
+    for (int kind = 1; kind <= 4; ++kind) {
+        EXPECT_FALSE(form->PhraseButton(kind)->font().bold());
+    }
+    EXPECT_TRUE(IsInactive(form->ListBox0));
+    EXPECT_TRUE(IsInactive(form->ListBox1));
+    EXPECT_EQ(form->GroupBox3->title(), QStringLiteral("バリエーション"));
+    EXPECT_EQ(form->CurrentKind, 3);  // left as it was
+}
+
+TEST_F(MainWindowInput, DoubleClickClearsEvenAnEmptyBox) {
+    // Cleared from a filled state, and again on the box that is empty by then.
+    TypeHalf("たけ");
+    ClickCandidate(1);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QTest::mouseDClick(form->Edit1, Qt::LeftButton);
+        EXPECT_TRUE(form->Edit1->text().isEmpty());
+        EXPECT_EQ(Captions(*form), kDefaultCaptions);
+        EXPECT_EQ(Enabled(*form), QList<bool>({false, false, false, false}));
+        EXPECT_FALSE(form->Button1->font().bold());
+        EXPECT_FALSE(form->Panel2->isEnabled());
+        EXPECT_TRUE(IsInactive(form->ListBox1));
+    }
+}
+
+TEST_F(MainWindowInput, ClearInTheBoxMenuEmptiesIt) {
+    TypeHalf("たけ");
+    form->Clear1->trigger();
+    EXPECT_TRUE(form->Edit1->text().isEmpty());
+    EXPECT_EQ(Captions(*form), kDefaultCaptions);
+}
+
+TEST_F(MainWindowInput, TheBoxTakesOnlyCodePage932Letters) {
+    // Typed: the emoji is refused, the rest arrives.
+    Type(form->Edit1, QStringLiteral("た") + QString::fromUcs4(U"\U0001F600") + "け");
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("たけ"));
+
+    // Pasted: the letters code page 932 lacks drop out, the others stay in order.
+    form->Clear1Click();
+    QApplication::clipboard()->setText(QStringLiteral("し€ん☺ぶ"));
+    form->Edit1->setFocus();
+    QTest::keyClick(form->Edit1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("しんぶ"));
+    EXPECT_EQ(form->Button1->text(), QStringLiteral("しんぶんし"));
+
+    // Committed by an input method as one string.
+    form->Clear1Click();
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("たけ") + QChar(0x2603));  // ☃ is not in code page 932
+    QApplication::sendEvent(form->Edit1, &commit);
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("たけ"));
+}
+
+TEST_F(MainWindowInput, TheSpinnerEnablesOmakase) {
+    ASSERT_EQ(form->UpDown1->value(), 0);
+    ASSERT_FALSE(form->Button5->isEnabled());
+    QTest::keyClick(form->UpDown1, Qt::Key_Up);
+    EXPECT_EQ(form->UpDown1->value(), 1);
+    EXPECT_TRUE(form->Button5->isEnabled());
+    EXPECT_EQ(form->Options.RandomLength, 1);
+    QTest::keyClick(form->UpDown1, Qt::Key_Down);
+    EXPECT_EQ(form->UpDown1->value(), 0);
+    EXPECT_FALSE(form->Button5->isEnabled());
+    // The spinner stops at 0 and 9.
+    QTest::keyClick(form->UpDown1, Qt::Key_Down);
+    EXPECT_EQ(form->UpDown1->value(), 0);
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(form->UpDown1, Qt::Key_Up);
+    }
+    EXPECT_EQ(form->UpDown1->value(), 9);
+}
+
+TEST_F(MainWindowInput, OmakaseFillsTheBoxWithBasicHiragana) {
+    const QString alphabet = QStringLiteral(
+        "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらりるれろわを"
+        "ん");
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(form->UpDown1, Qt::Key_Up);
+    }
+    QTest::mouseClick(form->Button5, Qt::LeftButton);
+    const QString text = form->Edit1->text();
+    ASSERT_EQ(text.size(), 5);
+    for (const QChar c : text) {
+        EXPECT_TRUE(alphabet.contains(c)) << QString(c).toStdString();
+    }
+    EXPECT_TRUE(form->Button6->isEnabled());
+    EXPECT_EQ(form->Button1->text().left(5), text);
+}
+
+TEST_F(MainWindowInput, KakimazeOfLikeLettersChangesNothing) {
+    TypeHalf("ああああ");
+    ClickCandidate(1);
+    const int items = form->ListBox1Items->rowCount();
+    ASSERT_GT(items, 0);
+    QTest::mouseClick(form->Button6, Qt::LeftButton);
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("ああああ"));
+    EXPECT_TRUE(form->Button1->font().bold());
+    EXPECT_EQ(form->ListBox1Items->rowCount(), items);
+    EXPECT_TRUE(IsActive(form->ListBox1));
+}
+
+TEST_F(MainWindowInput, KakimazeKeepsTheLetters) {
+    TypeHalf("たけやぶ");
+    QTest::mouseClick(form->Button6, Qt::LeftButton);
+    QString shuffled = form->Edit1->text();
+    QString original = QStringLiteral("たけやぶ");
+    std::sort(shuffled.begin(), shuffled.end());
+    std::sort(original.begin(), original.end());
+    EXPECT_EQ(shuffled, original);
+}
+
+// Returns the captions of a menu's items, "-" for a separator, sub-menus in brackets.
+QStringList Outline(const QMenu* menu) {
+    QStringList out;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) {
+            out << "-";
+        } else if (a->menu() != nullptr) {
+            out << a->text() + "[" + Outline(a->menu()).join("|") + "]";
+        } else {
+            out << a->text();
+        }
+    }
+    return out;
+}
+
+TEST_F(MainWindowInput, MenusHoldTheirItemsInOrder) {
+    QStringList bar;
+    for (QAction* a : form->menuBar()->actions()) {
+        bar << a->text() + "[" + Outline(a->menu()).join("|") + "]";
+    }
+    EXPECT_EQ(bar,
+              QStringList({
+                  "ファイル(&F)[ショートカット(&S)[デスクトップ登録(&D)|スタートアップ登録(&S)|"
+                  "スタートメニュー登録(&M)]|最小化(&N)|終了(&X)]",
+                  "オプション(&O)[オプション設定(&S)|-|回文ファイルを編集(&E)]",
+                  "支援ツール（&T)[トマト作り(&T)|今朝酒作り(&K)]",
+                  "ヘルプ(&H)[ヘルプ(&H)|バージョン情報(&V)|-|ホームページ表示(&S)]",
+              }));
+    EXPECT_EQ(
+        Outline(form->PopupMenu1),
+        QStringList({"オプション設定(&S)", "回文ファイルを編集(&E)", "-",
+                     "支援ツール(&T)[トマト作り(&T)|今朝酒作り(&K)]",
+                     "ヘルプ(&H)[ヘルプ表示(&H)|バージョン情報(&A)|-|ホームページ表示(&S)]", "-",
+                     "ショートカット(&S)[デスクトップ登録(&D)|スタートアップ登録(&S)|"
+                     "スタートメニュー登録(&M)]",
+                     "最小化(&N)", "終了(&X)"}));
+    EXPECT_EQ(Outline(form->PopupMenu2), QStringList({"クリア(&C)", "-", "終了(&X)"}));
+
+    const struct {
+        QAction* item;
+        const char* tip;
+    } tips[] = {
+        {form->ShortCut1->menuAction(), "ショートカットを作ります"},
+        {form->DeskTop1, "画面上にショートカットを作ります"},
+        {form->StartUp1, "自動起動用のショートカットを作ります"},
+        {form->Menu1, ""},
+        {form->Exit1, "ミラモを終了します"},
+        {form->Logfile1, "蓄積ファイルを編集します"},
+        {form->Help2, "ヘルプを表示します"},
+        {form->About1, "バージョン情報を表示します"},
+        {form->Site1, ""},
+        {form->Edit2, ""},
+    };
+    for (const auto& t : tips) {
+        EXPECT_EQ(t.item->statusTip(), QString::fromUtf8(t.tip)) << t.item->text().toStdString();
+    }
+}
+
+TEST_F(MainWindowInput, ExitClosesTheWindow) {
+    const QList<QAction*> exits = {form->Exit1, form->Exit2, form->Exit11};
+    for (QAction* exit : exits) {
+        SCOPED_TRACE(exit->text().toStdString());
+        form->show();
+        ASSERT_TRUE(form->isVisible());
+        exit->trigger();
+        EXPECT_FALSE(form->isVisible());
+    }
+}
+
+TEST_F(MainWindowInput, MinimiseTakesEveryVisibleWindowDown) {
+    QWidget other;
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    QWidget hidden;
+    form->IconaizeP1->trigger();
+    EXPECT_TRUE(form->isMinimized());
+    EXPECT_TRUE(other.isMinimized());
+    EXPECT_FALSE(hidden.isVisible());
+    EXPECT_FALSE(hidden.isMinimized());
+}
+
+TEST_F(MainWindowInput, ContextMenusBelongToTheirControls) {
+    struct Case {
+        const char* what;
+        QWidget* target;
+        QMenu* menu;
+        QPoint at = {};  // in target; its centre when null
+    };
+    const auto rightClick = [this](QWidget* target, QPoint at = {}) {
+        at = target->mapTo(form.get(), at.isNull() ? target->rect().center() : at);
+        QTest::mouseClick(form->windowHandle(), Qt::RightButton, {}, at);
+    };
+    const auto hideMenus = [this] {
+        form->PopupMenu1->hide();
+        form->PopupMenu2->hide();
+        QApplication::processEvents();
+    };
+    // At start the candidates and the whole variation side are disabled.
+    const Case atStart[] = {
+        {"disabled candidate", form->Button1, form->PopupMenu1},
+        {"disabled list", form->ListBox1->viewport(), form->PopupMenu1},
+        {"group box's margin", form->GroupBox2, form->PopupMenu1, QPoint(3, 40)},
+        {"status bar", form->StatusPanel1, form->PopupMenu1},
+        {"input box", form->Edit1, form->PopupMenu2},
+    };
+    for (const Case& c : atStart) {
+        SCOPED_TRACE(c.what);
+        hideMenus();
+        rightClick(c.target, c.at);
+        EXPECT_TRUE(c.menu->isVisible());
+        EXPECT_FALSE(
+            (c.menu == form->PopupMenu1 ? form->PopupMenu2 : form->PopupMenu1)->isVisible());
+    }
+    hideMenus();
+    TypeHalf("たけ");
+    rightClick(form->Button1);
+    EXPECT_TRUE(form->PopupMenu1->isVisible()) << "enabled candidate";
+    hideMenus();
+}
+
+TEST_F(MainWindowInput, TabWalksInputRowCandidatesThenLists) {
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form->UpDown1, Qt::Key_Up);  // enables おまかせ
+    form->Edit1->setFocus();
+    TypeHalf("たけ");
+    const QList<QWidget*> expected = {
+        form->UpDown1, form->Button5, form->Button6, form->Button1,
+        form->Button2, form->Button3, form->Button4, form->PageControl1->tabBar()};
+    for (QWidget* next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        // The spinner takes the focus in its number field.
+        if (focused != nullptr && focused->parentWidget() == form->UpDown1) {
+            focused = form->UpDown1;
+        }
+        EXPECT_EQ(focused, next) << (focused ? focused->metaObject()->className() : "none");
+    }
+}
+
+TEST_F(MainWindowInput, StatusBarShowsTheClockAndTheFile) {
+    const QRegularExpression clock(QStringLiteral(R"(^\d{4}/\d{2}/\d{2}\(.+\) \d{2}:\d{2}$)"));
+    EXPECT_TRUE(clock.match(form->StatusPanel0->text()).hasMatch())
+        << form->StatusPanel0->text().toStdString();
+    EXPECT_EQ(form->StatusPanel1->text(), form->Options.FileName);
+    EXPECT_FALSE(form->Options.FileName.isEmpty());
+    EXPECT_EQ(form->StatusPanel0->width(), 128);
+    EXPECT_EQ(form->StatusPanel1->width(), 300);
+    EXPECT_EQ(form->StatusBar1->toolTip(),
+              QStringLiteral("現在の日時と回文ファイル名を表示しています"));
+
+    // A new file shows at the next tick.
+    form->Options.FileName = QStringLiteral("/tmp/other.csv");
+    form->Timer1Timer();
+    EXPECT_EQ(form->StatusPanel1->text(), QStringLiteral("/tmp/other.csv"));
+    EXPECT_EQ(form->Timer1->interval(), 5000);
+    EXPECT_TRUE(form->Timer1->isActive());
+
+    // The progress bar lies hidden over the clock's panel.
+    EXPECT_EQ(form->ProgressBar1->parentWidget(), form->StatusBar1);
+    EXPECT_FALSE(form->ProgressBar1->isVisible());
+    EXPECT_EQ(form->ProgressBar1->width(), form->StatusPanel0->width() - 4);
+    EXPECT_EQ(form->ProgressBar1->x(), form->StatusPanel0->x() + 2);
+}
+
+TEST_F(MainWindowInput, CandidatesWidenWithTheWindow) {
+    const int before = form->Button1->width();
+    form->resize(form->width() + 200, form->height());
+    QApplication::processEvents();
+    EXPECT_GT(form->Button1->width(), before + 50);
+    // Both columns grew, the left one by about 55 %.
+    EXPECT_NEAR(form->Panel1->width() * 45.0 / (form->Panel2->width() * 55.0), 1.0, 0.1);
+}
+
+}  // namespace
+}  // namespace miramo::test

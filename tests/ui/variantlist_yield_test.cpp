@@ -1,0 +1,105 @@
+// The voicing list's model (batched growth) and the throttled yield.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include "uiyield.h"
+#include "variantlistmodel.h"
+
+namespace miramo::test {
+namespace {
+
+TEST(VariantListModel, ShowsCollectedItemsInOneInsertion) {
+    ui::VariantListModel model;
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    model.append(u"はは");
+    model.append(u"ばは");
+    EXPECT_EQ(model.rowCount(), 0);  // collected, not shown yet
+    EXPECT_EQ(model.pendingCount(), 2);
+    model.flush();
+    model.append(u"ぱは");
+    model.append(u"");
+    model.append(u"はば");
+    model.flush();
+    model.flush();  // nothing new: no insertion
+
+    ASSERT_EQ(inserted.count(), 2);
+    EXPECT_EQ(inserted[0].at(1).toInt(), 0);
+    EXPECT_EQ(inserted[0].at(2).toInt(), 1);
+    EXPECT_EQ(inserted[1].at(1).toInt(), 2);
+    EXPECT_EQ(inserted[1].at(2).toInt(), 4);
+    const QStringList expected = {"はは", "ばは", "ぱは", "", "はば"};
+    ASSERT_EQ(model.rowCount(), 5);
+    for (int row = 0; row < 5; ++row) {
+        EXPECT_EQ(model.data(model.index(row)).toString(), expected[row]);
+        EXPECT_EQ(model.text(row), expected[row]);
+    }
+    EXPECT_FALSE(model.data(model.index(5)).isValid());
+}
+
+TEST(VariantListModel, FindsTheFirstEqualShownRow) {
+    ui::VariantListModel model;
+    for (const char16_t* t : {u"abc", u"ばは", u"ABC", u"はは"}) {
+        model.append(t);
+    }
+    model.flush();
+    model.append(u"ぱぱ");  // not shown yet: not found
+    const struct {
+        const char* text;
+        int row;
+    } cases[] = {{"ばは", 1}, {"はは", 3}, {"Abc", 0}, {"ぱぱ", -1}, {"は", -1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(model.find(QString::fromUtf8(c.text)), c.row) << c.text;
+    }
+}
+
+TEST(VariantListModel, ClearEmptiesShownAndCollected) {
+    ui::VariantListModel model;
+    model.append(u"あ");
+    model.flush();
+    model.append(u"い");
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    model.clear();
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.pendingCount(), 0);
+    model.append(u"う");
+    model.flush();
+    EXPECT_EQ(model.text(0), QStringLiteral("う"));
+}
+
+TEST(UiYield, ProcessesEventsAtMostEveryInterval) {
+    int rounds = 0;
+    ui::UiYield yield([&rounds] { ++rounds; });
+    bool delivered = false;
+    QTimer::singleShot(0, [&delivered] { delivered = true; });
+    QElapsedTimer clock;
+    clock.start();
+    long calls = 0;
+    while (clock.elapsed() < 100) {
+        yield();
+        ++calls;
+    }
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_TRUE(delivered);  // pending events do run
+    EXPECT_GE(rounds, 1);
+    EXPECT_LE(rounds, elapsed / ui::UiYield::kIntervalMs + 1);
+    EXPECT_GT(calls, rounds * 100L);  // most calls cost only a look at the clock
+}
+
+TEST(UiYield, NowProcessesAtOnce) {
+    int rounds = 0;
+    ui::UiYield yield([&rounds] { ++rounds; });
+    bool delivered = false;
+    QTimer::singleShot(0, [&delivered] { delivered = true; });
+    yield.now();
+    EXPECT_EQ(rounds, 1);
+    EXPECT_TRUE(delivered);
+}
+
+}  // namespace
+}  // namespace miramo::test
