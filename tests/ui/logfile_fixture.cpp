@@ -1,0 +1,148 @@
+#include "logfile_fixture.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringEncoder>
+#include <QtTest/QTest>
+
+#include "record.h"
+#include "variantlistmodel.h"
+
+namespace miramo::test {
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray Cp932(const QString& text) {
+    QStringEncoder encoder("windows-31j");
+    QByteArray bytes = encoder.encode(text);
+    EXPECT_FALSE(encoder.hasError());
+    return bytes;
+}
+
+bool WasShown(const ui::ScriptedDialogs& dialogs, const QString& part) {
+    for (const QString& text : dialogs.texts()) {
+        if (text.contains(part)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int QuestionsShown(const ui::ScriptedDialogs& dialogs) {
+    int n = 0;
+    for (const auto& shown : dialogs.shown()) {
+        n += shown.kind == ui::ScriptedDialogs::Shown::Message && shown.buttons != ui::Buttons::Ok;
+    }
+    return n;
+}
+
+int ErrorsShown(const ui::ScriptedDialogs& dialogs) {
+    int n = 0;
+    for (const auto& shown : dialogs.shown()) {
+        n += shown.kind == ui::ScriptedDialogs::Shown::Error;
+    }
+    return n;
+}
+
+void EditorTest::SetUp() {
+    ASSERT_TRUE(dir.isValid());
+    options.FileName = Path(QStringLiteral("palindromes.csv"));
+    editor = std::make_unique<ui::TForm4>();
+    editor->attach(&options, &option1);
+}
+
+void EditorTest::TearDown() {
+    editor.reset();
+    QApplication::processEvents();
+}
+
+void EditorTest::Open() {
+    option1.setEnabled(false);
+    editor->showEditor();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+}
+
+void EditorTest::Type(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\n')) {
+            QTest::keyClick(editor->Memo1, Qt::Key_Return);
+            continue;
+        }
+        // A character beyond the BMP arrives as one key event with both halves.
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, editor->Memo1, Qt::Key_unknown, text.mid(i, n),
+                            Qt::NoModifier);
+        i += n - 1;
+    }
+}
+
+void RecordingTest::SetUp() {
+    ASSERT_TRUE(dir.isValid());
+    form = std::make_unique<ui::TForm1>();
+    editor = std::make_unique<ui::TForm4>();
+    form->setWindows(nullptr, nullptr, editor.get(), nullptr);
+    editor->attach(&form->Options, form->Option1->menuAction(), form.get());
+    form->Options.FileName = Path(QStringLiteral("palindromes.csv"));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+
+    // The user types a half and clicks the odd candidate: its voicing variants fill
+    // ListBox1 with the candidate itself selected.
+    for (const QChar c : QStringLiteral("たけ")) {
+        QTest::sendKeyEvent(QTest::Click, form->Edit1, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    ASSERT_EQ(SelectedPhrase(), QStringLiteral("たけた"));
+}
+
+void RecordingTest::TearDown() {
+    editor.reset();
+    form.reset();
+    QApplication::processEvents();
+}
+
+QString RecordingTest::SelectedPhrase() const {
+    const QModelIndexList rows = form->ListBox1->selectionModel()->selectedIndexes();
+    return rows.isEmpty() ? QString() : rows.constFirst().data().toString();
+}
+
+void RecordingTest::DoubleClickSelected() {
+    QListView* list = form->ListBox1;
+    const QModelIndex index = list->selectionModel()->selectedIndexes().value(0);
+    ASSERT_TRUE(index.isValid());
+    list->scrollTo(index);
+    const QPoint at = list->visualRect(index).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+QString RecordingTest::Record(ui::Answer answer) {
+    const QString phrase = SelectedPhrase();
+    const QString before = ui::RecordLine(QDateTime::currentDateTime(), phrase);
+    dialogs.setNextAnswer(answer);
+    DoubleClickSelected();
+    const QString after = ui::RecordLine(QDateTime::currentDateTime(), phrase);
+    return editor->text().contains(after) ? after : before;
+}
+
+bool RecordingTest::Option1Enabled() const {
+    return form->Option1->menuAction()->isEnabled();
+}
+
+}  // namespace miramo::test

@@ -1,0 +1,80 @@
+#pragma once
+
+// Fixtures for the palindrome-file editor: real files in a temporary folder,
+// scripted dialogs, and either the editor alone (with a stand-in for the main
+// window's Option1 menu) or the editor attached to a real main window.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "dialogs.h"
+#include "options.h"
+#include "tform1.h"
+#include "tform4.h"
+
+namespace miramo::test {
+
+// Returns the bytes of the file at path (empty when it cannot be read).
+QByteArray ReadBytes(const QString& path);
+// Writes bytes to path as they are.
+void WriteFile(const QString& path, const QByteArray& bytes);
+// Returns the code page 932 bytes of UTF-16 text (test data written in UTF-8 source).
+QByteArray Cp932(const QString& text);
+// Returns whether a message box or error report whose text contains part was shown.
+bool WasShown(const ui::ScriptedDialogs& dialogs, const QString& part);
+// Returns the number of message boxes with buttons to choose from (questions) shown.
+int QuestionsShown(const ui::ScriptedDialogs& dialogs);
+// Returns the number of error reports shown.
+int ErrorsShown(const ui::ScriptedDialogs& dialogs);
+
+// The editor alone, attached to options and to a stand-in Option1 action.
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Returns the path of name inside the temporary folder.
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    // Opens the editor as the main window's menu does: Option1 disabled, window shown.
+    void Open();
+    // Types text into the editor at the caret, key by key ("\n" presses Enter).
+    void Type(const QString& text);
+
+    ui::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    ui::Options options;
+    QAction option1{QStringLiteral("オプション(&O)")};
+    std::unique_ptr<ui::TForm4> editor;
+};
+
+// The editor attached to a real main window whose voicing list holds the
+// variants of "たけた" with that entry selected.
+class RecordingTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    // Double-clicks the selected entry of ListBox1 as a user does.
+    void DoubleClickSelected();
+    // Returns the text of the selected ListBox1 entry.
+    QString SelectedPhrase() const;
+    // Double-clicks the selected entry and answers the question with answer; returns
+    // the record line of the minute it happened in (the editor text tells which
+    // minute when the clock turned over meanwhile).
+    QString Record(ui::Answer answer);
+    // Returns whether Option1 is enabled in the menu bar.
+    bool Option1Enabled() const;
+
+    ui::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    std::unique_ptr<ui::TForm1> form;
+    std::unique_ptr<ui::TForm4> editor;
+};
+
+}  // namespace miramo::test
