@@ -1,6 +1,7 @@
 #include "singleinstance.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -43,6 +44,32 @@ QString RuntimeFolder() {
         return QDir::cleanPath(runtime);
     }
     return QDir::tempPath();
+}
+
+// A lock file that names no holder and is older than this was left by a start that
+// died while creating it.
+constexpr qint64 kUnreadableLockGraceMs = 5000;
+
+// Returns whether a lock file that names no holder was removed. Such a file is left
+// when a start dies between creating its lock file and writing it; QLockFile never
+// calls it stale. A live holder keeps its file locked, so it is never removed.
+bool RemoveUnreadableLock(QLockFile& lock, const QString& path) {
+    qint64 pid = 0;
+    QString host, app;
+    if (lock.getLockInfo(&pid, &host, &app)) {
+        return false;
+    }
+    // The same guard QLockFile takes around removing a stale lock: one remover at a time.
+    QLockFile guard(path + QStringLiteral(".rmlock"));
+    if (!guard.tryLock(0) || lock.getLockInfo(&pid, &host, &app)) {
+        return false;
+    }
+    const QDateTime modified = QFileInfo(path).lastModified();
+    if (!modified.isValid() ||
+        qAbs(modified.msecsTo(QDateTime::currentDateTime())) < kUnreadableLockGraceMs) {
+        return false;
+    }
+    return lock.removeStaleLockFile();
 }
 
 // Returns the activation token handed to this process, reduced to printable ASCII.
@@ -99,7 +126,8 @@ bool SingleInstance::isAlreadyRunning() {
     // while its instance runs.
     lock->setStaleLockTime(0);
     bool inUse = false;
-    if (lock->tryLock(0)) {
+    if (lock->tryLock(0) || (lock->error() == QLockFile::LockFailedError &&
+                             RemoveUnreadableLock(*lock, lockPath_) && lock->tryLock(0))) {
         lock_ = std::move(lock);
         if (!listen(&inUse)) {
             qWarning(

@@ -238,6 +238,53 @@ TEST(SingleInstance, LockOfAKilledHolderIsTakenOver) {
     }
 }
 
+// A start that dies between creating its lock file and writing it leaves a file that
+// names no holder. Once it is a few seconds old it no longer blocks; a live holder's
+// file is never taken, whatever it holds.
+TEST(SingleInstance, LockFileThatNamesNoHolder) {
+    struct Case {
+        const char* what;
+        QByteArray content;
+        int ageSeconds;
+        bool liveHolder;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"empty, an hour old", "", 3600, false, true},
+        {"garbage, an hour old", "not a lock\n", 3600, false, true},
+        {"empty, just made", "", 0, false, false},
+        {"emptied under a live holder", "", 3600, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        const QString name = UniqueName("unreadable");
+        std::unique_ptr<Probe> holder;
+        if (c.liveHolder) {
+            holder = std::make_unique<Probe>(QStringList{QStringLiteral("hold"), name});
+            ASSERT_EQ(holder->nextLine(), QStringLiteral("held"));
+        }
+        SingleInstance next(name);
+        QFile lockFile(next.lockFilePath());
+        ASSERT_TRUE(lockFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lockFile.write(c.content);
+        lockFile.flush();  // before the time is set, or the write would renew it
+        ASSERT_TRUE(lockFile.setFileTime(QDateTime::currentDateTime().addSecs(-c.ageSeconds),
+                                         QFileDevice::FileModificationTime));
+        lockFile.close();
+
+        EXPECT_EQ(next.isAlreadyRunning(), !c.taken);
+        EXPECT_TRUE(QFileInfo(next.lockFilePath()).isFile());
+        if (c.taken) {
+            QLockFile lock(next.lockFilePath());
+            qint64 pid = 0;
+            QString host, app;
+            ASSERT_TRUE(lock.getLockInfo(&pid, &host, &app));
+            EXPECT_EQ(pid, QCoreApplication::applicationPid());
+        }
+    }
+}
+
 TEST(SingleInstance, ActivationCarriesTheToken) {
     struct Case {
         const char* what;
