@@ -12,6 +12,8 @@ packages=(
     fonts-noto-cjk
     xvfb xauth xdotool
     xdg-user-dirs desktop-file-utils
+    appstream man-db
+    dpkg-dev file lintian
 )
 
 missing=()
