@@ -7,6 +7,7 @@
 #include "identity.h"
 #include "partsforms.h"
 #include "paths.h"
+#include "shellcommands.h"
 #include "singleinstance.h"
 #include "tform1.h"
 #include "tform4.h"
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
     }
 
     QApplication::setApplicationDisplayName(ui::ProductName());
+    QApplication::setWindowIcon(ui::ApplicationIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral(MIRAMO_APP_ID));
 
     ui::TForm1 form1;
     ui::TForm2 form2;

@@ -104,13 +104,15 @@ void TForm1::BuildLayout() {
     GroupBox2 = new QGroupBox(QStringLiteral("もとの半分"), Panel1);
     GroupBox2->setFixedHeight(90);
     auto* half = new QVBoxLayout(GroupBox2);
-    half->setContentsMargins(8, 4, 8, 0);
-    half->setSpacing(2);
+    half->setContentsMargins(0, 0, 0, 0);
+    half->setSpacing(0);
+    auto* editRow = new QVBoxLayout;
+    editRow->setContentsMargins(8, 4, 8, 4);
     Edit1 = new QLineEdit(GroupBox2);
     Edit1->setToolTip(QStringLiteral("ダブルクリックでクリア"));
     Edit1->setContextMenuPolicy(Qt::CustomContextMenu);
-    half->addWidget(Edit1);
-    half->addStretch(1);
+    editRow->addWidget(Edit1);
+    half->addLayout(editRow, 1);
 
     // The random-input row: the spinner and its label, おまかせ and かきまぜ.
     Panel3 = new QWidget(GroupBox2);
