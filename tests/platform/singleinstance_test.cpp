@@ -159,6 +159,23 @@ TEST(SingleInstance, FallsBackToTheTemporaryFolderWithoutRuntimeFolder) {
     EXPECT_TRUE(second.isAlreadyRunning());
 }
 
+TEST(SingleInstance, SocketAloneDecidesWhereNoLockFileCanBeMade) {
+    TempHome home;
+    // No one, root included, can create a file there.
+    qputenv("XDG_RUNTIME_DIR", "/proc");
+    const QString name = UniqueName("nolock");
+    SingleInstance first(name);
+    ASSERT_FALSE(first.isAlreadyRunning());
+    EXPECT_FALSE(QFileInfo::exists(first.lockFilePath()));
+    SingleInstance second(name);
+    EXPECT_TRUE(second.isAlreadyRunning());
+
+    QSignalSpy calls(&first, &SingleInstance::activationRequested);
+    Probe later({QStringLiteral("activate"), name});
+    EXPECT_EQ(later.nextLine(), QStringLiteral("delivered"));
+    EXPECT_TRUE(calls.count() == 1 || calls.wait(5000));
+}
+
 TEST(SingleInstance, LiveHolderIsNeverTakenOver) {
     TempHome home;
     const QString name = UniqueName("live");
