@@ -64,18 +64,56 @@ bool IsValidKeyName(const QString& key) {
     return first != QLatin1Char('[') && first != QLatin1Char(';') && first != QLatin1Char('#');
 }
 
+// Returns whether c is a blank to the parser: a space or a tab, nothing wider (a
+// line that begins with a vertical tab or U+3000 is no comment and no blank line).
+bool IsLineBlank(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+// Returns line without the parser's blanks at either end.
+QString StripBlanks(const QString& line) {
+    qsizetype from = 0;
+    qsizetype to = line.size();
+    while (from < to && IsLineBlank(line.at(from))) {
+        ++from;
+    }
+    while (to > from && IsLineBlank(line.at(to - 1))) {
+        --to;
+    }
+    return line.mid(from, to - from);
+}
+
 // Returns whether a line is a comment line of the file (';' or '#' first).
 bool IsCommentLine(const QString& line) {
-    const QString trimmed = line.trimmed();
-    return trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#'));
+    const QString stripped = StripBlanks(line);
+    return stripped.startsWith(QLatin1Char(';')) || stripped.startsWith(QLatin1Char('#'));
+}
+
+// Returns the text of UTF-8 the library gives back, keeping a U+FEFF at its start
+// (QString::fromUtf8 would take it for a byte-order mark and drop it).
+QString FromStoredUtf8(const char* utf8) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(utf8));
+}
+
+// Returns whether the parser would misread line, so that it must not see it: a NUL
+// would end its reading of the whole file there, and a section header left open ('['
+// first, no ']') would take its name on across the line break and file the keys
+// below under it. Neither can hold an entry; such a line is dropped like any other
+// line that holds none, and the keys below stay in the section above it.
+bool IsMisreadLine(const QString& line) {
+    if (line.contains(QChar(u'\0'))) {
+        return true;
+    }
+    return StripBlanks(line).startsWith(QLatin1Char('[')) && !line.contains(QLatin1Char(']'));
 }
 
 // Returns lines [from, to) joined by "\n", without blank lines at either end.
 QString JoinTrimmed(const QStringList& lines, qsizetype from, qsizetype to) {
-    while (from < to && lines.at(from).trimmed().isEmpty()) {
+    while (from < to && StripBlanks(lines.at(from)).isEmpty()) {
         ++from;
     }
-    while (to > from && lines.at(to - 1).trimmed().isEmpty()) {
+    while (to > from && StripBlanks(lines.at(to - 1)).isEmpty()) {
         --to;
     }
     return lines.mid(from, to - from).join(QLatin1Char('\n'));
@@ -164,7 +202,7 @@ void ProfileFile::loadText(const QString& text, TextEncoding encoding) {
 
     qsizetype lastEntry = -1;  // the last line that is neither blank nor a comment
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        if (!lines.at(i).trimmed().isEmpty() && !IsCommentLine(lines.at(i))) {
+        if (!StripBlanks(lines.at(i)).isEmpty() && !IsCommentLine(lines.at(i))) {
             lastEntry = i;
             break;
         }
@@ -174,7 +212,15 @@ void ProfileFile::loadText(const QString& text, TextEncoding encoding) {
         return;
     }
     d_->trailingComments = JoinTrimmed(lines, lastEntry + 1, lines.size());
-    const QByteArray body = lines.mid(0, lastEntry + 1).join(QLatin1Char('\n')).toUtf8();
+    QStringList entries = lines.mid(0, lastEntry + 1);
+    entries.removeIf(IsMisreadLine);
+    QByteArray body = entries.join(QLatin1Char('\n')).toUtf8();
+    // The library takes a U+FEFF at the start for a byte-order mark and drops it; here
+    // it is a letter of the first name (the file's own mark went with its reading), so a
+    // line break, which the library skips, goes first.
+    if (body.startsWith("\xEF\xBB\xBF")) {
+        body.prepend('\n');
+    }
     d_->ini.LoadData(body.constData(), static_cast<size_t>(body.size()));
 }
 
@@ -190,7 +236,7 @@ QString ProfileFile::readString(const QString& section, const QString& key,
                                 const QString& defaultValue) const {
     const char* value =
         d_->ini.GetValue(section.toUtf8().constData(), key.toUtf8().constData(), nullptr);
-    return value != nullptr ? QString::fromUtf8(value) : defaultValue;
+    return value != nullptr ? FromStoredUtf8(value) : defaultValue;
 }
 
 int ProfileFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
@@ -241,6 +287,11 @@ QString ProfileFile::text() const {
     // SimpleIni puts two blank lines before a section; one is enough.
     while (body.contains(QLatin1String("\n\n\n"))) {
         body.replace(QLatin1String("\n\n\n"), QLatin1String("\n\n"));
+    }
+    // A nameless section without keys ("[ ]" alone) comes out as nothing but the blank
+    // line before the next section. (One line break alone goes before a key's comment.)
+    if (body.startsWith(QLatin1String("\n\n"))) {
+        body.remove(0, 2);
     }
 
     QString out;

@@ -4,6 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+#include <string_view>
+#include <vector>
+
 #include "file_fixture.h"
 #include "profile.h"
 
@@ -365,6 +369,78 @@ TEST(ProfileFile, FailedSaveLeavesThePreviousFileWhole) {
     EXPECT_TRUE(outcome->error.contains(path)) << qPrintable(outcome->error);
     EXPECT_EQ(FileFolder::bytesOf(path), old);
     EXPECT_EQ(folder.names(), QStringList{QStringLiteral("miramo.ini")});
+}
+
+// Lines a damaged or hand-edited file may hold: each entry reads as the file holds it,
+// the same after a save and a load, and the layout settles after one save.
+TEST(ProfileFile, DamagedLinesKeepEveryEntryThroughASave) {
+    using namespace std::string_view_literals;
+    struct Read {
+        std::u16string_view section;
+        std::u16string_view key;
+        std::optional<std::u16string_view> value;  // nothing: the key is missing
+    };
+    struct Case {
+        const char* what;
+        std::u16string_view text;
+        std::vector<Read> reads;
+    };
+    const Case cases[] = {
+        {"a section header left open files no key under a name that spans lines",
+         u"[OPTION]\nFileName=a\n[POSITION\nLeft=10\n[LOG]\nCount=3\n"sv,
+         {{u"OPTION", u"FileName", u"a"},
+          {u"OPTION", u"Left", u"10"},
+          {u"POSITION", u"Left", std::nullopt},
+          {u"LOG", u"Count", u"3"}}},
+        {"a NUL costs its own line only, not the rest of the file",
+         u"[A]\nx=1\ny=b\0d\nz=3\n[B]\nw=4\n"sv,
+         {{u"A", u"x", u"1"}, {u"A", u"y", std::nullopt}, {u"A", u"z", u"3"}, {u"B", u"w", u"4"}}},
+        {"a line that begins with a vertical tab is no comment at the end either",
+         u"[A]\nx=1\n\v;y=2\n"sv,
+         {{u"A", u"x", u"1"}, {u"A", u"\v;y", u"2"}}},
+        {"a value that begins with U+FEFF keeps it",
+         u"[A]\nx=\uFEFFy\n"sv,
+         {{u"A", u"x", u"\uFEFFy"}}},
+        {"a first key that begins with U+FEFF keeps it",
+         u"\uFEFFk=v\n[A]\nx=1\n"sv,
+         {{u"", u"\uFEFFk", u"v"}, {u"", u"k", std::nullopt}, {u"A", u"x", u"1"}}},
+        {"an empty nameless section before a comment",
+         u"[ ]\n; note\n[A]\nx=1\n"sv,
+         {{u"A", u"x", u"1"}}},
+    };
+    const auto q = [](std::u16string_view text) {  // not fromUtf16: it drops a leading U+FEFF
+        return QString(reinterpret_cast<const QChar*>(text.data()),
+                       static_cast<qsizetype>(text.size()));
+    };
+    const auto checkReads = [&](const ProfileFile& profile, const Case& c) {
+        const QString missing = QStringLiteral("(missing)");
+        for (const Read& r : c.reads) {
+            SCOPED_TRACE(q(r.key).toStdString());
+            EXPECT_EQ(profile.readString(q(r.section), q(r.key), missing),
+                      r.value ? q(*r.value) : missing);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileFolder folder;
+        const QString path = folder.path(QStringLiteral("miramo.ini"));
+        ProfileFile profile;
+        profile.loadText(q(c.text));
+        checkReads(profile, c);
+        EXPECT_FALSE(profile.hasSection(QStringLiteral("POSITION")));
+
+        ASSERT_TRUE(profile.save(path).ok);
+        ProfileFile again;
+        ASSERT_TRUE(again.load(path));
+        checkReads(again, c);
+        ASSERT_TRUE(again.save(path).ok);
+        const std::optional<QByteArray> settled = FileFolder::bytesOf(path);
+        ProfileFile third;
+        ASSERT_TRUE(third.load(path));
+        checkReads(third, c);
+        ASSERT_TRUE(third.save(path).ok);
+        EXPECT_EQ(FileFolder::bytesOf(path), settled);
+    }
 }
 
 }  // namespace
