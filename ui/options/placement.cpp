@@ -60,9 +60,14 @@ private:
             return;
         }
         if (window_->size() != given_) {
-            done();  // the user (or the program) chose another size
+            // A window that started minimised or maximised passes through other sizes
+            // on its way back; only after the given size was seen is another one a choice.
+            if (seenGiven_) {
+                done();
+            }
             return;
         }
+        seenGiven_ = true;
         const QMargins margins = FrameMargins(window_);
         if (margins.isNull()) {
             return;  // the frame is not known yet
@@ -79,7 +84,18 @@ private:
     QWidget* window_;
     QSize frame_;
     QSize given_;
+    bool seenGiven_ = false;
 };
+
+// Returns the frame size the window will have once shown, as it is: its layout may
+// ask for more than its present size.
+QSize OwnFrameSize(const QWidget* window) {
+    const QMargins margins = FrameMargins(window);
+    const QSize client =
+        window->size().expandedTo(window->minimumSizeHint()).expandedTo(window->minimumSize());
+    return {client.width() + margins.left() + margins.right(),
+            client.height() + margins.top() + margins.bottom()};
+}
 
 }  // namespace
 
@@ -99,7 +115,7 @@ QRect KeepOnScreens(const QRect& frame, const QList<QRect>& screens, const QRect
 }
 
 QRect CentredFrame(const QWidget* window) {
-    const QSize size = window->frameGeometry().size();
+    const QSize size = OwnFrameSize(window);
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         return {QPoint(0, 0), size};
@@ -131,7 +147,7 @@ WindowPlacement PlacementOf(const QWidget* window) {
 void ApplyPlacement(QWidget* window, const WindowPlacement& placement) {
     QRect frame = placement.normal;
     if (frame.width() <= 0 || frame.height() <= 0) {
-        frame.setSize(window->frameGeometry().size());
+        frame.setSize(OwnFrameSize(window));
     }
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens()) {
@@ -141,7 +157,7 @@ void ApplyPlacement(QWidget* window, const WindowPlacement& placement) {
     frame = KeepOnScreens(frame, screens, primary ? primary->availableGeometry() : QRect());
 
     const QMargins margins = FrameMargins(window);
-    const bool ownSize = frame.size() == window->frameGeometry().size();
+    const bool ownSize = frame.size() == OwnFrameSize(window);
     window->move(frame.topLeft());  // a window's position is its frame's
     if (!ownSize) {
         window->resize(ClientSizeOf(frame.size(), margins));

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QValidator>
 #include <QWindow>
+#include <algorithm>
 
 #include "dialogs.h"
 #include "fonts.h"
@@ -53,6 +54,28 @@ QPushButton* NewBitButton(const QString& caption, QStyle::StandardPixmap image, 
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
+}
+
+// Styles draw a group box's caption in different ways, and some put it above the
+// frame line, lower than the given places allow for. Moves a control that would
+// cross that line into the group's inner area, and widens a check box whose caption
+// the present font would cut off. A control paints only the middle of its height
+// that its size hint asks for.
+void FitIntoGroup(QGroupBox* group) {
+    const int innerTop = group->contentsRect().top();
+    for (QWidget* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow()) {
+            continue;
+        }
+        const QSize wanted = child->sizeHint();
+        if (qobject_cast<QCheckBox*>(child) != nullptr && child->width() < wanted.width()) {
+            child->resize(wanted.width(), child->height());
+        }
+        const int slack = std::max(0, child->height() - wanted.height()) / 2;
+        if (child->y() + slack < innerTop) {
+            child->move(child->x(), innerTop - slack);
+        }
+    }
 }
 
 }  // namespace
@@ -131,6 +154,9 @@ void TForm5::BuildLayout() {
     BitBtn1->setGeometry(72, 314, 105, 33);
     BitBtn2 = NewBitButton(QStringLiteral("キャンセル(&C)"), QStyle::SP_DialogCancelButton, this);
     BitBtn2->setGeometry(229, 314, 105, 33);
+    for (QGroupBox* group : {GroupBox1, GroupBox2, GroupBox3}) {
+        FitIntoGroup(group);
+    }
 
     const QList<QWidget*> order = {LabeledEdit1,
                                    AutoFill1,

@@ -1,0 +1,110 @@
+#include "settings_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QtTest/QTest>
+
+#include "paths.h"
+#include "textfile.h"
+
+namespace miramo::test {
+
+void SettingsTest::SetUp() {
+    // A closed main window must not end the event loops of later tests.
+    QApplication::setQuitOnLastWindowClosed(false);
+    ASSERT_TRUE(SettingsPath().startsWith(home.path())) << SettingsPath().toStdString();
+}
+
+void SettingsTest::TearDown() {
+    Stop();
+}
+
+void SettingsTest::Start() {
+    form1 = std::make_unique<ui::TForm1>();
+    form4 = std::make_unique<ui::TForm4>();
+    form5 = std::make_unique<ui::TForm5>();
+    form1->setWindows(nullptr, nullptr, form4.get(), form5.get());
+    form4->attach(&form1->Options, form1->Option1->menuAction(), form1.get());
+    form1->show();
+    if (!form1->isMinimized()) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form1.get()));
+    }
+    QApplication::processEvents();
+}
+
+void SettingsTest::Stop() {
+    form5.reset();
+    form4.reset();
+    form1.reset();
+    QApplication::processEvents();
+}
+
+bool SettingsTest::Exit() {
+    return form1->close();
+}
+
+void SettingsTest::Restart() {
+    ASSERT_TRUE(Exit());
+    Stop();
+    Start();
+}
+
+QString SettingsTest::SettingsPath() {
+    return platform::SettingsFilePath();
+}
+
+QByteArray SettingsTest::ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void SettingsTest::WriteBytes(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+void SettingsTest::WriteSettings(const QString& text) {
+    bool ok = false;
+    const QByteArray bytes = platform::EncodeCp932(platform::ToDiskBreaks(text), &ok);
+    ASSERT_TRUE(ok);
+    WriteBytes(SettingsPath(), bytes);
+}
+
+QString SettingsTest::SettingsText() {
+    const platform::ReadResult read = platform::ReadTextFile(SettingsPath());
+    EXPECT_TRUE(read.ok) << read.error.toStdString();
+    return read.text;
+}
+
+void SettingsTest::Type(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        const Qt::Key key =
+            c.unicode() < 0x80 ? static_cast<Qt::Key>(c.toUpper().unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
+    }
+}
+
+void SettingsTest::ClearBox(QWidget* edit) {
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+}
+
+void SettingsTest::RunDialog(const std::function<void(ui::TForm5&)>& answer) {
+    form5->answerNextRun(answer);
+    form1->Setting1->trigger();
+}
+
+void SettingsTest::TypeIntoEditor(const QString& text) {
+    form1->Logfile1->trigger();
+    QApplication::processEvents();
+    form4->Memo1->moveCursor(QTextCursor::End);
+    Type(form4->Memo1, text);
+}
+
+}  // namespace miramo::test

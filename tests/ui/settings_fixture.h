@@ -1,0 +1,67 @@
+#pragma once
+
+// The program's windows as the program body makes them, in a temporary home of
+// their own per test, with scripted dialogs: start, exit, restart, and the
+// options dialog answered from inside its own event loop.
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "dialogs.h"
+#include "temp_home.h"
+#include "tform1.h"
+#include "tform4.h"
+#include "tform5.h"
+
+class QWidget;
+
+namespace miramo::test {
+
+class SettingsTest : public ::testing::Test {
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates the main window, the editor and the options dialog as the program body
+    // does (the settings are read then), and shows the main window.
+    void Start();
+    // Destroys the windows without asking them to close.
+    void Stop();
+    // Asks the main window to close, as its close box does; returns whether it closed.
+    bool Exit();
+    // Exits (the window must close) and starts again.
+    void Restart();
+
+    // Returns the settings file's path (inside the temporary home).
+    static QString SettingsPath();
+    // Returns a file's bytes (empty when it cannot be read).
+    static QByteArray ReadBytes(const QString& path);
+    // Writes bytes to path, creating its folder.
+    static void WriteBytes(const QString& path, const QByteArray& bytes);
+    // Writes the settings file: text with "\n" breaks, stored as code page 932 with CR LF.
+    static void WriteSettings(const QString& text);
+    // Returns the settings file's text, decoded, with "\n" breaks.
+    static QString SettingsText();
+
+    // Types text into widget one character at a time, as a keyboard would.
+    static void Type(QWidget* widget, const QString& text);
+    // Empties a line edit as a user does (select all, delete).
+    static void ClearBox(QWidget* edit);
+    // Opens the options dialog through its menu item; answer drives the dialog
+    // (the dialog is cancelled afterwards if answer leaves it open).
+    void RunDialog(const std::function<void(ui::TForm5&)>& answer);
+    // Puts text into the editor as if typed there (the editor is shown first).
+    void TypeIntoEditor(const QString& text);
+
+    TempHome home;
+    ui::ScriptedDialogs dialogs;
+    std::unique_ptr<ui::TForm1> form1;
+    std::unique_ptr<ui::TForm4> form4;
+    std::unique_ptr<ui::TForm5> form5;
+};
+
+}  // namespace miramo::test
