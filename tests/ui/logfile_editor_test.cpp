@@ -71,6 +71,25 @@ TEST_F(EditorTest, WithoutAFileItOpensEmptyAndTheFirstSaveCreatesIt) {
     EXPECT_FALSE(editor->isModified());
 }
 
+TEST_F(EditorTest, ShiftEnterIsAnOrdinaryLineBreak) {
+    // The text box's soft line break (U+2028) is no character of code page 932:
+    // on disk it must be the same CR LF as Enter gives, with no question.
+    Open();
+    Type(QStringLiteral("あ,"));
+    QTest::keyClick(editor->Memo1, Qt::Key_Return, Qt::ShiftModifier);
+    Type(QStringLiteral("い,"));
+    EXPECT_EQ(editor->text(), QStringLiteral("あ,\nい,"));
+    editor->Save1->trigger();
+    EXPECT_EQ(QuestionsShown(dialogs), 0) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(ReadBytes(options.FileName), Cp932(QStringLiteral("あ,\r\nい,")));
+
+    // A record after it sees the break as one.
+    const QString line = QStringLiteral("2024/3/1,09:05,たけた,");
+    QTest::keyClick(editor->Memo1, Qt::Key_Return, Qt::ShiftModifier);
+    editor->addRecord(line);
+    EXPECT_EQ(editor->text(), QStringLiteral("あ,\nい,\n") + line + QStringLiteral("\n"));
+}
+
 TEST_F(EditorTest, CloseWithNoKeepsTheTextAndTheNextCloseAsksNothing) {
     const QByteArray old = Cp932(QStringLiteral("old,\r\n"));
     WriteFile(options.FileName, old);
@@ -274,15 +293,25 @@ TEST_F(EditorTest, OptionsDialogApi) {
     EXPECT_EQ(dialogs.texts().value(0), options.FileName + kSaved);
     EXPECT_FALSE(editor->isModified());
 
-    // A new file name: the emptied editor loads the new file at the next show.
+    // A new file name while the editor is closed: the emptied editor loads the new
+    // file at the next show.
+    editor->close();
     editor->clearText();
     EXPECT_TRUE(editor->text().isEmpty());
     EXPECT_FALSE(editor->isModified());
     options.FileName = Path(QStringLiteral("new.csv"));
     WriteFile(options.FileName, Cp932(QStringLiteral("new,\r\n")));
-    editor->close();
     Open();
     EXPECT_EQ(editor->text(), QStringLiteral("new,\n"));
+
+    // While it is open, it shows the new file at once, under its name: an empty text
+    // must not replace that file at the next save.
+    options.FileName = Path(QStringLiteral("third.csv"));
+    WriteFile(options.FileName, Cp932(QStringLiteral("third,\r\n")));
+    editor->clearText();
+    EXPECT_EQ(editor->text(), QStringLiteral("third,\n"));
+    EXPECT_FALSE(editor->isModified());
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("回文ファイル - ") + options.FileName);
 
     // A failed write reports false and keeps the flag.
     Type(QStringLiteral("y"));

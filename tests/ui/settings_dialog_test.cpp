@@ -499,6 +499,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingsRenameTest,
                                            RenameCase{"Unmodified", false, Answer::Yes, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SettingsDialogTest, ARenameToAnExistingFileWithTheEditorOpenLosesNothingOfIt) {
+    bool encoded = false;
+    UsePalindromeFile(QStringLiteral("a.csv"), "a,\r\n");
+    const QByteArray other =
+        platform::EncodeCp932(QStringLiteral("2024/1/2,10:00,たけやぶやけた,\r\n"), &encoded);
+    const QString otherPath = home.file(QStringLiteral("b.csv"));
+    WriteBytes(otherPath, other);
+    form1->Logfile1->trigger();  // the editor stays open while the dialog runs
+    QApplication::processEvents();
+    dialogs.clear();
+
+    RunDialog([&](TForm5& f) {
+        ClearBox(f.Edit1);
+        Type(f.Edit1, otherPath);
+        Confirm(f);
+    });
+    ASSERT_TRUE(form4->isVisible());
+    EXPECT_EQ(form4->text(), QStringLiteral("2024/1/2,10:00,たけやぶやけた,\n"));
+    EXPECT_FALSE(form4->isModified());
+    EXPECT_EQ(form4->windowTitle(), QStringLiteral("回文ファイル - ") + otherPath);
+
+    // What is added and saved now goes after what the file held.
+    TypeIntoEditor(QStringLiteral("追記,"));
+    form4->Save1->trigger();
+    EXPECT_EQ(ReadBytes(otherPath),
+              other + platform::EncodeCp932(QStringLiteral("追記,"), &encoded));
+    EXPECT_EQ(ReadBytes(form1->Options.FileName), ReadBytes(otherPath));
+}
+
 TEST_F(SettingsDialogTest, LetterCaseAloneIsAChange) {
     const QString oldPath = UsePalindromeFile(QStringLiteral("Kaibun.csv"), "a,\r\n");
     TypeIntoEditor(QStringLiteral("追記"));

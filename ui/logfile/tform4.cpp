@@ -68,6 +68,9 @@ void TForm4::attach(Options* options, QAction* option1, QWidget* mainWindow) {
 QString TForm4::text() const {
     QString raw = Memo1->document()->toRawText();
     raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    // Shift+Enter gives the text box's soft line break: on screen and on disk it is
+    // a line break like any other (code page 932 has no such character).
+    raw.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return raw;
 }
 
@@ -79,6 +82,13 @@ void TForm4::clearText() {
     Memo1->setPlainText(QString());
     Memo1->document()->setModified(false);
     encoding_ = platform::TextEncoding::Cp932;
+    // An open editor left empty under the old caption would write that empty text
+    // (and the records added to it) over the new file at the next save: it shows
+    // the new file at once instead.
+    if (isVisible()) {
+        FormShow();
+        placeCaret();
+    }
 }
 
 void TForm4::showEditor() {

@@ -33,7 +33,8 @@ public:
     // Writes the editor text to path as Save does (questions, message, errors);
     // returns whether the file was written.
     bool saveTo(const QString& path);
-    // Empties the editor text (the next show loads the file); leaves it unmodified.
+    // Empties the editor text for a new palindrome file and leaves it unmodified: a
+    // closed editor loads the file at its next show, an open one at once.
     void clearText();
     // Closes the editor for the program's exit (asking to save when needed);
     // returns false when the exit must stop: the user cancelled or the save failed.
