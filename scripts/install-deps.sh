@@ -12,6 +12,7 @@ packages=(
     fonts-noto-cjk
     xvfb xauth xdotool
     xdg-user-dirs desktop-file-utils
+    clang libclang-rt-14-dev llvm
     appstream man-db
     dpkg-dev file lintian
 )
