@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -262,7 +263,7 @@ TEST_P(SettingsCancelTest, CancelChangesNothing) {
     dialogs.clear();
     dialogs.setNextFileName(home.file(QStringLiteral("other.csv")));
 
-    RunDialog([&](TForm5& f) {
+    RunDialogFromPopup([&](TForm5& f) {
         ClearBox(f.LabeledEdit1);
         Type(f.LabeledEdit1, QStringLiteral("＊"));
         f.RadioGroup1->item(1)->click();
@@ -283,7 +284,7 @@ TEST_P(SettingsCancelTest, CancelChangesNothing) {
     EXPECT_EQ(dialogs.texts(), QStringList());  // no question, no message
 
     // Reopening shows the options in force, not what was typed before.
-    RunDialog([&](TForm5& f) {
+    RunDialogFromPopup([&](TForm5& f) {
         EXPECT_EQ(f.LabeledEdit1->text(), before.BlankLetter);
         EXPECT_EQ(f.Edit1->text(), palindromes);
         EXPECT_EQ(f.RadioGroup1->itemIndex(), 0);
@@ -456,7 +457,7 @@ TEST_P(SettingsRenameTest, ChangingTheFileSettlesTheEditorsText) {
     dialogs.clear();
     dialogs.setNextAnswer(c.answer);
 
-    RunDialog([&](TForm5& f) {
+    RunDialogFromPopup([&](TForm5& f) {
         ClearBox(f.Edit1);
         Type(f.Edit1, newPath);
         f.RadioGroup2->item(0)->click();
@@ -508,9 +509,10 @@ TEST_F(SettingsDialogTest, ARenameToAnExistingFileWithTheEditorOpenLosesNothingO
     WriteBytes(otherPath, other);
     form1->Logfile1->trigger();  // the editor stays open while the dialog runs
     QApplication::processEvents();
+    EXPECT_FALSE(form1->Option1->menuAction()->isEnabled());
     dialogs.clear();
 
-    RunDialog([&](TForm5& f) {
+    RunDialogFromPopup([&](TForm5& f) {
         ClearBox(f.Edit1);
         Type(f.Edit1, otherPath);
         Confirm(f);
@@ -534,7 +536,7 @@ TEST_F(SettingsDialogTest, LetterCaseAloneIsAChange) {
     dialogs.clear();
     dialogs.setNextAnswer(Answer::No);
     const QString lower = home.file(QStringLiteral("kaibun.csv"));
-    RunDialog([&](TForm5& f) {
+    RunDialogFromPopup([&](TForm5& f) {
         ClearBox(f.Edit1);
         Type(f.Edit1, lower);
         Confirm(f);
@@ -550,7 +552,7 @@ TEST_F(SettingsDialogTest, SameNameLeavesTheEditorAlone) {
     TypeIntoEditor(QStringLiteral("追記"));
     const QString text = form4->text();
     dialogs.clear();
-    RunDialog([](TForm5& f) { Confirm(f); });
+    RunDialogFromPopup([](TForm5& f) { Confirm(f); });
     EXPECT_EQ(form1->Options.FileName, path);
     EXPECT_EQ(form4->text(), text);
     EXPECT_TRUE(form4->isModified());
@@ -568,7 +570,7 @@ TEST_F(SettingsDialogTest, FailedSaveOfTheOldFileStopsTheRest) {
     dialogs.clear();
     dialogs.setNextAnswer(Answer::Yes);
 
-    RunDialog([&](TForm5& f) {
+    RunDialogFromPopup([&](TForm5& f) {
         ClearBox(f.LabeledEdit1);
         Type(f.LabeledEdit1, QStringLiteral("○"));
         f.RadioGroup1->item(1)->click();

@@ -51,9 +51,12 @@ public:
     static void Type(QWidget* widget, const QString& text);
     // Empties a line edit as a user does (select all, delete).
     static void ClearBox(QWidget* edit);
-    // Opens the options dialog through its menu item; answer drives the dialog
-    // (the dialog is cancelled afterwards if answer leaves it open).
+    // Opens the options dialog through its item in the main menu; answer drives the
+    // dialog (the dialog is cancelled afterwards if answer leaves it open).
     void RunDialog(const std::function<void(ui::TForm5&)>& answer);
+    // Opens the options dialog through its item in the pop-up menu, the one way
+    // to it while the editor is open.
+    void RunDialogFromPopup(const std::function<void(ui::TForm5&)>& answer);
     // Puts text into the editor as if typed there (the editor is shown first).
     void TypeIntoEditor(const QString& text);
 
