@@ -4,13 +4,18 @@
 #               fuzz pass (make fuzz)
 #   make fuzz   builds the fuzz targets with clang in build-fuzz/ and runs each
 #               FUZZ_RUNS times (make fuzz FUZZ_RUNS=1000000 for a long run)
+# and, once built:
+#   make install [PREFIX=...]   installs into PREFIX (default ~/.local)
+#   make uninstall              removes what the last make install put there
+#   make package                builds the Debian package in $(BUILD)
 BUILD     ?= build
 BUILDTYPE ?= RelWithDebInfo
 JOBS      ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_RUNS  ?= 4000
+PREFIX    ?= $(HOME)/.local
 
-.PHONY: all deps configure build test fuzz run bench clean
+.PHONY: all deps configure build test fuzz run bench install uninstall package clean
 
 all: build
 
@@ -35,6 +40,15 @@ run: build
 
 bench: build
 	@scripts/bench.sh $(BUILD)
+
+install: build
+	@scripts/install.sh "$(BUILD)" "$(PREFIX)"
+
+uninstall:
+	@scripts/uninstall.sh "$(BUILD)/installed"
+
+package: build
+	@cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD)

@@ -13,7 +13,8 @@ namespace miramo::platform {
 
 namespace {
 
-const QString kIconName = QStringLiteral("miramo");
+// The icon file that the build tree places beside the executable.
+const QString kBuiltIconFile = QStringLiteral("miramo.svg");
 
 // Characters that an Exec argument may only hold inside quotes.
 bool IsReserved(QChar c) {
@@ -339,19 +340,23 @@ QString DesktopEntryText(const QString& executablePath, const QString& iconName)
     return text;
 }
 
+QString ThemeIconName() {
+    return QStringLiteral(MIRAMO_APP_ID);
+}
+
 QString LauncherIconFor(const QString& executablePath) {
     const QString folder = QFileInfo(executablePath).absolutePath();
     const QString share = QDir::cleanPath(folder + QStringLiteral("/../share"));
-    const QString installed = share + QStringLiteral("/icons/hicolor/scalable/apps/") + kIconName +
-                              QStringLiteral(".svg");
+    const QString installed = share + QStringLiteral("/icons/hicolor/scalable/apps/") +
+                              ThemeIconName() + QStringLiteral(".svg");
     if (QFileInfo(installed).isFile()) {
-        return XdgDataFolders().contains(share) ? kIconName : installed;
+        return XdgDataFolders().contains(share) ? ThemeIconName() : installed;
     }
-    const QString beside = folder + u'/' + kIconName + QStringLiteral(".svg");
+    const QString beside = folder + u'/' + kBuiltIconFile;
     if (QFileInfo(beside).isFile()) {
         return beside;
     }
-    return kIconName;
+    return ThemeIconName();
 }
 
 LauncherFolderResult LauncherFolder(LauncherPlace place) {

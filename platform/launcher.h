@@ -65,10 +65,15 @@ bool CanHoldInEntry(const QString& path, QString* why = nullptr);
 // (an icon theme name or an absolute path of an image).
 QString DesktopEntryText(const QString& executablePath, const QString& iconName);
 
-// Returns the Icon value for a launcher of executablePath: the theme name "miramo"
-// when the icon is installed under a share folder the desktop searches, the icon
-// file's absolute path when it lies elsewhere (an installation prefix of its own,
-// or beside the executable in a build tree), and "miramo" when none is found.
+// Returns the icon's name in the icon theme: the application id, under which the
+// icon is installed (share/icons/hicolor/scalable/apps/<id>.svg).
+QString ThemeIconName();
+
+// Returns the Icon value for a launcher of executablePath: ThemeIconName() when the
+// icon is installed under a share folder the desktop searches, the icon file's
+// absolute path when it lies elsewhere (an installation prefix of its own, or
+// "miramo.svg" beside the executable in a build tree), and ThemeIconName() when
+// none is found.
 QString LauncherIconFor(const QString& executablePath);
 
 struct LauncherFolderResult {

@@ -421,33 +421,42 @@ TEST(LauncherIconFor, NamesTheInstalledIconOrItsFile) {
     struct Case {
         const char* what;
         const char* executable;  // below root
-        const char* icon;        // below root, or nullptr
+        const char* icon;        // below root ("ID" stands for the theme name), or nullptr
         bool prefixSearched;     // root/usr/share is in XDG_DATA_DIRS
-        const char* expected;    // "name" for the theme name, else below root
+        const char* expected;    // "ID" for the theme name, else below root
     };
     const Case cases[] = {
         {"installed in a searched prefix", "usr/bin/miramo",
-         "usr/share/icons/hicolor/scalable/apps/miramo.svg", true, "name"},
+         "usr/share/icons/hicolor/scalable/apps/ID.svg", true, "ID"},
         {"installed in a prefix of its own", "usr/bin/miramo",
-         "usr/share/icons/hicolor/scalable/apps/miramo.svg", false,
-         "usr/share/icons/hicolor/scalable/apps/miramo.svg"},
+         "usr/share/icons/hicolor/scalable/apps/ID.svg", false,
+         "usr/share/icons/hicolor/scalable/apps/ID.svg"},
+        // An icon under the program's file name is not the one the desktop entry names.
+        {"theme icon of another name", "usr/bin/miramo",
+         "usr/share/icons/hicolor/scalable/apps/miramo.svg", false, "ID"},
         {"beside the executable in a build tree", "build/app/miramo", "build/app/miramo.svg", true,
          "build/app/miramo.svg"},
-        {"nowhere", "build/app/miramo", nullptr, true, "name"},
+        {"nowhere", "build/app/miramo", nullptr, true, "ID"},
     };
+    const QString id = ThemeIconName();
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_FALSE(id.contains(u'/'));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempHome home;
         const QString root = home.file(QStringLiteral("root"));
+        const auto below = [&](const char* relative) {
+            return QDir(root).filePath(
+                QString::fromUtf8(relative).replace(QStringLiteral("ID"), id));
+        };
         if (c.icon != nullptr) {
-            WriteFile(QDir(root).filePath(QString::fromUtf8(c.icon)), "<svg/>");
+            WriteFile(below(c.icon), "<svg/>");
         }
         EnvGuard dirs("XDG_DATA_DIRS", c.prefixSearched
                                            ? root + QStringLiteral("/usr/share/:/usr/share")
                                            : QStringLiteral("/usr/local/share:/usr/share"));
-        const QString expected = QString::fromUtf8(c.expected) == QStringLiteral("name")
-                                     ? QStringLiteral("miramo")
-                                     : QDir(root).filePath(QString::fromUtf8(c.expected));
+        const QString expected =
+            QString::fromUtf8(c.expected) == QStringLiteral("ID") ? id : below(c.expected);
         EXPECT_EQ(LauncherIconFor(QDir(root).filePath(QString::fromUtf8(c.executable))), expected);
     }
 }
