@@ -221,6 +221,26 @@ TEST_F(MainWindowVariations, LongListGrowsInBatches) {
     EXPECT_LT(inserted.count(), 2000);  // far fewer batches than items
 }
 
+TEST_F(MainWindowVariations, ACandidateFarDownALongListIsSelectedAndScrolledTo) {
+    // Every letter in its last voicing form: the candidate comes near the end.
+    TypeHalf("ぱぴぷぺぽぱ");
+    const QString phrase = form->Button3->text();
+    ClickCandidate(3);
+    ASSERT_EQ(form->GroupBox3->title(), QStringLiteral("バリエーション 531441件"));
+    const QModelIndex current = form->ListBox1->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_GT(current.row(), 500000);
+    EXPECT_EQ(current.data().toString(), phrase);
+    EXPECT_EQ(Selected1(), phrase);
+    // The view lays a long list out over a few rounds of events, then shows the row.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this, &current] {
+            return form->ListBox1->viewport()->rect().contains(
+                form->ListBox1->visualRect(current).center());
+        },
+        5000));
+}
+
 TEST_F(MainWindowVariations, ANewerCandidateClickEndsTheRunningExpansion) {
     TypeHalf("はひふへほは");
     const QString second = form->Button1->text();
@@ -236,6 +256,36 @@ TEST_F(MainWindowVariations, ANewerCandidateClickEndsTheRunningExpansion) {
     EXPECT_FALSE(form->Button3->font().bold());
     EXPECT_EQ(form->CurrentKind, 1);
     EXPECT_EQ(form->CurrentPhrase, second);
+}
+
+TEST_F(MainWindowVariations, AFillingTakenDuringAnExpansionEndsIt) {
+    TypeHalf("はひふへほは　");
+    const QString phrase = QStringLiteral("はひふへほは＿はほへふひは");
+    ASSERT_EQ(form->Button1->text(), phrase);
+    ClickCandidate(1);
+    const QStringList fillings = List0();
+    ASSERT_GE(fillings.size(), 2);
+
+    // The first filling's long list is growing when the user goes back to the
+    // blank page and takes the second filling.
+    auto ran = OnFirstBatch(*form, [this] {
+        QTabBar* tabs = form->PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        DoubleClickRow(form->ListBox0, 1);
+    });
+    DoubleClickRow(form->ListBox0, 0);
+    ASSERT_TRUE(*ran) << "the second filling was not taken during the first expansion";
+
+    const QString second = fillings[1];
+    EXPECT_EQ(form->Button1->text(), second);
+    EXPECT_EQ(form->CurrentPhrase, second);
+    EXPECT_TRUE(form->Button1->font().bold());
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet1);
+    const QStringList variants = Voicing(second);
+    EXPECT_EQ(List1(), variants);
+    EXPECT_EQ(form->GroupBox3->title(), ui::TForm1::CountCaption(variants.size()));
+    EXPECT_EQ(Selected1(), second);
+    EXPECT_EQ(List0(), fillings);  // the blank list stays for another choice
 }
 
 TEST_F(MainWindowVariations, TypingDuringAnExpansionLeavesBothListsEmpty) {

@@ -7,6 +7,9 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <string>
+#include <vector>
+
 #include "uiyield.h"
 #include "variantlistmodel.h"
 
@@ -51,10 +54,55 @@ TEST(VariantListModel, FindsTheFirstEqualShownRow) {
     const struct {
         const char* text;
         int row;
-    } cases[] = {{"ばは", 1}, {"はは", 3}, {"Abc", 0}, {"ぱぱ", -1}, {"は", -1}};
+    } cases[] = {{"ばは", 1}, {"はは", 3},  {"Abc", 0}, {"ABC", 0},  {"ぱぱ", -1},
+                 {"は", -1},  {"abcd", -1}, {"ab", -1}, {"ばぱ", -1}};
     for (const auto& c : cases) {
         EXPECT_EQ(model.find(QString::fromUtf8(c.text)), c.row) << c.text;
     }
+}
+
+TEST(VariantListModel, KeepsEveryItemWholeAcrossItsBlocks) {
+    // Items of seven letters do not fill a block exactly, so some block ends with
+    // room too small for the next item; one item is longer than a block, one fills
+    // a block exactly, one is empty.
+    const std::size_t block = ui::VariantListModel::kBlockLetters;
+    std::vector<std::u16string> items;
+    for (std::size_t i = 0; i < 3 * block / 7; ++i) {
+        items.push_back(QString::number(i).rightJustified(7, u'0').toStdU16String());
+        if (i == block / 7) {
+            items.push_back(std::u16string(block + 3, u'か'));
+            items.push_back(u"");
+            items.push_back(std::u16string(block, u'き'));
+        }
+    }
+    ui::VariantListModel model;
+    for (const std::u16string& item : items) {
+        model.append(item);
+    }
+    model.flush();
+    ASSERT_EQ(model.rowCount(), static_cast<int>(items.size()));
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QString expected = QString::fromStdU16String(items[static_cast<std::size_t>(row)]);
+        ASSERT_EQ(model.text(row), expected) << "row " << row;
+        ASSERT_EQ(model.data(model.index(row)).toString(), expected) << "row " << row;
+    }
+    EXPECT_EQ(model.find(QString::fromStdU16String(items.back())), model.rowCount() - 1);
+}
+
+TEST(VariantListModel, IndexesOnlyShownRowsOfItsOneColumn) {
+    ui::VariantListModel model;
+    model.append(u"はは");
+    model.append(u"ばは");
+    model.flush();
+    model.append(u"ぱは");  // collected, not shown
+    EXPECT_TRUE(model.index(0).isValid());
+    EXPECT_TRUE(model.index(1).isValid());
+    EXPECT_EQ(model.index(1).row(), 1);
+    EXPECT_FALSE(model.index(2).isValid());
+    EXPECT_FALSE(model.index(-1).isValid());
+    EXPECT_FALSE(model.index(0, 1).isValid());
+    EXPECT_FALSE(model.index(0, 0, model.index(0)).isValid());
+    EXPECT_EQ(model.rowCount(model.index(0)), 0);
 }
 
 TEST(VariantListModel, ClearEmptiesShownAndCollected) {

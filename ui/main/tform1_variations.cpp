@@ -12,9 +12,12 @@
 #include <QLayout>
 #include <QListView>
 #include <QListWidget>
+#include <QPersistentModelIndex>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
+#include <functional>
 
 #include "tform1.h"
 #include "uiyield.h"
@@ -34,6 +37,35 @@ void MoveInto(QWidget* widget, QWidget* parent) {
     }
     parent->layout()->addWidget(widget);
     widget->show();
+}
+
+// Rows the voicing list lays out per round of events. The list view lays out all
+// its rows again whenever rows arrive; half a million rows in one go would hold
+// the window up for tens of milliseconds, a batch of this size takes a few.
+constexpr int kLayoutBatch = 25000;
+
+// Returns whether view has laid out every row its model shows.
+bool LaidOut(const QListView* view) {
+    const int rows = view->model()->rowCount();
+    return rows == 0 || view->visualRect(view->model()->index(rows - 1, 0)).isValid();
+}
+
+// Scrolls view to index once its layout has reached that row, as long as owned()
+// says the list still belongs to the action that asked.
+void ScrollWhenLaidOut(QListView* view, const QPersistentModelIndex& index,
+                       const std::function<bool()>& owned, int triesLeft = 1000) {
+    if (!index.isValid() || !owned()) {
+        return;
+    }
+    if (view->visualRect(index).isValid()) {
+        view->scrollTo(index);
+        return;
+    }
+    if (triesLeft > 0) {
+        QTimer::singleShot(0, view, [view, index, owned, triesLeft] {
+            ScrollWhenLaidOut(view, index, owned, triesLeft - 1);
+        });
+    }
 }
 
 }  // namespace
@@ -98,11 +130,19 @@ bool TForm1::FillVoicingList() {
     const std::uint64_t generation = ++listsGeneration_;
     const auto current = [this, generation] { return listsGeneration_ == generation; };
 
+    // A long list is laid out a batch of rows per round of events, and scrolled by
+    // pixels: scrolling by items makes the view walk every row whenever its
+    // geometry changes.
+    ListBox1->setLayoutMode(QListView::Batched);
+    ListBox1->setBatchSize(kLayoutBatch);
+    ListBox1->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     ListBox1Items->clear();
     SetListActive(ListBox1, true);
-    // The items delivered since the last round of events show in one batch.
+    // The items delivered meanwhile show in one batch once the view has laid out
+    // the rows it already had: the whole list stays scrollable as it grows, and no
+    // round of events lays out more than a batch of rows.
     UiYield yield([this, &current] {
-        if (current()) {
+        if (current() && LaidOut(ListBox1)) {
             ListBox1Items->flush();
         }
     });
@@ -123,7 +163,7 @@ bool TForm1::FillVoicingList() {
     if (row >= 0) {
         const QModelIndex index = ListBox1Items->index(row);
         ListBox1->setCurrentIndex(index);
-        ListBox1->scrollTo(index);
+        ScrollWhenLaidOut(ListBox1, index, current);
     } else {
         ListBox1->clearSelection();
         ListBox1->setCurrentIndex(QModelIndex());

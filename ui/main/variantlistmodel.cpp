@@ -1,11 +1,47 @@
 #include "variantlistmodel.h"
 
+#include <algorithm>
+
 namespace miramo::ui {
+
+namespace {
+
+// Returns whether a and b are equal when letter case is ignored. Most rows differ
+// from the text searched for in a kana, so letters equal as they stand are passed
+// over without folding them.
+bool SameIgnoringCase(QStringView a, QStringView b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const QChar x = a[i];
+        const QChar y = b[i];
+        if (x == y) {
+            continue;
+        }
+        if (x.isSurrogate() || y.isSurrogate()) {
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        }
+        if (x.toCaseFolded() != y.toCaseFolded()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 VariantListModel::VariantListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 int VariantListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : shown_;
+}
+
+QModelIndex VariantListModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || row >= shown_ || column != 0 || parent.isValid()) {
+        return {};
+    }
+    return createIndex(row, 0);
 }
 
 QVariant VariantListModel::data(const QModelIndex& index, int role) const {
@@ -16,12 +52,19 @@ QVariant VariantListModel::data(const QModelIndex& index, int role) const {
 }
 
 void VariantListModel::append(std::u16string_view text) {
-    starts_.push_back(chars_.size());
-    chars_.append(text);
+    if (blocks_.empty() || lastSize_ - used_ < text.size()) {
+        lastSize_ = std::max(kBlockLetters, text.size());
+        blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(lastSize_));
+        used_ = 0;
+    }
+    std::copy(text.begin(), text.end(), blocks_.back().get() + used_);
+    rows_.push_back({static_cast<std::uint32_t>(blocks_.size() - 1),
+                     static_cast<std::uint32_t>(used_), static_cast<std::uint32_t>(text.size())});
+    used_ += text.size();
 }
 
 void VariantListModel::flush() {
-    const int total = static_cast<int>(starts_.size());
+    const int total = static_cast<int>(rows_.size());
     if (total == shown_) {
         return;
     }
@@ -32,16 +75,18 @@ void VariantListModel::flush() {
 
 void VariantListModel::clear() {
     beginResetModel();
-    chars_.clear();
-    chars_.shrink_to_fit();
-    starts_.clear();
-    starts_.shrink_to_fit();
+    blocks_.clear();
+    blocks_.shrink_to_fit();
+    used_ = 0;
+    lastSize_ = 0;
+    rows_.clear();
+    rows_.shrink_to_fit();
     shown_ = 0;
     endResetModel();
 }
 
 QString VariantListModel::text(int row) const {
-    if (row < 0 || row >= static_cast<int>(starts_.size())) {
+    if (row < 0 || row >= static_cast<int>(rows_.size())) {
         return {};
     }
     return letters(row).toString();
@@ -49,7 +94,7 @@ QString VariantListModel::text(int row) const {
 
 int VariantListModel::find(const QString& text) const {
     for (int row = 0; row < shown_; ++row) {
-        if (letters(row).compare(text, Qt::CaseInsensitive) == 0) {
+        if (SameIgnoringCase(letters(row), text)) {
             return row;
         }
     }
@@ -57,11 +102,8 @@ int VariantListModel::find(const QString& text) const {
 }
 
 QStringView VariantListModel::letters(int row) const {
-    const std::size_t begin = starts_[static_cast<std::size_t>(row)];
-    const std::size_t end = static_cast<std::size_t>(row) + 1 < starts_.size()
-                                ? starts_[static_cast<std::size_t>(row) + 1]
-                                : chars_.size();
-    return QStringView(chars_.data() + begin, static_cast<qsizetype>(end - begin));
+    const Row& r = rows_[static_cast<std::size_t>(row)];
+    return QStringView(blocks_[r.block].get() + r.offset, static_cast<qsizetype>(r.length));
 }
 
 }  // namespace miramo::ui

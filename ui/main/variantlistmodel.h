@@ -1,14 +1,17 @@
 #pragma once
 
 // The items of the voicing list. A long expansion delivers hundreds of thousands
-// of variants one at a time; the model collects them and shows the ones delivered
-// since the last round of event processing in one batch, so the view grows in a
-// few large steps instead of one step per item. The texts are kept end to end in
-// one buffer, which keeps half a million items within a few megabytes.
+// of variants one at a time; the model collects them and shows the collected ones
+// in one batch when told to, so the view grows in a few large steps instead of one
+// step per item. The letters are kept end to end in fixed-size blocks: half a
+// million items take a few megabytes, and the store grows without ever copying
+// what it already holds (a copy of one big buffer would stall the window).
 
 #include <QAbstractListModel>
 #include <QString>
-#include <string>
+#include <cstdint>
+#include <deque>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -24,29 +27,44 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     // Returns an item's text for the display role.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Returns the index of a shown row. The view asks for every row each time it
+    // lays the list out, so this skips the generic checks of the base class.
+    QModelIndex index(int row, int column = 0,
+                      const QModelIndex& parent = QModelIndex()) const override;
 
     // Collects text as the next item; it shows after the next flush().
     void append(std::u16string_view text);
     // Shows every collected item at once (one row insertion).
     void flush();
-    // Removes every item, shown and collected.
+    // Removes every item, shown and collected, and gives their memory back.
     void clear();
 
     // Returns the number of items collected but not shown yet.
-    int pendingCount() const { return static_cast<int>(starts_.size()) - shown_; }
+    int pendingCount() const { return static_cast<int>(rows_.size()) - shown_; }
     // Returns the text of a shown or collected row.
     QString text(int row) const;
     // Returns the first shown row whose text equals text (Latin letters compared
     // without regard to case), or -1.
     int find(const QString& text) const;
 
+    // Letters per block of the store (a longer item gets a block of its own).
+    static constexpr std::size_t kBlockLetters = 32 * 1024;
+
 private:
-    // Returns a view of row's letters inside the buffer.
+    struct Row {
+        std::uint32_t block;   // the block that holds the item's letters
+        std::uint32_t offset;  // where they begin in it
+        std::uint32_t length;  // how many there are
+    };
+
+    // Returns a view of row's letters inside its block.
     QStringView letters(int row) const;
 
-    std::u16string chars_;             // every item's letters, end to end
-    std::vector<std::size_t> starts_;  // where each item begins in chars_
-    int shown_ = 0;                    // rows the view knows about
+    std::vector<std::unique_ptr<char16_t[]>> blocks_;  // the letters, end to end
+    std::size_t used_ = 0;                             // letters used in the last block
+    std::size_t lastSize_ = 0;                         // size of the last block
+    std::deque<Row> rows_;                             // every item, in delivery order
+    int shown_ = 0;                                    // rows the view knows about
 };
 
 }  // namespace miramo::ui

@@ -1,0 +1,234 @@
+// The main window under its heaviest list: はひふへほは typed into the half-phrase
+// box, then a click on 偶数句, whose voicing list holds 531441 variants. Each round
+// reports how long the list took until the caption shows its count and the view
+// has painted, the longest time the event loop stayed away meanwhile (seen by a
+// 1 ms timer that notes every turn), and the peak resident memory.
+//
+// Usage: mainwindow_bench [rounds]   (5 rounds unless told; offscreen unless
+// QT_QPA_PLATFORM says otherwise). A missed goal is reported as MISSED; the exit
+// status is 1 only when the list or its caption came out wrong.
+
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "dialogs.h"
+#include "tform1.h"
+#include "variantlistmodel.h"
+
+namespace {
+
+using miramo::ui::TForm1;
+
+const QString kHalf = QStringLiteral("はひふへほは");
+constexpr int kVariants = 531441;  // 3 to the 12th
+constexpr int kEvenKind = 3;       // 偶数句
+
+// The goals of one round.
+constexpr double kShownGoalMs = 1500;
+constexpr double kGapGoalMs = 50;
+constexpr double kPeakGoalMb = 150;
+
+// Returns a field of /proc/self/status in MB (kB there), or -1.
+double StatusMb(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key)) {
+            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
+    }
+    return -1;
+}
+
+// Returns the peak resident memory of the process so far in MB.
+double PeakMb() {
+    const double hwm = StatusMb("VmHWM");
+    if (hwm >= 0) {
+        return hwm;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Starts a new peak: the kernel's high-water mark drops to the current resident
+// size. Returns false where that is not possible (the peak then spans the run).
+bool ResetPeak() {
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+}
+
+// Notes the time of every turn of the event loop through a 1 ms timer.
+class LoopWatch {
+public:
+    LoopWatch() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, &timer_,
+                         [this] { turns_.push_back(clock_.nsecsElapsed()); });
+    }
+
+    void start() {
+        turns_.clear();
+        turns_.reserve(1 << 16);
+        clock_.start();
+        timer_.start();
+    }
+    // Returns the milliseconds since start().
+    double elapsedMs() const { return static_cast<double>(clock_.nsecsElapsed()) / 1e6; }
+    // Returns the longest stretch without a turn between start() and now, in ms;
+    // both ends count as turns.
+    double longestGapMs() const {
+        qint64 last = 0;
+        qint64 longest = 0;
+        for (const qint64 at : turns_) {
+            longest = std::max(longest, at - last);
+            last = at;
+        }
+        longest = std::max(longest, clock_.nsecsElapsed() - last);
+        return static_cast<double>(longest) / 1e6;
+    }
+    int turns() const { return static_cast<int>(turns_.size()); }
+    void stop() { timer_.stop(); }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    std::vector<qint64> turns_;
+};
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+struct Round {
+    double captionMs = 0;  // click → caption shows the count
+    double paintedMs = 0;  // click → every row laid out and painted
+    double gapMs = 0;      // longest stretch without an event-loop turn until painted
+    int turns = 0;         // turns of the event loop seen meanwhile
+    int batches = 0;       // row insertions the view saw
+    double peakMb = 0;     // peak resident memory during the round
+    bool ok = false;       // the list holds every variant, the caption says so
+};
+
+Round RunRound() {
+    Round r;
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get())) {
+        std::fprintf(stderr, "the window was never exposed\n");
+        return r;
+    }
+    // One key per letter, as an input method commits them.
+    for (const QChar c : kHalf) {
+        QTest::sendKeyEvent(QTest::Click, form->Edit1, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    QPushButton* even = form->PhraseButton(kEvenKind);
+    if (form->Edit1->text() != kHalf || even == nullptr || !even->isEnabled()) {
+        std::fprintf(stderr, "typing did not give the even candidate\n");
+        return r;
+    }
+    QApplication::processEvents();
+    ResetPeak();
+
+    int batches = 0;
+    QObject::connect(form->ListBox1Items, &QAbstractItemModel::rowsInserted, form.get(),
+                     [&batches] { ++batches; });
+    PaintCounter painted(form->ListBox1->viewport());
+    const QString goal = TForm1::CountCaption(kVariants);
+
+    LoopWatch watch;
+    watch.start();
+    QTest::mouseClick(even, Qt::LeftButton);  // returns once the expansion has ended
+    r.captionMs = watch.elapsedMs();
+    // Shown: the view has laid out the last row and painted after that.
+    const QModelIndex last = form->ListBox1Items->index(kVariants - 1);
+    int paintsWhenLaidOut = -1;
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 3000) {
+        if (paintsWhenLaidOut < 0 && form->ListBox1->visualRect(last).isValid()) {
+            paintsWhenLaidOut = painted.paints;
+            form->ListBox1->viewport()->update();
+        }
+        if (paintsWhenLaidOut >= 0 && painted.paints > paintsWhenLaidOut) {
+            break;
+        }
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    r.paintedMs = watch.elapsedMs();
+    r.gapMs = watch.longestGapMs();
+    r.turns = watch.turns();
+    watch.stop();
+    r.batches = batches;
+    r.peakMb = PeakMb();
+    r.ok = form->GroupBox3->title() == goal && form->ListBox1Items->rowCount() == kVariants &&
+           paintsWhenLaidOut >= 0 && painted.paints > paintsWhenLaidOut;
+
+    form.reset();
+    QApplication::processEvents();
+    return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // A home of its own: no settings file of the user's changes the window.
+    QTemporaryDir home;
+    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+        qputenv(var, home.path().toLocal8Bit());
+    }
+    QApplication app(argc, argv);
+    miramo::ui::ScriptedDialogs dialogs;  // nothing waits for an answer
+
+    const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
+    std::printf(
+        "はひふへほは, 偶数句: %d variants; goals: shown <= %.0f ms, gap <= %.0f ms, "
+        "peak < %.0f MB\n",
+        kVariants, kShownGoalMs, kGapGoalMs, kPeakGoalMb);
+    std::printf("%5s %11s %11s %9s %6s %8s %9s  %s\n", "round", "caption ms", "shown ms", "gap ms",
+                "turns", "batches", "peak MB", "result");
+    bool allRight = true;
+    for (int i = 1; i <= rounds; ++i) {
+        const Round r = RunRound();
+        const bool met =
+            r.ok && r.paintedMs <= kShownGoalMs && r.gapMs <= kGapGoalMs && r.peakMb < kPeakGoalMb;
+        allRight = allRight && r.ok;
+        std::printf("%5d %11.1f %11.1f %9.1f %6d %8d %9.1f  %s\n", i, r.captionMs, r.paintedMs,
+                    r.gapMs, r.turns, r.batches, r.peakMb,
+                    !r.ok ? "WRONG LIST" : (met ? "ok" : "MISSED"));
+        std::fflush(stdout);
+    }
+    return allRight ? 0 : 1;
+}
