@@ -1,8 +1,10 @@
 // The main window under its heaviest list: はひふへほは typed into the half-phrase
 // box, then a click on 偶数句, whose voicing list holds 531441 variants. Each round
-// reports how long the list took until the caption shows its count and the view
-// has painted, the longest time the event loop stayed away meanwhile (seen by a
-// 1 ms timer that notes every turn), and the peak resident memory.
+// opens a new window and reports the time from the click until the caption shows
+// the count and until the view has laid out and painted every row, the longest
+// time the event loop stayed away meanwhile (seen by a 1 ms timer that notes every
+// turn), and the peak resident memory of the process during the round. Round 1 is
+// the first click of a fresh process and pays for loading fonts and the like.
 //
 // Usage: mainwindow_bench [rounds]   (5 rounds unless told; offscreen unless
 // QT_QPA_PLATFORM says otherwise). A missed goal is reported as MISSED; the exit
@@ -131,7 +133,7 @@ protected:
 
 struct Round {
     double captionMs = 0;  // click → caption shows the count
-    double paintedMs = 0;  // click → every row laid out and painted
+    double shownMs = 0;    // click → every row laid out and painted
     double gapMs = 0;      // longest stretch without an event-loop turn until painted
     int turns = 0;         // turns of the event loop seen meanwhile
     int batches = 0;       // row insertions the view saw
@@ -184,7 +186,7 @@ Round RunRound() {
         }
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
-    r.paintedMs = watch.elapsedMs();
+    r.shownMs = watch.elapsedMs();
     r.gapMs = watch.longestGapMs();
     r.turns = watch.turns();
     watch.stop();
@@ -223,9 +225,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i <= rounds; ++i) {
         const Round r = RunRound();
         const bool met =
-            r.ok && r.paintedMs <= kShownGoalMs && r.gapMs <= kGapGoalMs && r.peakMb < kPeakGoalMb;
+            r.ok && r.shownMs <= kShownGoalMs && r.gapMs <= kGapGoalMs && r.peakMb < kPeakGoalMb;
         allRight = allRight && r.ok;
-        std::printf("%5d %11.1f %11.1f %9.1f %6d %8d %9.1f  %s\n", i, r.captionMs, r.paintedMs,
+        std::printf("%5d %11.1f %11.1f %9.1f %6d %8d %9.1f  %s\n", i, r.captionMs, r.shownMs,
                     r.gapMs, r.turns, r.batches, r.peakMb,
                     !r.ok ? "WRONG LIST" : (met ? "ok" : "MISSED"));
         std::fflush(stdout);
