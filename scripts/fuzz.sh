@@ -32,7 +32,9 @@ started=$(date +%s)
 # benchmarks are left out of this configuration.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DMIRAMO_FUZZ=ON -DMIRAMO_BUILD_TESTS=OFF -DMIRAMO_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$jobs" --target "${targets[@]/#/fuzz_}"
+# (Outside the settings of a calling make, so that its nested makes stay quiet.)
+env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL \
+    cmake --build "$build" -j"$jobs" --target "${targets[@]/#/fuzz_}"
 built=$(date +%s)
 
 # The file targets save through fsync'ed writes; in a memory file system they stay fast.
