@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace miramo::test {
 
@@ -36,11 +37,39 @@ struct Outcome {
     QString error;
 };
 
+// Returns whether this process has root's rights (writes that ignore permission bits).
+bool RunsAsRoot();
+
 // Runs action without the rights of root, whose writes ignore permission bits: as the
 // user "nobody" in a child process when this test runs as root, directly otherwise.
-// Returns nothing (and sets skipReason) when rights cannot be dropped.
+// Returns nothing (and sets skipReason) when rights cannot be dropped; a child that
+// crashed gives a failed outcome that says so. Not for code that paints widgets: Qt
+// paints with a thread pool whose threads a forked child does not have, and hangs.
 std::optional<Outcome> RunWithoutRootRights(const std::function<Outcome()>& action,
                                             QString* skipReason);
+
+// Makes "nobody" the user and group of this whole process while it lives (root stays
+// only as the saved user), when it runs as root, so that permission bits hold for
+// widget code too; does nothing otherwise. Every folder on the way to the files involved must let
+// "nobody" in. Root's rights come back at the end (the process stops if they cannot).
+class EffectiveNobody {
+public:
+    EffectiveNobody();
+    ~EffectiveNobody();
+    EffectiveNobody(const EffectiveNobody&) = delete;
+    EffectiveNobody& operator=(const EffectiveNobody&) = delete;
+
+    // Returns whether permission bits now hold (rights dropped, or never root).
+    bool ok() const { return problem_.isEmpty(); }
+    // Returns why root's rights could not be dropped.
+    QString problem() const { return problem_; }
+
+private:
+    bool dropped_ = false;
+    QString problem_;
+    std::vector<unsigned> groups_;  // root's supplementary groups, to give back
+    unsigned gid_ = 0;
+};
 
 // Limits the size of files this process may write while it lives (SIGXFSZ ignored,
 // so that a write over the limit fails with EFBIG instead of ending the process).

@@ -1,0 +1,443 @@
+#include "write_paths.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringEncoder>
+#include <QTime>
+#include <QtTest/QTest>
+
+#include "launcher.h"
+#include "options.h"
+#include "partsforms.h"
+#include "paths.h"
+#include "record.h"
+#include "shellcommands.h"
+#include "tform1.h"
+#include "tform4.h"
+#include "tform5.h"
+
+namespace miramo::test {
+
+namespace {
+
+const QString kSavedNote = QStringLiteral(" に保存しました。");
+
+QByteArray Cp932(const QString& text) {
+    QStringEncoder encoder("windows-31j");
+    return encoder.encode(text);
+}
+
+// A palindrome file of two records, as the program writes it.
+const QByteArray kOldPalindromes =
+    Cp932(QStringLiteral("2024/3/1,09:05,しんぶんし,\r\n2024/3/2,10:00,たけやぶやけた,\r\n"));
+
+// Returns whether a plain message holding part was shown.
+bool MessageShown(const ui::ScriptedDialogs& dialogs, const QString& part) {
+    for (const auto& shown : dialogs.shown()) {
+        if (shown.kind == ui::ScriptedDialogs::Shown::Message && shown.text.contains(part)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The palindrome-file editor on its own, attached to options as the main window does.
+class EditorPath : public WritePath {
+public:
+    enum class How {
+        Save,    // 上書き保存 into the palindrome file
+        SaveAs,  // 名前を付けて保存: a copy elsewhere; the palindrome file stays unsaved
+        Close,   // closing the editor with changes, answering Yes to saving them
+    };
+
+    EditorPath(ui::ScriptedDialogs& dialogs, How how) : WritePath(dialogs), how_(how) {}
+    ~EditorPath() override {
+        editor_.reset();
+        QApplication::processEvents();
+    }
+
+    QString target(const QString& root) override {
+        const QString files = QDir(root).filePath(QStringLiteral("files"));
+        if (how_ != How::SaveAs) {
+            options_.FileName = files + QStringLiteral("/回文.csv");
+            return options_.FileName;
+        }
+        // The palindrome file lies in a healthy folder of its own.
+        const QString own = QDir(root).filePath(QStringLiteral("own"));
+        QDir().mkpath(own);
+        options_.FileName = own + QStringLiteral("/回文.csv");
+        QFile file(options_.FileName);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(kOldPalindromes);
+        }
+        copy_ = files + QStringLiteral("/写し.csv");
+        return copy_;
+    }
+
+    QByteArray oldBytes() const override { return kOldPalindromes; }
+
+    QString newTextPart() const override { return QStringLiteral("みなみ"); }
+
+    void open() override {
+        editor_ = std::make_unique<ui::TForm4>();
+        editor_->attach(&options_, &option1_);
+        option1_.setEnabled(false);
+        editor_->showEditor();  // reads the old file
+        QApplication::processEvents();
+        editor_->addRecord(
+            ui::RecordLine(QDateTime(QDate(2024, 3, 3), QTime(11, 30)), QStringLiteral("みなみ")));
+    }
+
+    Observed state() const override {
+        Observed o;
+        o.keptText = editor_->text();
+        o.modified = editor_->isModified();
+        o.open = editor_->isVisible();
+        return o;
+    }
+
+protected:
+    bool runWrite() override {
+        switch (how_) {
+            case How::Save:
+                editor_->Save1->trigger();
+                break;
+            case How::SaveAs:
+                dialogs_.setNextFileName(copy_);
+                editor_->SaveAs1->trigger();
+                break;
+            case How::Close:
+                dialogs_.setNextAnswer(ui::Answer::Yes);  // save the changes
+                editor_->close();
+                break;
+        }
+        return MessageShown(dialogs_, kSavedNote);
+    }
+
+private:
+    How how_;
+    ui::Options options_;
+    QAction option1_{QStringLiteral("オプション(&O)")};
+    QString copy_;
+    std::unique_ptr<ui::TForm4> editor_;
+};
+
+// The main window with the editor: a voicing variant is recorded from ListBox1 and
+// the program is then closed, answering Yes to saving the palindrome file.
+class RecordAndExitPath : public WritePath {
+public:
+    using WritePath::WritePath;
+    ~RecordAndExitPath() override {
+        editor_.reset();
+        form_.reset();
+        QApplication::processEvents();
+    }
+
+    QString target(const QString& root) override {
+        target_ = QDir(root).filePath(QStringLiteral("files/回文.csv"));
+        return target_;
+    }
+
+    QByteArray oldBytes() const override { return kOldPalindromes; }
+
+    QString newTextPart() const override { return QStringLiteral("たけた"); }
+
+    void open() override {
+        form_ = std::make_unique<ui::TForm1>();
+        editor_ = std::make_unique<ui::TForm4>();
+        form_->setWindows(nullptr, nullptr, editor_.get(), nullptr);
+        editor_->attach(&form_->Options, form_->Option1->menuAction(), form_.get());
+        form_->Options.FileName = target_;
+        form_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+        for (const QChar c : QStringLiteral("たけ")) {
+            QTest::sendKeyEvent(QTest::Click, form_->Edit1, Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+        }
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        QListView* list = form_->ListBox1;
+        const QModelIndex index = list->selectionModel()->selectedIndexes().value(0);
+        ASSERT_TRUE(index.isValid());
+        ASSERT_EQ(index.data().toString(), QStringLiteral("たけた"));
+        list->scrollTo(index);
+        const QPoint at = list->visualRect(index).center();
+        dialogs_.setNextAnswer(ui::Answer::Ok);  // record it
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(editor_->isModified());
+    }
+
+    Observed state() const override {
+        Observed o;
+        o.keptText = editor_->text();
+        o.modified = editor_->isModified();
+        o.open = form_->isVisible() && editor_->isVisible();
+        return o;
+    }
+
+protected:
+    bool runWrite() override {
+        dialogs_.setNextAnswer(ui::Answer::Yes);  // save the palindrome file
+        const bool closed = form_->close();
+        return closed && MessageShown(dialogs_, kSavedNote);
+    }
+
+private:
+    QString target_;
+    std::unique_ptr<ui::TForm1> form_;
+    std::unique_ptr<ui::TForm4> editor_;
+};
+
+// The options dialog given a new palindrome file while the editor holds changes:
+// the program offers to save them into the old file first, and the user says Yes.
+// A failed save keeps the old name along with the text.
+class NewFileNamePath : public WritePath {
+public:
+    using WritePath::WritePath;
+    ~NewFileNamePath() override {
+        form5_.reset();
+        editor_.reset();
+        form_.reset();
+        QApplication::processEvents();
+    }
+
+    QString target(const QString& root) override {
+        target_ = QDir(root).filePath(QStringLiteral("files/回文.csv"));
+        newName_ = QDir(root).filePath(QStringLiteral("other/新しい回文.csv"));
+        return target_;
+    }
+
+    QByteArray oldBytes() const override { return kOldPalindromes; }
+
+    QString newTextPart() const override { return QStringLiteral("ひとひ"); }
+
+    void open() override {
+        form_ = std::make_unique<ui::TForm1>();
+        editor_ = std::make_unique<ui::TForm4>();
+        form5_ = std::make_unique<ui::TForm5>();
+        form_->setWindows(nullptr, nullptr, editor_.get(), form5_.get());
+        editor_->attach(&form_->Options, form_->Option1->menuAction(), form_.get());
+        form_->Options.FileName = target_;
+        form_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+        form_->Logfile1->trigger();  // the editor reads the old file
+        QApplication::processEvents();
+        editor_->addRecord(
+            ui::RecordLine(QDateTime(QDate(2024, 3, 4), QTime(8, 0)), QStringLiteral("ひとひ")));
+    }
+
+    Observed state() const override {
+        Observed o;
+        o.keptText =
+            editor_->text() + QStringLiteral("\n[palindrome file] ") + form_->Options.FileName;
+        o.modified = editor_->isModified();
+        o.open = editor_->isVisible();
+        return o;
+    }
+
+protected:
+    bool runWrite() override {
+        dialogs_.setNextAnswer(ui::Answer::Yes);  // save the changes first
+        form5_->answerNextRun([name = newName_](ui::TForm5& f) {
+            f.Edit1->setText(name);
+            f.BitBtn1->click();
+        });
+        form_->Setting1->trigger();
+        return MessageShown(dialogs_, kSavedNote);
+    }
+
+private:
+    QString target_;
+    QString newName_;
+    std::unique_ptr<ui::TForm1> form_;
+    std::unique_ptr<ui::TForm4> editor_;
+    std::unique_ptr<ui::TForm5> form5_;
+};
+
+// A parts window whose list the user edited, saved through 名前を付けて保存.
+template <typename Form>
+class PartsPath : public WritePath {
+public:
+    using WritePath::WritePath;
+    ~PartsPath() override {
+        form_.reset();
+        QApplication::processEvents();
+    }
+
+    QString target(const QString& root) override {
+        target_ = QDir(root).filePath(QStringLiteral("files/部品.txt"));
+        return target_;
+    }
+
+    QByteArray oldBytes() const override {
+        return Cp932(QStringLiteral("あいあ\r\nいあい\r\nかきか\r\n"));
+    }
+
+    QString newTextPart() const override { return QStringLiteral("やおや"); }
+
+    void open() override {
+        form_ = std::make_unique<Form>();
+        form_->setList(QStringLiteral("とまと\nしるし\n"));
+        form_->show();
+        QPlainTextEdit* memo = form_->Memo1;
+        memo->moveCursor(QTextCursor::End);
+        memo->insertPlainText(QStringLiteral("やおや\n"));
+    }
+
+    Observed state() const override {
+        Observed o;
+        o.keptText = form_->Memo1->toPlainText();
+        o.modified = form_->isModified();
+        o.open = form_->isVisible();
+        return o;
+    }
+
+protected:
+    bool runWrite() override {
+        dialogs_.setNextFileName(target_);
+        return form_->SaveAs1Click();
+    }
+
+private:
+    QString target_;
+    std::unique_ptr<Form> form_;
+};
+
+// The settings file, written when the main window closes. The options changed in
+// this run are what must not be lost: after a failed write the user is asked
+// whether to quit without them, and answers No.
+class SettingsPath : public WritePath {
+public:
+    using WritePath::WritePath;
+    ~SettingsPath() override {
+        form_.reset();
+        QApplication::processEvents();
+    }
+
+    QString target(const QString&) override { return platform::SettingsFilePath(); }
+
+    QByteArray oldBytes() const override {
+        return QByteArrayLiteral(
+            "[Other]\r\nKeep=what the program does not know\r\n"
+            "[OPTION]\r\nSaveStatus=1\r\n");
+    }
+
+    bool makesMissingFolder() const override { return true; }
+
+    QString newTextPart() const override { return QStringLiteral("BlankLetter=") + kLetter; }
+
+    void open() override {
+        form_ = std::make_unique<ui::TForm1>();  // reads the old settings
+        form_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+        form_->Options.BlankLetter = kLetter;
+    }
+
+    Observed state() const override {
+        Observed o;
+        o.keptText = form_->Options.BlankLetter;
+        o.open = form_->isVisible();
+        return o;
+    }
+
+protected:
+    bool runWrite() override {
+        dialogs_.setNextAnswer(ui::Answer::No);  // do not quit without the settings
+        return form_->close();
+    }
+
+private:
+    const QString kLetter = QStringLiteral("○");
+    std::unique_ptr<ui::TForm1> form_;
+};
+
+// A launcher in the application menu, for the running executable.
+class LauncherPath : public WritePath {
+public:
+    using WritePath::WritePath;
+
+    QString target(const QString&) override {
+        const platform::LauncherFolderResult folder =
+            platform::LauncherFolder(platform::LauncherPlace::Applications);
+        return QDir(folder.path).filePath(platform::LauncherFileName());
+    }
+
+    QByteArray oldBytes() const override {
+        return QStringLiteral("[Desktop Entry]\nType=Application\nName=ミラモ\nExec=/old/miramo\n")
+            .toUtf8();
+    }
+
+    bool makesMissingFolder() const override { return true; }
+
+    QString newTextPart() const override { return platform::ExecValue(platform::ExecutablePath()); }
+
+    void open() override {}
+
+    Observed state() const override { return {}; }
+
+protected:
+    bool runWrite() override {
+        dialogs_.setNextAnswer(ui::Answer::Yes);  // 確認: write the launcher
+        return ui::RegisterLauncher(&owner_, platform::LauncherPlace::Applications);
+    }
+
+private:
+    QWidget owner_;
+};
+
+template <typename Path, typename... Args>
+WritePathCase Case(const char* name, Args... args) {
+    return {name, [=](ui::ScriptedDialogs& dialogs) -> std::unique_ptr<WritePath> {
+                return std::make_unique<Path>(dialogs, args...);
+            }};
+}
+
+}  // namespace
+
+Observed WritePath::write() {
+    dialogs_.clear();
+    const bool succeeded = runWrite();
+    Observed o = state();
+    o.succeeded = succeeded;
+    for (const auto& shown : dialogs_.shown()) {
+        if (shown.kind == ui::ScriptedDialogs::Shown::Error) {
+            o.errors << shown.text;
+        } else if (shown.kind == ui::ScriptedDialogs::Shown::Message) {
+            o.messages << shown.text;
+        }
+    }
+    o.unanswered = dialogs_.unanswered();
+    return o;
+}
+
+void PrintTo(const WritePathCase& path, std::ostream* out) {
+    *out << path.name;
+}
+
+std::vector<WritePathCase> AllWritePaths() {
+    return {
+        Case<EditorPath>("EditorSave", EditorPath::How::Save),
+        Case<EditorPath>("EditorSaveAs", EditorPath::How::SaveAs),
+        Case<EditorPath>("EditorClose", EditorPath::How::Close),
+        Case<RecordAndExitPath>("RecordAndExit"),
+        Case<NewFileNamePath>("NewPalindromeFileName"),
+        Case<PartsPath<ui::TForm2>>("TomatoPartsSaveAs"),
+        Case<PartsPath<ui::TForm3>>("KesasakePartsSaveAs"),
+        Case<SettingsPath>("SettingsAtExit"),
+        Case<LauncherPath>("Launcher"),
+    };
+}
+
+}  // namespace miramo::test
