@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
 # The installation as make install and make uninstall do it, one step per CTest test:
-#   install_test.sh setup     BUILD SCRATCH          install into SCRATCH/<prefix>
+#   install_test.sh setup     BUILD SCRATCH          install into the prefix
 #   install_test.sh files     BUILD SCRATCH EXPECTED every file in place, nothing else
 #   install_test.sh validate  BUILD SCRATCH APP_ID   the desktop's own validators accept them
 #   install_test.sh cli       BUILD SCRATCH          the installed miramo-cli and the man pages
 #   install_test.sh uninstall BUILD SCRATCH          make uninstall leaves the prefix empty
 #   install_test.sh existing  BUILD SCRATCH EXPECTED folders that were there before stay
-# The prefix has a space and Japanese letters in its name, as a user's folders may.
+# MIRAMO_INSTALLED_PREFIX names the prefix, a folder below SCRATCH whose name holds
+# what a user's folders may: a space, Japanese letters, '$' and '"'.
 set -euo pipefail
 
 step=$1
 build=$2
 scratch=$3
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-prefix="$scratch/インストール 先"
+prefix=${MIRAMO_INSTALLED_PREFIX:?}
+[[ "$prefix" == "$scratch"/* ]] || {
+    echo "FAIL: the prefix $prefix is not below $scratch" >&2
+    exit 1
+}
 record="$scratch/record"
 
 fail() {
@@ -47,8 +52,9 @@ files)
     expected=$4
     same_files "$prefix" "$expected"
     # The record lists the same files, by their absolute paths.
-    diff <(sed "s|^|$(realpath "$prefix")/|" "$expected" | LC_ALL=C sort) \
-        <(LC_ALL=C sort "$record/install_manifest.txt") >&2 ||
+    absolute=$(realpath "$prefix")
+    diff <(while IFS= read -r file; do printf '%s/%s\n' "$absolute" "$file"; done < "$expected" |
+        LC_ALL=C sort) <(LC_ALL=C sort "$record/install_manifest.txt") >&2 ||
         fail "the record of the installation does not list the installed files"
     for program in miramo miramo-cli; do
         [[ -x "$prefix/bin/$program" ]] || fail "bin/$program is not executable"
