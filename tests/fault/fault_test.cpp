@@ -15,6 +15,7 @@
 #include <cstring>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 #include "file_fixture.h"
 #include "textfile.h"
@@ -89,7 +90,20 @@ struct Fault {
     bool withoutRootRights;  // permission bits, which root writes through
     bool fillsDisk;          // writes stop after a few bytes, as on a full disk
     QString (*arrange)(const QString& file, const QString& folder);
-    QStringList (*reasons)();  // a report must give one of these
+    std::vector<int> errors;         // error numbers whose system text gives the reason
+    std::vector<const char*> texts;  // other texts that give it (UTF-8)
+
+    // Returns the texts one of which a report must hold.
+    QStringList reasons() const {
+        QStringList all;
+        for (const int code : errors) {
+            all << Reason(code);
+        }
+        for (const char* text : texts) {
+            all << QString::fromUtf8(text);
+        }
+        return all;
+    }
 };
 
 QString Nothing(const QString&, const QString&) {
@@ -141,34 +155,22 @@ QString PutFileInPlaceOfFolder(const QString&, const QString& folder) {
     return {};
 }
 
-const Fault kReadOnlyFile{"ReadOnlyFile", true, false, &MakeFileReadOnly, [] {
-                              return QStringList{Reason(EACCES), QStringLiteral("not writable")};
-                          }};
-const Fault kReadOnlyFolder{"ReadOnlyFolder", true, false, &MakeFolderReadOnly,
-                            [] { return QStringList{Reason(EACCES)}; }};
-const Fault kFolderInPlace{"FolderInPlaceOfFile", false, false, &PutFolderInPlace, [] {
-                               // Qt's safe save says "refers to a directory"; reading it first says
-                               // フォルダー.
-                               return QStringList{Reason(EISDIR), QStringLiteral("directory"),
-                                                  QStringLiteral("フォルダーです")};
-                           }};
-const Fault kDiskFull{"DiskFullDuringWrite", false, true, &Nothing,
-                      [] { return QStringList{Reason(EFBIG)}; }};
-const Fault kDevFull{
-    "DevFull", false, false, &LinkToDevFull, [] {
-        // The settings are read again before they are written: a device
-        // is then no settings file at all.
-        return QStringList{Reason(ENOSPC), QStringLiteral("通常のファイルではありません")};
-    }};
-const Fault kMissingFolder{"MissingFolder", false, false, &RemoveFolder,
-                           [] { return QStringList{Reason(ENOENT)}; }};
-const Fault kFileInPlaceOfFolder{"FileInPlaceOfFolder", false, false, &PutFileInPlaceOfFolder, [] {
-                                     return QStringList{Reason(ENOTDIR), Reason(EEXIST),
-                                                        QStringLiteral("フォルダーではありません")};
-                                 }};
-
-const Fault kFaults[] = {kReadOnlyFile, kReadOnlyFolder, kFolderInPlace,      kDiskFull,
-                         kDevFull,      kMissingFolder,  kFileInPlaceOfFolder};
+// clang-format off
+const Fault kFaults[] = {
+    {"ReadOnlyFile",        true,  false, &MakeFileReadOnly,       {EACCES}, {"not writable"}},
+    {"ReadOnlyFolder",      true,  false, &MakeFolderReadOnly,     {EACCES}, {}},
+    // Qt's safe save says the name "refers to a directory"; the settings, read again
+    // before they are written, say フォルダー.
+    {"FolderInPlaceOfFile", false, false, &PutFolderInPlace,       {EISDIR},
+                                                                   {"refers to a directory", "フォルダーです"}},
+    {"DiskFullDuringWrite", false, true,  &Nothing,                {EFBIG},  {}},
+    // A device is no settings file to read again either.
+    {"DevFull",             false, false, &LinkToDevFull,          {ENOSPC}, {"通常のファイルではありません"}},
+    {"MissingFolder",       false, false, &RemoveFolder,           {ENOENT}, {}},
+    {"FileInPlaceOfFolder", false, false, &PutFileInPlaceOfFolder, {ENOTDIR, EEXIST},
+                                                                   {"フォルダーではありません"}},
+};
+// clang-format on
 
 using FaultCase = std::tuple<WritePathCase, Fault>;
 
@@ -278,11 +280,11 @@ TEST_P(WriteFaultTest, ReportsTheReasonAndLosesNothing) {
 
     // Nothing lost on disk: the old file (or what stands in its place), and no file
     // left half-written or beside it.
-    EXPECT_EQ(fileAfter, fileBefore);
-    EXPECT_EQ(folderAfter, folderBefore);
+    EXPECT_EQ(fileAfter.toStdString(), fileBefore.toStdString());
+    EXPECT_EQ(folderAfter.toStdString(), folderBefore.toStdString());
 
     // Nothing lost in the program.
-    EXPECT_EQ(after.keptText, before.keptText);
+    EXPECT_EQ(after.keptText.toStdString(), before.keptText.toStdString());
     EXPECT_EQ(after.modified, before.modified);
     EXPECT_EQ(after.open, before.open);
 }
