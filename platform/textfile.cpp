@@ -81,6 +81,16 @@ QString ShortWriteReason(const QFileDevice& device, qint64 done, qint64 wanted) 
     return QStringLiteral("書き込みが途中で止まりました (%1 / %2 バイト)").arg(done).arg(wanted);
 }
 
+// Returns an empty text when bytes went whole into the open file, else the failure
+// naming path and the reason.
+QString WriteWhole(QFileDevice& file, const QString& path, const QByteArray& bytes) {
+    const qint64 done = WriteAll(file, bytes);
+    if (done != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+        return WriteFailure(path, ShortWriteReason(file, done, bytes.size()));
+    }
+    return {};
+}
+
 // Writes into an existing device or pipe in place: renaming a new file over it would
 // replace the device node itself.
 WriteResult WriteSpecialFile(const QString& path, const QByteArray& bytes) {
@@ -90,9 +100,8 @@ WriteResult WriteSpecialFile(const QString& path, const QByteArray& bytes) {
         result.error = WriteFailure(path, file.errorString());
         return result;
     }
-    const qint64 done = WriteAll(file, bytes);
-    if (done != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
-        result.error = WriteFailure(path, ShortWriteReason(file, done, bytes.size()));
+    result.error = WriteWhole(file, path, bytes);
+    if (!result.error.isEmpty()) {
         return result;
     }
     file.close();
@@ -260,9 +269,8 @@ WriteResult WriteBytes(const QString& path, const QByteArray& bytes) {
         result.error = WriteFailure(path, file.errorString());
         return result;
     }
-    const qint64 done = WriteAll(file, bytes);
-    if (done != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
-        result.error = WriteFailure(path, ShortWriteReason(file, done, bytes.size()));
+    result.error = WriteWhole(file, path, bytes);
+    if (!result.error.isEmpty()) {
         file.cancelWriting();
         return result;
     }

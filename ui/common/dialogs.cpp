@@ -11,21 +11,30 @@ DialogService* installed = nullptr;
 
 QMessageBox::StandardButtons toQt(Buttons buttons) {
     switch (buttons) {
-        case Buttons::Ok: return QMessageBox::Ok;
-        case Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-        case Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-        case Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        case Buttons::Ok:
+            return QMessageBox::Ok;
+        case Buttons::OkCancel:
+            return QMessageBox::Ok | QMessageBox::Cancel;
+        case Buttons::YesNo:
+            return QMessageBox::Yes | QMessageBox::No;
+        case Buttons::YesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
 }
 
 QMessageBox::Icon toQt(Icon icon) {
     switch (icon) {
-        case Icon::None: return QMessageBox::NoIcon;
-        case Icon::Information: return QMessageBox::Information;
-        case Icon::Question: return QMessageBox::Question;
-        case Icon::Warning: return QMessageBox::Warning;
-        case Icon::Critical: return QMessageBox::Critical;
+        case Icon::None:
+            return QMessageBox::NoIcon;
+        case Icon::Information:
+            return QMessageBox::Information;
+        case Icon::Question:
+            return QMessageBox::Question;
+        case Icon::Warning:
+            return QMessageBox::Warning;
+        case Icon::Critical:
+            return QMessageBox::Critical;
     }
     return QMessageBox::NoIcon;
 }
@@ -33,10 +42,13 @@ QMessageBox::Icon toQt(Icon icon) {
 // The answer that a box gives when it is closed without a choice.
 Answer escapeAnswer(Buttons buttons) {
     switch (buttons) {
-        case Buttons::Ok: return Answer::Ok;
-        case Buttons::YesNo: return Answer::No;
+        case Buttons::Ok:
+            return Answer::Ok;
+        case Buttons::YesNo:
+            return Answer::No;
         case Buttons::OkCancel:
-        case Buttons::YesNoCancel: return Answer::Cancel;
+        case Buttons::YesNoCancel:
+            return Answer::Cancel;
     }
     return Answer::Cancel;
 }
@@ -66,7 +78,9 @@ DialogService& DialogService::instance() {
     return installed ? *installed : real;
 }
 
-void DialogService::install(DialogService* service) { installed = service; }
+void DialogService::install(DialogService* service) {
+    installed = service;
+}
 
 QStringList QtNameFilters(const QString& windowsFilter) {
     const QStringList parts = windowsFilter.split(QLatin1Char('|'));
@@ -85,11 +99,16 @@ Answer QtDialogService::message(QWidget* parent, const QString& caption, const Q
                                 Buttons buttons, Icon icon) {
     QMessageBox box(toQt(icon), caption, text, toQt(buttons), parent);
     switch (box.exec()) {
-        case QMessageBox::Ok: return Answer::Ok;
-        case QMessageBox::Yes: return Answer::Yes;
-        case QMessageBox::No: return Answer::No;
-        case QMessageBox::Cancel: return Answer::Cancel;
-        default: return escapeAnswer(buttons);
+        case QMessageBox::Ok:
+            return Answer::Ok;
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        case QMessageBox::Cancel:
+            return Answer::Cancel;
+        default:
+            return escapeAnswer(buttons);
     }
 }
 
@@ -119,17 +138,20 @@ QString QtDialogService::saveFileName(QWidget* parent, const FileDialogRequest& 
             return path;
         }
         const auto answer = QMessageBox::question(
-            parent, request.title,
-            QStringLiteral("%1 は存在しません。\n作成しますか？").arg(path));
+            parent, request.title, QStringLiteral("%1 は存在しません。\n作成しますか？").arg(path));
         if (answer == QMessageBox::Yes) {
             return path;
         }
     }
 }
 
-ScriptedDialogs::ScriptedDialogs() { DialogService::install(this); }
+ScriptedDialogs::ScriptedDialogs() {
+    DialogService::install(this);
+}
 
-ScriptedDialogs::~ScriptedDialogs() { DialogService::install(nullptr); }
+ScriptedDialogs::~ScriptedDialogs() {
+    DialogService::install(nullptr);
+}
 
 QStringList ScriptedDialogs::texts() const {
     QStringList result;
@@ -168,18 +190,15 @@ void ScriptedDialogs::error(QWidget*, const QString& text) {
 }
 
 QString ScriptedDialogs::openFileName(QWidget*, const FileDialogRequest& request) {
-    shown_.push_back({Shown::Open, {}, request.title, Buttons::Ok, Icon::None, request});
-    if (files_.empty()) {
-        ++unanswered_;
-        return {};
-    }
-    const QString path = files_.front();
-    files_.pop_front();
-    return path;
+    return nextFileName(Shown::Open, request);
 }
 
 QString ScriptedDialogs::saveFileName(QWidget*, const FileDialogRequest& request) {
-    shown_.push_back({Shown::Save, {}, request.title, Buttons::Ok, Icon::None, request});
+    return nextFileName(Shown::Save, request);
+}
+
+QString ScriptedDialogs::nextFileName(Shown::Kind kind, const FileDialogRequest& request) {
+    shown_.push_back({kind, {}, request.title, Buttons::Ok, Icon::None, request});
     if (files_.empty()) {
         ++unanswered_;
         return {};

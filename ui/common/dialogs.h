@@ -53,8 +53,8 @@ QStringList QtNameFilters(const QString& windowsFilter);
 // The real service: QMessageBox and QFileDialog.
 class QtDialogService : public DialogService {
 public:
-    Answer message(QWidget* parent, const QString& caption, const QString& text,
-                   Buttons buttons, Icon icon) override;
+    Answer message(QWidget* parent, const QString& caption, const QString& text, Buttons buttons,
+                   Icon icon) override;
     void error(QWidget* parent, const QString& text) override;
     QString openFileName(QWidget* parent, const FileDialogRequest& request) override;
     QString saveFileName(QWidget* parent, const FileDialogRequest& request) override;
@@ -73,7 +73,7 @@ public:
         FileDialogRequest request;
     };
 
-    ScriptedDialogs();   // installs itself
+    ScriptedDialogs();            // installs itself
     ~ScriptedDialogs() override;  // puts the real service back
 
     // Queues the answer for the next message box.
@@ -92,13 +92,17 @@ public:
     // Returns the answers still queued.
     std::size_t pendingAnswers() const { return answers_.size(); }
 
-    Answer message(QWidget* parent, const QString& caption, const QString& text,
-                   Buttons buttons, Icon icon) override;
+    Answer message(QWidget* parent, const QString& caption, const QString& text, Buttons buttons,
+                   Icon icon) override;
     void error(QWidget* parent, const QString& text) override;
     QString openFileName(QWidget* parent, const FileDialogRequest& request) override;
     QString saveFileName(QWidget* parent, const FileDialogRequest& request) override;
 
 private:
+    // Records a file dialog of kind and returns the next queued file name, or an
+    // empty text (a cancelled dialog) when none is left.
+    QString nextFileName(Shown::Kind kind, const FileDialogRequest& request);
+
     std::deque<Answer> answers_;
     std::deque<QString> files_;
     std::deque<Shown> shown_;
