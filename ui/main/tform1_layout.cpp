@@ -23,6 +23,9 @@ namespace miramo::ui {
 
 namespace {
 
+// Rows of the voicing list laid out per round of events.
+constexpr int kListBox1LayoutBatch = 25000;
+
 // The designed size of the client area (below the menu bar).
 constexpr int kClientWidth = 547;
 constexpr int kClientHeight = 321;
@@ -181,6 +184,13 @@ void TForm1::BuildLayout() {
     ListBox1Items = new VariantListModel(ListBox1);
     ListBox1->setModel(ListBox1Items);
     ListBox1->setUniformItemSizes(true);  // half a million rows lay out in an instant
+    // The view lays out all its rows again whenever rows arrive: a long list is laid
+    // out a batch per round of events (half a million rows at once would hold the
+    // window up for tens of milliseconds), and scrolled by pixels, since scrolling by
+    // items makes the view walk every row whenever its geometry changes.
+    ListBox1->setLayoutMode(QListView::Batched);
+    ListBox1->setBatchSize(kListBox1LayoutBatch);
+    ListBox1->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     ListBox1->setToolTip(QStringLiteral("ダブルクリックで記録に追加します"));
     TabSheet1->layout()->addWidget(ListBox1);
 

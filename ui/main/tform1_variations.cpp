@@ -39,11 +39,6 @@ void MoveInto(QWidget* widget, QWidget* parent) {
     widget->show();
 }
 
-// Rows the voicing list lays out per round of events. The list view lays out all
-// its rows again whenever rows arrive; half a million rows in one go would hold
-// the window up for tens of milliseconds, a batch of this size takes a few.
-constexpr int kLayoutBatch = 25000;
-
 // Returns whether view has laid out every row its model shows.
 bool LaidOut(const QListView* view) {
     const int rows = view->model()->rowCount();
@@ -130,12 +125,6 @@ bool TForm1::FillVoicingList() {
     const std::uint64_t generation = ++listsGeneration_;
     const auto current = [this, generation] { return listsGeneration_ == generation; };
 
-    // A long list is laid out a batch of rows per round of events, and scrolled by
-    // pixels: scrolling by items makes the view walk every row whenever its
-    // geometry changes.
-    ListBox1->setLayoutMode(QListView::Batched);
-    ListBox1->setBatchSize(kLayoutBatch);
-    ListBox1->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     ListBox1Items->clear();
     SetListActive(ListBox1, true);
     // The items delivered meanwhile show in one batch once the view has laid out
