@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
     ui::TForm4 form4;
     ui::TForm5 form5;
     form1.setWindows(&form2, &form3, &form4, &form5);
+    form4.attach(&form1.Options, form1.Option1->menuAction(), &form1);
     // Closing the main window ends the program, whatever else is open.
     for (QWidget* window : {static_cast<QWidget*>(&form2), static_cast<QWidget*>(&form3),
                             static_cast<QWidget*>(&form4), static_cast<QWidget*>(&form5)}) {
