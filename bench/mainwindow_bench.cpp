@@ -9,6 +9,11 @@
 // Usage: mainwindow_bench [rounds]   (5 rounds unless told; offscreen unless
 // QT_QPA_PLATFORM says otherwise). A missed goal is reported as MISSED; the exit
 // status is 1 only when the list or its caption came out wrong.
+//
+//        mainwindow_bench budget     はひふへほはひふへ and 偶数句 instead: 387 million
+// variants, far beyond the list's memory budget. Reports the time until the list
+// stopped, the rows it kept and the peak resident and virtual memory (run it under
+// `ulimit -v 3000000` to see that it stays within 3 GB).
 
 #include <sys/resource.h>
 
@@ -28,6 +33,7 @@
 #include <vector>
 
 #include "dialogs.h"
+#include "program.h"
 #include "tform1.h"
 #include "variantlistmodel.h"
 
@@ -143,9 +149,10 @@ struct Round {
 
 Round RunRound() {
     Round r;
-    auto form = std::make_unique<TForm1>();
-    form->show();
-    if (!QTest::qWaitForWindowExposed(form.get())) {
+    auto program = std::make_unique<miramo::ui::Program>();
+    TForm1* form = &program->form1();
+    program->show();
+    if (!QTest::qWaitForWindowExposed(form)) {
         std::fprintf(stderr, "the window was never exposed\n");
         return r;
     }
@@ -162,7 +169,7 @@ Round RunRound() {
     ResetPeak();
 
     int batches = 0;
-    QObject::connect(form->ListBox1Items, &QAbstractItemModel::rowsInserted, form.get(),
+    QObject::connect(form->ListBox1Items, &QAbstractItemModel::rowsInserted, form,
                      [&batches] { ++batches; });
     PaintCounter painted(form->ListBox1->viewport());
     const QString goal = TForm1::CountCaption(kVariants);
@@ -195,9 +202,35 @@ Round RunRound() {
     r.ok = form->GroupBox3->title() == goal && form->ListBox1Items->rowCount() == kVariants &&
            paintsWhenLaidOut >= 0 && painted.paints > paintsWhenLaidOut;
 
-    form.reset();
+    program.reset();
     QApplication::processEvents();
     return r;
+}
+
+// Fills the voicing list of はひふへほはひふへ's even candidate until the list's
+// memory budget stops it; returns whether it stopped there with a message.
+bool RunBudgetRound() {
+    miramo::ui::ScriptedDialogs dialogs;
+    auto program = std::make_unique<miramo::ui::Program>();
+    TForm1* form = &program->form1();
+    program->show();
+    if (!QTest::qWaitForWindowExposed(form)) {
+        return false;
+    }
+    for (const QChar c : QStringLiteral("はひふへほはひふへ")) {
+        QTest::sendKeyEvent(QTest::Click, form->Edit1, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(form->PhraseButton(kEvenKind), Qt::LeftButton);
+    const double stoppedMs = static_cast<double>(clock.elapsed());
+    const int rows = form->ListBox1Items->rowCount();
+    std::printf(
+        "はひふへほはひふへ, 偶数句: stopped after %.0f ms at %d rows (%.1f MB of items); "
+        "peak resident %.1f MB, peak virtual %.1f MB; message: %s\n",
+        stoppedMs, rows, form->ListBox1Items->bytesUsed() / 1048576.0, PeakMb(), StatusMb("VmPeak"),
+        dialogs.texts().value(0).toUtf8().constData());
+    return form->ListBox1Items->full() && dialogs.texts().size() == 1;
 }
 
 }  // namespace
@@ -214,6 +247,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     miramo::ui::ScriptedDialogs dialogs;  // nothing waits for an answer
 
+    if (argc > 1 && QByteArray(argv[1]) == "budget") {
+        return RunBudgetRound() ? 0 : 1;
+    }
     const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
     std::printf(
         "はひふへほは, 偶数句: %d variants; goals: shown <= %.0f ms, gap <= %.0f ms, "

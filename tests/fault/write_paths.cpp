@@ -17,11 +17,13 @@
 #include <QStringEncoder>
 #include <QTime>
 #include <QtTest/QTest>
+#include <type_traits>
 
 #include "launcher.h"
 #include "options.h"
 #include "partsforms.h"
 #include "paths.h"
+#include "program.h"
 #include "record.h"
 #include "shellcommands.h"
 #include "tform1.h"
@@ -53,7 +55,7 @@ bool MessageShown(const ui::ScriptedDialogs& dialogs, const QString& part) {
     return false;
 }
 
-// The palindrome-file editor on its own, attached to options as the main window does.
+// The palindrome-file editor of the program's windows, opened from the main menu.
 class EditorPath : public WritePath {
 public:
     enum class How {
@@ -62,23 +64,24 @@ public:
         Close,   // closing the editor with changes, answering Yes to saving them
     };
 
-    EditorPath(ui::ScriptedDialogs& dialogs, How how) : WritePath(dialogs), how_(how) {}
+    EditorPath(ui::ScriptedDialogs& dialogs, How how)
+        : WritePath(dialogs), how_(how), program_(std::make_unique<ui::Program>()) {}
     ~EditorPath() override {
-        editor_.reset();
+        program_.reset();
         QApplication::processEvents();
     }
 
     QString target(const QString& root) override {
         const QString files = QDir(root).filePath(QStringLiteral("files"));
         if (how_ != How::SaveAs) {
-            options_.FileName = files + QStringLiteral("/回文.csv");
-            return options_.FileName;
+            options().FileName = files + QStringLiteral("/回文.csv");
+            return options().FileName;
         }
         // The palindrome file lies in a healthy folder of its own.
         const QString own = QDir(root).filePath(QStringLiteral("own"));
         QDir().mkpath(own);
-        options_.FileName = own + QStringLiteral("/回文.csv");
-        QFile file(options_.FileName);
+        options().FileName = own + QStringLiteral("/回文.csv");
+        QFile file(options().FileName);
         if (file.open(QIODevice::WriteOnly)) {
             file.write(kOldPalindromes);
         }
@@ -91,10 +94,8 @@ public:
     QString newTextPart() const override { return QStringLiteral("みなみ"); }
 
     void open() override {
-        editor_ = std::make_unique<ui::TForm4>();
-        editor_->attach(&options_, &option1_);
-        option1_.setEnabled(false);
-        editor_->showEditor();  // reads the old file
+        editor_ = &program_->form4();
+        program_->form1().Logfile1->trigger();  // the editor reads the old file
         QApplication::processEvents();
         editor_->addRecord(
             ui::RecordLine(QDateTime(QDate(2024, 3, 3), QTime(11, 30)), QStringLiteral("みなみ")));
@@ -127,11 +128,12 @@ protected:
     }
 
 private:
+    ui::Options& options() const { return program_->form1().Options; }
+
     How how_;
-    ui::Options options_;
-    QAction option1_{QStringLiteral("オプション(&O)")};
+    std::unique_ptr<ui::Program> program_;
     QString copy_;
-    std::unique_ptr<ui::TForm4> editor_;
+    ui::TForm4* editor_ = nullptr;
 };
 
 // The main window with the editor: a voicing variant is recorded from ListBox1 and
@@ -140,8 +142,7 @@ class RecordAndExitPath : public WritePath {
 public:
     using WritePath::WritePath;
     ~RecordAndExitPath() override {
-        editor_.reset();
-        form_.reset();
+        program_.reset();
         QApplication::processEvents();
     }
 
@@ -155,13 +156,12 @@ public:
     QString newTextPart() const override { return QStringLiteral("たけた"); }
 
     void open() override {
-        form_ = std::make_unique<ui::TForm1>();
-        editor_ = std::make_unique<ui::TForm4>();
-        form_->setWindows(nullptr, nullptr, editor_.get(), nullptr);
-        editor_->attach(&form_->Options, form_->Option1->menuAction(), form_.get());
+        program_ = std::make_unique<ui::Program>();
+        form_ = &program_->form1();
+        editor_ = &program_->form4();
         form_->Options.FileName = target_;
-        form_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+        program_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_));
         for (const QChar c : QStringLiteral("たけ")) {
             QTest::sendKeyEvent(QTest::Click, form_->Edit1, Qt::Key_unknown, QString(c),
                                 Qt::NoModifier);
@@ -196,8 +196,9 @@ protected:
 
 private:
     QString target_;
-    std::unique_ptr<ui::TForm1> form_;
-    std::unique_ptr<ui::TForm4> editor_;
+    std::unique_ptr<ui::Program> program_;
+    ui::TForm1* form_ = nullptr;
+    ui::TForm4* editor_ = nullptr;
 };
 
 // The options dialog given a new palindrome file while the editor holds changes:
@@ -207,9 +208,7 @@ class NewFileNamePath : public WritePath {
 public:
     using WritePath::WritePath;
     ~NewFileNamePath() override {
-        form5_.reset();
-        editor_.reset();
-        form_.reset();
+        program_.reset();
         QApplication::processEvents();
     }
 
@@ -224,14 +223,13 @@ public:
     QString newTextPart() const override { return QStringLiteral("ひとひ"); }
 
     void open() override {
-        form_ = std::make_unique<ui::TForm1>();
-        editor_ = std::make_unique<ui::TForm4>();
-        form5_ = std::make_unique<ui::TForm5>();
-        form_->setWindows(nullptr, nullptr, editor_.get(), form5_.get());
-        editor_->attach(&form_->Options, form_->Option1->menuAction(), form_.get());
+        program_ = std::make_unique<ui::Program>();
+        form_ = &program_->form1();
+        editor_ = &program_->form4();
+        form5_ = &program_->form5();
         form_->Options.FileName = target_;
-        form_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+        program_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_));
         form_->Logfile1->trigger();  // the editor reads the old file
         QApplication::processEvents();
         editor_->addRecord(
@@ -261,18 +259,20 @@ protected:
 private:
     QString target_;
     QString newName_;
-    std::unique_ptr<ui::TForm1> form_;
-    std::unique_ptr<ui::TForm4> editor_;
-    std::unique_ptr<ui::TForm5> form5_;
+    std::unique_ptr<ui::Program> program_;
+    ui::TForm1* form_ = nullptr;
+    ui::TForm4* editor_ = nullptr;
+    ui::TForm5* form5_ = nullptr;
 };
 
-// A parts window whose list the user edited, saved through 名前を付けて保存.
+// A parts window of the program's windows whose list the user edited, saved
+// through 名前を付けて保存.
 template <typename Form>
 class PartsPath : public WritePath {
 public:
     using WritePath::WritePath;
     ~PartsPath() override {
-        form_.reset();
+        program_.reset();
         QApplication::processEvents();
     }
 
@@ -288,7 +288,12 @@ public:
     QString newTextPart() const override { return QStringLiteral("やおや"); }
 
     void open() override {
-        form_ = std::make_unique<Form>();
+        program_ = std::make_unique<ui::Program>();
+        if constexpr (std::is_same_v<Form, ui::TForm2>) {
+            form_ = &program_->form2();
+        } else {
+            form_ = &program_->form3();
+        }
         form_->setList(QStringLiteral("とまと\nしるし\n"));
         form_->show();
         QPlainTextEdit* memo = form_->Memo1;
@@ -312,7 +317,8 @@ protected:
 
 private:
     QString target_;
-    std::unique_ptr<Form> form_;
+    std::unique_ptr<ui::Program> program_;
+    Form* form_ = nullptr;
 };
 
 // The settings file, written when the main window closes. The options changed in
@@ -322,7 +328,7 @@ class SettingsPath : public WritePath {
 public:
     using WritePath::WritePath;
     ~SettingsPath() override {
-        form_.reset();
+        program_.reset();
         QApplication::processEvents();
     }
 
@@ -339,9 +345,10 @@ public:
     QString newTextPart() const override { return QStringLiteral("BlankLetter=") + kLetter; }
 
     void open() override {
-        form_ = std::make_unique<ui::TForm1>();  // reads the old settings
-        form_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+        program_ = std::make_unique<ui::Program>();  // reads the old settings
+        form_ = &program_->form1();
+        program_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_));
         form_->Options.BlankLetter = kLetter;
     }
 
@@ -360,7 +367,8 @@ protected:
 
 private:
     const QString kLetter = QStringLiteral("○");
-    std::unique_ptr<ui::TForm1> form_;
+    std::unique_ptr<ui::Program> program_;
+    ui::TForm1* form_ = nullptr;
 };
 
 // A launcher in the application menu, for the running executable.

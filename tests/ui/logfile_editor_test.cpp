@@ -34,24 +34,24 @@ TEST_F(EditorTest, ShowLoadsTheFileWithItsLineBreaksAsCrLf) {
          QStringLiteral("け　さ,\n\nx"), Cp932(QStringLiteral("け　さ,\r\n\r\nx"))},
     };
     for (const Case& c : cases) {
-        WriteFile(options.FileName, c.disk);
+        WriteFile(options().FileName, c.disk);
         editor->clearText();
         Open();
         EXPECT_EQ(editor->text(), c.shown) << c.name;
         EXPECT_FALSE(editor->isModified()) << c.name;
         editor->Save1->trigger();
-        EXPECT_EQ(ReadBytes(options.FileName), c.saved) << c.name;
+        EXPECT_EQ(ReadBytes(options().FileName), c.saved) << c.name;
         editor->hide();
     }
 }
 
 TEST_F(EditorTest, CaptionNamesThePalindromeFileAtEveryShow) {
     Open();
-    EXPECT_EQ(editor->windowTitle(), QStringLiteral("回文ファイル - ") + options.FileName);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("回文ファイル - ") + options().FileName);
     editor->close();
-    options.FileName = Path(QStringLiteral("other.txt"));
+    options().FileName = Path(QStringLiteral("other.txt"));
     Open();
-    EXPECT_EQ(editor->windowTitle(), QStringLiteral("回文ファイル - ") + options.FileName);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("回文ファイル - ") + options().FileName);
 }
 
 TEST_F(EditorTest, WithoutAFileItOpensEmptyAndTheFirstSaveCreatesIt) {
@@ -61,10 +61,10 @@ TEST_F(EditorTest, WithoutAFileItOpensEmptyAndTheFirstSaveCreatesIt) {
     Type(QStringLiteral("メモ"));
     EXPECT_TRUE(editor->isModified());
     editor->Save1->trigger();
-    EXPECT_EQ(ReadBytes(options.FileName), Cp932(QStringLiteral("メモ")));
+    EXPECT_EQ(ReadBytes(options().FileName), Cp932(QStringLiteral("メモ")));
     ASSERT_EQ(dialogs.shown().size(), 1u);
     const auto& message = dialogs.shown().front();
-    EXPECT_EQ(message.text, options.FileName + kSaved);
+    EXPECT_EQ(message.text, options().FileName + kSaved);
     EXPECT_EQ(message.caption, QStringLiteral("ミラモ"));
     EXPECT_EQ(message.buttons, ui::Buttons::Ok);
     EXPECT_EQ(message.icon, ui::Icon::None);
@@ -81,7 +81,7 @@ TEST_F(EditorTest, ShiftEnterIsAnOrdinaryLineBreak) {
     EXPECT_EQ(editor->text(), QStringLiteral("あ,\nい,"));
     editor->Save1->trigger();
     EXPECT_EQ(QuestionsShown(dialogs), 0) << dialogs.texts().join(u'|').toStdString();
-    EXPECT_EQ(ReadBytes(options.FileName), Cp932(QStringLiteral("あ,\r\nい,")));
+    EXPECT_EQ(ReadBytes(options().FileName), Cp932(QStringLiteral("あ,\r\nい,")));
 
     // A record after it sees the break as one.
     const QString line = QStringLiteral("2024/3/1,09:05,たけた,");
@@ -92,14 +92,14 @@ TEST_F(EditorTest, ShiftEnterIsAnOrdinaryLineBreak) {
 
 TEST_F(EditorTest, CloseWithNoKeepsTheTextAndTheNextCloseAsksNothing) {
     const QByteArray old = Cp932(QStringLiteral("old,\r\n"));
-    WriteFile(options.FileName, old);
+    WriteFile(options().FileName, old);
     Open();
     Type(QStringLiteral("new,"));
     dialogs.setNextAnswer(ui::Answer::No);
     editor->Close1->trigger();
     EXPECT_FALSE(editor->isVisible());
     EXPECT_FALSE(editor->isModified());
-    EXPECT_EQ(ReadBytes(options.FileName), old);
+    EXPECT_EQ(ReadBytes(options().FileName), old);
 
     Open();  // the unsaved text, not the file's
     EXPECT_EQ(editor->text(), QStringLiteral("old,\nnew,"));
@@ -111,7 +111,7 @@ TEST_F(EditorTest, CloseWithNoKeepsTheTextAndTheNextCloseAsksNothing) {
     // A later save writes that text.
     Open();
     editor->Save1->trigger();
-    EXPECT_EQ(ReadBytes(options.FileName), Cp932(QStringLiteral("old,\r\nnew,")));
+    EXPECT_EQ(ReadBytes(options().FileName), Cp932(QStringLiteral("old,\r\nnew,")));
 }
 
 TEST_F(EditorTest, CloseQuestionAnswers) {
@@ -126,9 +126,9 @@ TEST_F(EditorTest, CloseQuestionAnswers) {
         {ui::Answer::Cancel, false, false, true},
     };
     for (const Case& c : cases) {
-        QFile::remove(options.FileName);
+        QFile::remove(options().FileName);
         editor->clearText();
-        option1.setEnabled(true);
+        option1().setEnabled(true);
         Open();
         Type(QStringLiteral("x"));
         dialogs.clear();
@@ -143,8 +143,8 @@ TEST_F(EditorTest, CloseQuestionAnswers) {
         EXPECT_EQ(question.buttons, ui::Buttons::YesNoCancel);
         EXPECT_EQ(question.icon, ui::Icon::Question);
         EXPECT_EQ(editor->isVisible(), !c.closed) << answer;
-        EXPECT_EQ(option1.isEnabled(), c.closed) << answer;
-        EXPECT_EQ(QFile::exists(options.FileName), c.written) << answer;
+        EXPECT_EQ(option1().isEnabled(), c.closed) << answer;
+        EXPECT_EQ(QFile::exists(options().FileName), c.written) << answer;
         EXPECT_EQ(WasShown(dialogs, kSaved), c.written) << answer;
         EXPECT_EQ(editor->isModified(), c.modified) << answer;
         EXPECT_EQ(editor->text(), QStringLiteral("x")) << answer;
@@ -153,8 +153,8 @@ TEST_F(EditorTest, CloseQuestionAnswers) {
 }
 
 TEST_F(EditorTest, SaveAsWritesACopyAndLeavesThePalindromeFileInCharge) {
-    WriteFile(options.FileName, Cp932(QStringLiteral("old,\r\n")));
-    const QString palindromeFile = options.FileName;
+    WriteFile(options().FileName, Cp932(QStringLiteral("old,\r\n")));
+    const QString palindromeFile = options().FileName;
     const QString copy = Path(QStringLiteral("copy.txt"));
     Open();
     Type(QStringLiteral("new,"));
@@ -175,7 +175,7 @@ TEST_F(EditorTest, SaveAsWritesACopyAndLeavesThePalindromeFileInCharge) {
 
     EXPECT_EQ(ReadBytes(copy), Cp932(QStringLiteral("old,\r\nnew,")));
     EXPECT_EQ(ReadBytes(palindromeFile), Cp932(QStringLiteral("old,\r\n")));
-    EXPECT_EQ(options.FileName, palindromeFile);
+    EXPECT_EQ(options().FileName, palindromeFile);
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("回文ファイル - ") + palindromeFile);
     // The palindrome file has not received the text yet.
     EXPECT_TRUE(editor->isModified());
@@ -199,20 +199,20 @@ TEST_F(EditorTest, SaveAsWritesACopyAndLeavesThePalindromeFileInCharge) {
 TEST_F(EditorTest, SaveAsOverThePalindromeFileCountsAsASave) {
     Open();
     Type(QStringLiteral("x,"));
-    dialogs.setNextFileName(options.FileName);
+    dialogs.setNextFileName(options().FileName);
     editor->SaveAs1->trigger();
-    EXPECT_EQ(ReadBytes(options.FileName), QByteArray("x,"));
+    EXPECT_EQ(ReadBytes(options().FileName), QByteArray("x,"));
     EXPECT_FALSE(editor->isModified());
 }
 
 TEST_F(EditorTest, ActivationPutsTheCaretWhereRecordsGo) {
-    WriteFile(options.FileName, Cp932(QStringLiteral("a,\r\nb,\r\nc,\r\n")));
+    WriteFile(options().FileName, Cp932(QStringLiteral("a,\r\nb,\r\nc,\r\n")));
     QWidget other;
     other.resize(100, 100);
     other.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
     for (const bool addTop : {false, true}) {
-        options.Addtop = addTop;
+        options().Addtop = addTop;
         Open();
         QTextCursor middle = editor->Memo1->textCursor();
         middle.setPosition(3);
@@ -233,7 +233,7 @@ TEST_F(EditorTest, OpeningPutsTheCaretWhereRecordsGoAndScrollsThere) {
     for (int i = 0; i < 300; ++i) {
         lines += "2024/1/1,10:00,line" + QByteArray::number(i) + ",\r\n";
     }
-    WriteFile(options.FileName, lines);
+    WriteFile(options().FileName, lines);
     Open();
     QApplication::processEvents();
     EXPECT_EQ(editor->Memo1->textCursor().position(), editor->text().size());
@@ -243,7 +243,7 @@ TEST_F(EditorTest, OpeningPutsTheCaretWhereRecordsGoAndScrollsThere) {
 }
 
 TEST_F(EditorTest, EditMenuSelectsAllAndCopies) {
-    WriteFile(options.FileName, Cp932(QStringLiteral("あ,\r\nい,")));
+    WriteFile(options().FileName, Cp932(QStringLiteral("あ,\r\nい,")));
     Open();
     editor->A1->trigger();
     EXPECT_EQ(editor->Memo1->textCursor().selectedText(),
@@ -253,10 +253,9 @@ TEST_F(EditorTest, EditMenuSelectsAllAndCopies) {
 }
 
 TEST_F(EditorTest, WindowLayout) {
-    QWidget mainWindow;
+    QWidget& mainWindow = program->form1();
     mainWindow.setGeometry(200, 150, 800, 600);
-    mainWindow.show();
-    editor->attach(&options, &option1, &mainWindow);
+    program->show();
     Open();
     EXPECT_EQ(editor->centralWidget(), editor->Memo1);
     EXPECT_EQ(editor->Memo1->size(), QSize(450, 436));
@@ -282,15 +281,15 @@ TEST_F(EditorTest, WindowLayout) {
 }
 
 TEST_F(EditorTest, OptionsDialogApi) {
-    WriteFile(options.FileName, Cp932(QStringLiteral("old,\r\n")));
+    WriteFile(options().FileName, Cp932(QStringLiteral("old,\r\n")));
     Open();
     EXPECT_FALSE(editor->isModified());
     Type(QStringLiteral("x"));
     EXPECT_TRUE(editor->isModified());
 
-    EXPECT_TRUE(editor->saveTo(options.FileName));
-    EXPECT_EQ(ReadBytes(options.FileName), Cp932(QStringLiteral("old,\r\nx")));
-    EXPECT_EQ(dialogs.texts().value(0), options.FileName + kSaved);
+    EXPECT_TRUE(editor->saveTo(options().FileName));
+    EXPECT_EQ(ReadBytes(options().FileName), Cp932(QStringLiteral("old,\r\nx")));
+    EXPECT_EQ(dialogs.texts().value(0), options().FileName + kSaved);
     EXPECT_FALSE(editor->isModified());
 
     // A new file name while the editor is closed: the emptied editor loads the new
@@ -299,19 +298,19 @@ TEST_F(EditorTest, OptionsDialogApi) {
     editor->clearText();
     EXPECT_TRUE(editor->text().isEmpty());
     EXPECT_FALSE(editor->isModified());
-    options.FileName = Path(QStringLiteral("new.csv"));
-    WriteFile(options.FileName, Cp932(QStringLiteral("new,\r\n")));
+    options().FileName = Path(QStringLiteral("new.csv"));
+    WriteFile(options().FileName, Cp932(QStringLiteral("new,\r\n")));
     Open();
     EXPECT_EQ(editor->text(), QStringLiteral("new,\n"));
 
     // While it is open, it shows the new file at once, under its name: an empty text
     // must not replace that file at the next save.
-    options.FileName = Path(QStringLiteral("third.csv"));
-    WriteFile(options.FileName, Cp932(QStringLiteral("third,\r\n")));
+    options().FileName = Path(QStringLiteral("third.csv"));
+    WriteFile(options().FileName, Cp932(QStringLiteral("third,\r\n")));
     editor->clearText();
     EXPECT_EQ(editor->text(), QStringLiteral("third,\n"));
     EXPECT_FALSE(editor->isModified());
-    EXPECT_EQ(editor->windowTitle(), QStringLiteral("回文ファイル - ") + options.FileName);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("回文ファイル - ") + options().FileName);
 
     // A failed write reports false and keeps the flag.
     Type(QStringLiteral("y"));

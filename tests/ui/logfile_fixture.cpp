@@ -62,20 +62,28 @@ int ErrorsShown(const ui::ScriptedDialogs& dialogs) {
 
 void EditorTest::SetUp() {
     ASSERT_TRUE(dir.isValid());
-    options.FileName = Path(QStringLiteral("palindromes.csv"));
-    editor = std::make_unique<ui::TForm4>();
-    editor->attach(&options, &option1);
+    program = std::make_unique<ui::Program>();
+    editor = &program->form4();
+    options().FileName = Path(QStringLiteral("palindromes.csv"));
 }
 
 void EditorTest::TearDown() {
-    editor.reset();
+    program.reset();
     QApplication::processEvents();
 }
 
+void EditorTest::Rebuild() {
+    const QString fileName = options().FileName;
+    program.reset();
+    program = std::make_unique<ui::Program>();
+    editor = &program->form4();
+    options().FileName = fileName;
+}
+
 void EditorTest::Open() {
-    option1.setEnabled(false);
-    editor->showEditor();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    program->form1().Logfile1->trigger();
+    ASSERT_FALSE(option1().isEnabled());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
 }
 
 void EditorTest::Type(const QString& text) {
@@ -94,13 +102,12 @@ void EditorTest::Type(const QString& text) {
 
 void RecordingTest::SetUp() {
     ASSERT_TRUE(dir.isValid());
-    form = std::make_unique<ui::TForm1>();
-    editor = std::make_unique<ui::TForm4>();
-    form->setWindows(nullptr, nullptr, editor.get(), nullptr);
-    editor->attach(&form->Options, form->Option1->menuAction(), form.get());
+    program = std::make_unique<ui::Program>();
+    form = &program->form1();
+    editor = &program->form4();
     form->Options.FileName = Path(QStringLiteral("palindromes.csv"));
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    program->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
 
     // The user types a half and clicks the odd candidate: its voicing variants fill
     // ListBox1 with the candidate itself selected.
@@ -112,8 +119,7 @@ void RecordingTest::SetUp() {
 }
 
 void RecordingTest::TearDown() {
-    editor.reset();
-    form.reset();
+    program.reset();
     QApplication::processEvents();
 }
 

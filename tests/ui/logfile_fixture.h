@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMenu>
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 
 #include "dialogs.h"
 #include "options.h"
+#include "program.h"
 #include "tform1.h"
 #include "tform4.h"
 
@@ -32,11 +34,19 @@ int QuestionsShown(const ui::ScriptedDialogs& dialogs);
 // Returns the number of error reports shown.
 int ErrorsShown(const ui::ScriptedDialogs& dialogs);
 
-// The editor alone, attached to options and to a stand-in Option1 action.
+// The program's windows with the editor at work: the main window stays hidden
+// unless a test shows it.
 class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // Builds the windows afresh (the palindrome file's name is kept).
+    void Rebuild();
+    // Returns the program's options, which the editor works on.
+    ui::Options& options() const { return program->form1().Options; }
+    // Returns the main window's Option1 menu item.
+    QAction& option1() const { return *program->form1().Option1->menuAction(); }
 
     // Returns the path of name inside the temporary folder.
     QString Path(const QString& name) const { return dir.filePath(name); }
@@ -47,13 +57,12 @@ protected:
 
     ui::ScriptedDialogs dialogs;
     QTemporaryDir dir;
-    ui::Options options;
-    QAction option1{QStringLiteral("オプション(&O)")};
-    std::unique_ptr<ui::TForm4> editor;
+    std::unique_ptr<ui::Program> program;
+    ui::TForm4* editor = nullptr;
 };
 
-// The editor attached to a real main window whose voicing list holds the
-// variants of "たけた" with that entry selected.
+// The program's windows, the main window shown with its voicing list holding the
+// variants of "たけた" and that entry selected.
 class RecordingTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -73,8 +82,9 @@ protected:
 
     ui::ScriptedDialogs dialogs;
     QTemporaryDir dir;
-    std::unique_ptr<ui::TForm1> form;
-    std::unique_ptr<ui::TForm4> editor;
+    std::unique_ptr<ui::Program> program;
+    ui::TForm1* form = nullptr;
+    ui::TForm4* editor = nullptr;
 };
 
 }  // namespace miramo::test

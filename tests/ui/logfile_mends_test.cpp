@@ -42,7 +42,7 @@ private:
 
 TEST_F(EditorTest, ACharacterOutsideCodePage932IsNamedAndNeverSubstituted) {
     const QByteArray old = Cp932(QStringLiteral("old,\r\n"));
-    WriteFile(options.FileName, old);
+    WriteFile(options().FileName, old);
     Open();
     Type(QStringLiteral("ｶﾞ😀,"));
 
@@ -56,7 +56,7 @@ TEST_F(EditorTest, ACharacterOutsideCodePage932IsNamedAndNeverSubstituted) {
     EXPECT_TRUE(question.text.contains(QStringLiteral("UTF-8")));
     EXPECT_EQ(question.buttons, ui::Buttons::YesNo);
     EXPECT_EQ(question.icon, ui::Icon::Question);
-    EXPECT_EQ(ReadBytes(options.FileName), old);
+    EXPECT_EQ(ReadBytes(options().FileName), old);
     EXPECT_TRUE(editor->isModified());
     EXPECT_FALSE(WasShown(dialogs, kSaved));
 
@@ -64,8 +64,8 @@ TEST_F(EditorTest, ACharacterOutsideCodePage932IsNamedAndNeverSubstituted) {
     dialogs.clear();
     dialogs.setNextAnswer(ui::Answer::Yes);
     editor->Save1->trigger();
-    EXPECT_EQ(ReadBytes(options.FileName), kBom + QStringLiteral("old,\r\nｶﾞ😀,").toUtf8());
-    EXPECT_TRUE(WasShown(dialogs, options.FileName + kSaved));
+    EXPECT_EQ(ReadBytes(options().FileName), kBom + QStringLiteral("old,\r\nｶﾞ😀,").toUtf8());
+    EXPECT_TRUE(WasShown(dialogs, options().FileName + kSaved));
     EXPECT_FALSE(editor->isModified());
 
     // The file is UTF-8 now: later saves keep it so without asking.
@@ -73,7 +73,7 @@ TEST_F(EditorTest, ACharacterOutsideCodePage932IsNamedAndNeverSubstituted) {
     Type(QStringLiteral("\nあ"));
     editor->Save1->trigger();
     EXPECT_EQ(QuestionsShown(dialogs), 0);
-    EXPECT_EQ(ReadBytes(options.FileName), kBom + QStringLiteral("old,\r\nｶﾞ😀,\r\nあ").toUtf8());
+    EXPECT_EQ(ReadBytes(options().FileName), kBom + QStringLiteral("old,\r\nｶﾞ😀,\r\nあ").toUtf8());
 }
 
 TEST_F(EditorTest, RefusingUtf8InTheCloseQuestionKeepsTheWindowOpen) {
@@ -84,8 +84,8 @@ TEST_F(EditorTest, RefusingUtf8InTheCloseQuestionKeepsTheWindowOpen) {
     editor->Close1->trigger();
     EXPECT_TRUE(editor->isVisible());
     EXPECT_TRUE(editor->isModified());
-    EXPECT_FALSE(QFile::exists(options.FileName));
-    EXPECT_FALSE(option1.isEnabled());
+    EXPECT_FALSE(QFile::exists(options().FileName));
+    EXPECT_FALSE(option1().isEnabled());
 }
 
 TEST_F(EditorTest, AUtf8FileIsSavedBackAsItCame) {
@@ -94,7 +94,7 @@ TEST_F(EditorTest, AUtf8FileIsSavedBackAsItCame) {
         QByteArray prefix;
     } const cases[] = {{"with BOM", kBom}, {"without BOM", QByteArray()}};
     for (const Case& c : cases) {
-        WriteFile(options.FileName, c.prefix + QStringLiteral("한글,\r\n").toUtf8());
+        WriteFile(options().FileName, c.prefix + QStringLiteral("한글,\r\n").toUtf8());
         editor->clearText();
         Open();
         EXPECT_EQ(editor->text(), QStringLiteral("한글,\n")) << c.name;
@@ -102,7 +102,7 @@ TEST_F(EditorTest, AUtf8FileIsSavedBackAsItCame) {
         dialogs.clear();
         editor->Save1->trigger();
         EXPECT_EQ(QuestionsShown(dialogs), 0) << c.name;
-        EXPECT_EQ(ReadBytes(options.FileName), c.prefix + QStringLiteral("한글,\r\nあ").toUtf8())
+        EXPECT_EQ(ReadBytes(options().FileName), c.prefix + QStringLiteral("한글,\r\nあ").toUtf8())
             << c.name;
         editor->hide();
     }
@@ -120,19 +120,18 @@ TEST_F(EditorTest, AFileThatCouldNotBeReadIsReplacedOnlyAfterAsking) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        editor = std::make_unique<ui::TForm4>();
-        editor->attach(&options, &option1);
-        options.FileName = Path(QString::fromUtf8(c.name));
+        Rebuild();
+        options().FileName = Path(QString::fromUtf8(c.name));
         if (c.folder) {
-            ASSERT_TRUE(QDir().mkpath(options.FileName));
+            ASSERT_TRUE(QDir().mkpath(options().FileName));
         } else {
-            WriteFile(options.FileName, c.bytes);
+            WriteFile(options().FileName, c.bytes);
         }
         dialogs.clear();
         Open();
         // The error names the file; the editor opens empty.
         ASSERT_EQ(ErrorsShown(dialogs), 1);
-        EXPECT_TRUE(dialogs.shown().front().text.contains(options.FileName));
+        EXPECT_TRUE(dialogs.shown().front().text.contains(options().FileName));
         EXPECT_TRUE(editor->isVisible());
         EXPECT_TRUE(editor->text().isEmpty());
 
@@ -142,12 +141,12 @@ TEST_F(EditorTest, AFileThatCouldNotBeReadIsReplacedOnlyAfterAsking) {
         dialogs.setNextAnswer(ui::Answer::No);
         editor->Save1->trigger();
         ASSERT_EQ(QuestionsShown(dialogs), 1);
-        EXPECT_TRUE(dialogs.shown().front().text.contains(options.FileName));
+        EXPECT_TRUE(dialogs.shown().front().text.contains(options().FileName));
         EXPECT_EQ(dialogs.shown().front().buttons, ui::Buttons::YesNo);
         EXPECT_FALSE(WasShown(dialogs, kSaved));
         EXPECT_TRUE(editor->isModified());
         if (!c.folder) {
-            EXPECT_EQ(ReadBytes(options.FileName), c.bytes);
+            EXPECT_EQ(ReadBytes(options().FileName), c.bytes);
         }
 
         // The close question's Yes asks again; No there keeps the window open.
@@ -165,16 +164,16 @@ TEST_F(EditorTest, AFileThatCouldNotBeReadIsReplacedOnlyAfterAsking) {
         if (c.folder) {
             EXPECT_EQ(ErrorsShown(dialogs), 1);
             EXPECT_TRUE(editor->isModified());
-            EXPECT_TRUE(QFileInfo(options.FileName).isDir());
+            EXPECT_TRUE(QFileInfo(options().FileName).isDir());
         } else {
-            EXPECT_EQ(ReadBytes(options.FileName), QByteArray("new,"));
+            EXPECT_EQ(ReadBytes(options().FileName), QByteArray("new,"));
             EXPECT_FALSE(editor->isModified());
             // Once replaced, later saves do not ask again.
             dialogs.clear();
             Type(QStringLiteral("x"));
             editor->Save1->trigger();
             EXPECT_EQ(QuestionsShown(dialogs), 0);
-            EXPECT_EQ(ReadBytes(options.FileName), QByteArray("new,x"));
+            EXPECT_EQ(ReadBytes(options().FileName), QByteArray("new,x"));
         }
         editor->hide();
     }
@@ -185,16 +184,16 @@ TEST_F(EditorTest, AFailedSaveKeepsTheOldFileTheTextAndTheFlag) {
     for (int i = 0; i < 20; ++i) {
         old += "2024/1/1,10:00,old" + QByteArray::number(i) + ",\r\n";
     }
-    WriteFile(options.FileName, old);
+    WriteFile(options().FileName, old);
     Open();
     Type(QStringLiteral("new,"));
     {
         FileSizeLimit limit(static_cast<rlim_t>(old.size()));  // the new text does not fit
         editor->Save1->trigger();
     }
-    EXPECT_EQ(ReadBytes(options.FileName), old);
+    EXPECT_EQ(ReadBytes(options().FileName), old);
     ASSERT_EQ(ErrorsShown(dialogs), 1);
-    EXPECT_TRUE(dialogs.shown().front().text.contains(options.FileName));
+    EXPECT_TRUE(dialogs.shown().front().text.contains(options().FileName));
     EXPECT_FALSE(WasShown(dialogs, kSaved));
     EXPECT_TRUE(editor->isModified());
     EXPECT_TRUE(editor->text().endsWith(QStringLiteral("new,")));
@@ -203,7 +202,7 @@ TEST_F(EditorTest, AFailedSaveKeepsTheOldFileTheTextAndTheFlag) {
 }
 
 TEST_F(EditorTest, AFailedSaveInTheCloseQuestionKeepsTheWindowOpen) {
-    options.FileName = Path(QStringLiteral("not-a-folder/palindromes.csv"));
+    options().FileName = Path(QStringLiteral("not-a-folder/palindromes.csv"));
     WriteFile(Path(QStringLiteral("not-a-folder")), "x");
     Open();
     Type(QStringLiteral("new,"));
@@ -212,7 +211,7 @@ TEST_F(EditorTest, AFailedSaveInTheCloseQuestionKeepsTheWindowOpen) {
     EXPECT_EQ(ErrorsShown(dialogs), 1);
     EXPECT_TRUE(editor->isVisible());
     EXPECT_TRUE(editor->isModified());
-    EXPECT_FALSE(option1.isEnabled());
+    EXPECT_FALSE(option1().isEnabled());
 }
 
 TEST_F(EditorTest, CloseForExitTellsWhetherTheExitMayGoOn) {
@@ -233,9 +232,9 @@ TEST_F(EditorTest, CloseForExitTellsWhetherTheExitMayGoOn) {
     WriteFile(Path(QStringLiteral("file")), "x");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        options.FileName = c.blocked ? Path(QStringLiteral("file/palindromes.csv"))
-                                     : Path(QStringLiteral("palindromes.csv"));
-        QFile::remove(options.FileName);
+        options().FileName = c.blocked ? Path(QStringLiteral("file/palindromes.csv"))
+                                       : Path(QStringLiteral("palindromes.csv"));
+        QFile::remove(options().FileName);
         editor->clearText();
         Open();
         if (c.modified) {
@@ -249,8 +248,8 @@ TEST_F(EditorTest, CloseForExitTellsWhetherTheExitMayGoOn) {
         EXPECT_EQ(dialogs.unanswered(), 0);
         EXPECT_EQ(QuestionsShown(dialogs), c.modified ? 1 : 0);
         EXPECT_EQ(editor->isVisible(), !c.goesOn);
-        EXPECT_EQ(option1.isEnabled(), c.goesOn);
-        EXPECT_EQ(QFile::exists(options.FileName), c.written);
+        EXPECT_EQ(option1().isEnabled(), c.goesOn);
+        EXPECT_EQ(QFile::exists(options().FileName), c.written);
         editor->hide();
     }
 }

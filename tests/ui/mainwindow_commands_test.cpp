@@ -35,15 +35,8 @@ class MainWindowCommands : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        form2 = std::make_unique<ui::TForm2>();
-        form3 = std::make_unique<ui::TForm3>();
-        form->setWindows(form2.get(), form3.get(), nullptr, nullptr);
-    }
-    void TearDown() override {
-        form.reset();
-        form2.reset();
-        form3.reset();
-        MainWindowTest::TearDown();
+        form2 = &program->form2();
+        form3 = &program->form3();
     }
 
     // Returns the four items that start a parts build.
@@ -58,8 +51,8 @@ protected:
         return states;
     }
 
-    std::unique_ptr<ui::TForm2> form2;
-    std::unique_ptr<ui::TForm3> form3;
+    ui::TForm2* form2 = nullptr;
+    ui::TForm3* form3 = nullptr;
 };
 
 // Returns the files in a launcher place's folder.
@@ -100,7 +93,7 @@ TEST_F(MainWindowCommands, ItemsThatAskFirstDoNothingWhenRefused) {
         SCOPED_TRACE(c.item);
         dialogs.clear();
         dialogs.setNextAnswer(c.buttons == Buttons::OkCancel ? Answer::Cancel : Answer::No);
-        (form.get()->*c.action)->trigger();
+        (form->*c.action)->trigger();
 
         ASSERT_EQ(dialogs.shown().size(), 1u);
         const ScriptedDialogs::Shown& asked = dialogs.shown().front();
@@ -143,7 +136,7 @@ TEST_F(MainWindowCommands, HelpAndHomepageOpenTheirAddresses) {
         SCOPED_TRACE(c.item);
         dialogs.clear();
         opener.opened.clear();
-        (form.get()->*c.action)->trigger();
+        (form->*c.action)->trigger();
         if (c.isHelp && !helpPresent) {
             // No help file beside this executable: the missing file is named.
             EXPECT_TRUE(opener.opened.isEmpty());
@@ -183,7 +176,7 @@ TEST_F(MainWindowCommands, AboutItemsShowTheBoxOverTheMainWindow) {
         RecordingOpener opener;
         bool seen = false;
         QWidget* parent = nullptr;
-        QTimer::singleShot(0, form.get(), [&] {
+        QTimer::singleShot(0, form, [&] {
             auto* box = qobject_cast<ui::AboutBox*>(QApplication::activeModalWidget());
             if (box == nullptr) {
                 return;
@@ -195,9 +188,9 @@ TEST_F(MainWindowCommands, AboutItemsShowTheBoxOverTheMainWindow) {
                 box->reject();  // never hang the test
             }
         });
-        (form.get()->*c.action)->trigger();
+        (form->*c.action)->trigger();
         ASSERT_TRUE(seen) << "no About box came up";
-        EXPECT_EQ(parent, form.get());
+        EXPECT_EQ(parent, form);
         EXPECT_EQ(opener.opened, c.homePage ? QList<QUrl>{ui::HomepageUrl()} : QList<QUrl>{});
         EXPECT_TRUE(dialogs.shown().empty());
     }
@@ -217,7 +210,7 @@ TEST_F(MainWindowCommands, ToolItemsAreDisabledWhileABuildRuns) {
         std::size_t questionsAfterRetrigger = 0;
     } seen;
     const QMetaObject::Connection watch =
-        QObject::connect(form->ProgressBar1, &QProgressBar::valueChanged, form.get(), [&] {
+        QObject::connect(form->ProgressBar1, &QProgressBar::valueChanged, form, [&] {
             if (seen.during) {
                 return;
             }

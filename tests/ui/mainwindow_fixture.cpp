@@ -13,13 +13,15 @@
 namespace miramo::test {
 
 void MainWindowTest::SetUp() {
-    form = std::make_unique<ui::TForm1>();
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    program = std::make_unique<ui::Program>();
+    form = &program->form1();
+    program->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
 }
 
 void MainWindowTest::TearDown() {
-    form.reset();
+    form = nullptr;
+    program.reset();
     QApplication::processEvents();
 }
 

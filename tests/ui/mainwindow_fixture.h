@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "dialogs.h"
+#include "program.h"
 #include "tform1.h"
 
 class QAbstractItemView;
@@ -45,7 +46,8 @@ protected:
     static bool IsActive(const QAbstractItemView* view);
 
     ui::ScriptedDialogs dialogs;
-    std::unique_ptr<ui::TForm1> form;
+    std::unique_ptr<ui::Program> program;
+    ui::TForm1* form = nullptr;
 };
 
 }  // namespace miramo::test

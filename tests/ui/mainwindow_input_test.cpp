@@ -311,7 +311,7 @@ TEST_F(MainWindowInput, ContextMenusBelongToTheirControls) {
         QPoint at = {};  // in target; its centre when null
     };
     const auto rightClick = [this](QWidget* target, QPoint at = {}) {
-        at = target->mapTo(form.get(), at.isNull() ? target->rect().center() : at);
+        at = target->mapTo(form, at.isNull() ? target->rect().center() : at);
         QTest::mouseClick(form->windowHandle(), Qt::RightButton, {}, at);
     };
     const auto hideMenus = [this] {
@@ -343,8 +343,8 @@ TEST_F(MainWindowInput, ContextMenusBelongToTheirControls) {
 }
 
 TEST_F(MainWindowInput, TabWalksInputRowCandidatesThenLists) {
-    QApplication::setActiveWindow(form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     QTest::keyClick(form->UpDown1, Qt::Key_Up);  // enables おまかせ
     form->Edit1->setFocus();
     TypeHalf("たけ");

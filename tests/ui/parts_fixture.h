@@ -1,7 +1,7 @@
 #pragma once
 
-// A stand-in for the main window's side of the parts commands: an owner window, the
-// status bar's progress bar, the four tool items, the two parts windows and a
+// The program's windows for the parts commands: the main window with its status
+// bar's progress bar and the four tool items, the two parts windows, and a
 // scripted dialog service.
 
 #include <gtest/gtest.h>
@@ -17,29 +17,28 @@
 #include "engine.h"
 #include "partscommand.h"
 #include "partsforms.h"
+#include "program.h"
+#include "tform1.h"
 
 namespace miramo::test {
 
 class PartsFixture : public ::testing::Test {
 protected:
-    PartsFixture() {
-        owner.setWindowTitle(QStringLiteral("ミラモ"));
+    PartsFixture()
+        : program(std::make_unique<ui::Program>()),
+          owner(program->form1()),
+          progressBar(program->form1().ProgressBar1),
+          tools{program->form1().Tool1, program->form1().Tool2, program->form1().Tomato2,
+                program->form1().Kesasake2},
+          form2(program->form2()),
+          form3(program->form3()) {
         owner.setGeometry(200, 150, 600, 400);
-        progressBar = new QProgressBar(&owner);
-        progressBar->hide();
-        for (const char* name : {"Tool1", "Tool2", "Tomato2", "Kesasake2"}) {
-            auto* action = new QAction(QString::fromLatin1(name), &owner);
-            tools.push_back(action);
-        }
-        owner.show();
+        program->show();
     }
 
     // Returns the context the main window passes; build empty means the real engine.
     ui::PartsCommandContext context(ui::PartsBuilder build = {}) {
-        ui::PartsCommandContext ctx;
-        ctx.owner = &owner;
-        ctx.progressBar = progressBar;
-        ctx.toolActions = QList<QAction*>(tools.begin(), tools.end());
+        ui::PartsCommandContext ctx = program->form1().PartsContext();
         ctx.build = std::move(build);
         return ctx;
     }
@@ -66,11 +65,12 @@ protected:
     std::vector<ui::ScriptedDialogs::Shown::Kind> shownKinds() const;
 
     ui::ScriptedDialogs dialogs;
-    QWidget owner;
+    std::unique_ptr<ui::Program> program;
+    ui::TForm1& owner;  // the main window
     QProgressBar* progressBar = nullptr;
     std::vector<QAction*> tools;
-    ui::TForm2 form2;
-    ui::TForm3 form3;
+    ui::TForm2& form2;
+    ui::TForm3& form3;
 };
 
 }  // namespace miramo::test

@@ -24,22 +24,22 @@ void SettingsTest::TearDown() {
 }
 
 void SettingsTest::Start() {
-    form1 = std::make_unique<ui::TForm1>();
-    form4 = std::make_unique<ui::TForm4>();
-    form5 = std::make_unique<ui::TForm5>();
-    form1->setWindows(nullptr, nullptr, form4.get(), form5.get());
-    form4->attach(&form1->Options, form1->Option1->menuAction(), form1.get());
-    form1->show();
+    program = std::make_unique<ui::Program>();
+    form1 = &program->form1();
+    form4 = &program->form4();
+    form5 = &program->form5();
+    program->show();
     if (!form1->isMinimized()) {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form1.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form1));
     }
     QApplication::processEvents();
 }
 
 void SettingsTest::Stop() {
-    form5.reset();
-    form4.reset();
-    form1.reset();
+    form1 = nullptr;
+    form4 = nullptr;
+    form5 = nullptr;
+    program.reset();
     QApplication::processEvents();
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "dialogs.h"
+#include "program.h"
 #include "temp_home.h"
 #include "tform1.h"
 #include "tform4.h"
@@ -26,8 +27,8 @@ public:
     void SetUp() override;
     void TearDown() override;
 
-    // Creates the main window, the editor and the options dialog as the program body
-    // does (the settings are read then), and shows the main window.
+    // Creates the program's windows as its start does (the settings are read then),
+    // and shows the main window.
     void Start();
     // Destroys the windows without asking them to close.
     void Stop();
@@ -62,9 +63,10 @@ public:
 
     TempHome home;
     ui::ScriptedDialogs dialogs;
-    std::unique_ptr<ui::TForm1> form1;
-    std::unique_ptr<ui::TForm4> form4;
-    std::unique_ptr<ui::TForm5> form5;
+    std::unique_ptr<ui::Program> program;
+    ui::TForm1* form1 = nullptr;
+    ui::TForm4* form4 = nullptr;
+    ui::TForm5* form5 = nullptr;
 };
 
 }  // namespace miramo::test

@@ -20,7 +20,8 @@
 
 namespace miramo::ui {
 
-TForm4::TForm4(QWidget* parent) : QMainWindow(parent) {
+TForm4::TForm4(Options& options, QAction& option1, QWidget& mainWindow, QWidget* parent)
+    : QMainWindow(parent), options_(options), option1_(option1), mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("Form4"));
     setFont(JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
 
@@ -57,12 +58,6 @@ TForm4::TForm4(QWidget* parent) : QMainWindow(parent) {
     // The client area below the menu bar is 450 x 436.
     resize(450, 436 + menuBar()->sizeHint().height());
     FormCreate();
-}
-
-void TForm4::attach(Options* options, QAction* option1, QWidget* mainWindow) {
-    options_ = options;
-    option1_ = option1;
-    mainWindow_ = mainWindow;
 }
 
 QString TForm4::text() const {
@@ -105,7 +100,7 @@ void TForm4::showEditor() {
 }
 
 void TForm4::addRecord(const QString& line) {
-    const RecordEdit edit = PlanRecord(text(), line, options_ && options_->Addtop);
+    const RecordEdit edit = PlanRecord(text(), line, options_.Addtop);
     QTextCursor cursor(Memo1->document());
     cursor.setPosition(edit.position);
     cursor.insertText(edit.inserted);
@@ -116,7 +111,7 @@ void TForm4::addRecord(const QString& line) {
 
 void TForm4::placeCaret() {
     QTextCursor cursor = Memo1->textCursor();
-    cursor.movePosition(options_ && options_->Addtop ? QTextCursor::Start : QTextCursor::End);
+    cursor.movePosition(options_.Addtop ? QTextCursor::Start : QTextCursor::End);
     Memo1->setTextCursor(cursor);
     scrollToCaret();
 }
@@ -133,13 +128,13 @@ void TForm4::FormCreate() {
 }
 
 void TForm4::FormShow() {
-    if (!placed_ && mainWindow_) {
+    if (!placed_) {
         QRect frame = frameGeometry();
-        frame.moveCenter(mainWindow_->frameGeometry().center());
+        frame.moveCenter(mainWindow_.frameGeometry().center());
         move(frame.topLeft());
         placed_ = true;
     }
-    const QString path = options_ ? options_->FileName : QString();
+    const QString path = options_.FileName;
     setWindowTitle(QStringLiteral("回文ファイル - ") + path);
     if (!text().isEmpty()) {
         return;  // the editor's own text is never replaced by the file
@@ -165,13 +160,13 @@ void TForm4::FormActivate() {
 }
 
 void TForm4::Save1Click() {
-    saveTo(options_ ? options_->FileName : QString());
+    saveTo(options_.FileName);
 }
 
 void TForm4::SaveAs1Click() {
     FileDialogRequest request;
     request.title = QStringLiteral("名前を付けて保存");
-    request.folder = QFileInfo(options_ ? options_->FileName : QString()).absolutePath();
+    request.folder = QFileInfo(options_.FileName).absolutePath();
     request.fileName = lastSaveAsPath_;
     request.filter = QStringLiteral(
         "カンマ区切りファイル(*.csv)|*.csv|テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*."
@@ -208,7 +203,7 @@ void TForm4::FormCloseQuery(bool& canClose) {
     switch (answer) {
         case Answer::Yes:
             // A save that did not happen keeps the window open with its text.
-            canClose = saveTo(options_ ? options_->FileName : QString());
+            canClose = saveTo(options_.FileName);
             break;
         case Answer::No:
             // The text stays in the editor; it just no longer counts as changed.
@@ -221,9 +216,7 @@ void TForm4::FormCloseQuery(bool& canClose) {
 }
 
 void TForm4::FormClose() {
-    if (option1_) {
-        option1_->setEnabled(true);
-    }
+    option1_.setEnabled(true);
 }
 
 bool TForm4::closeForExit() {

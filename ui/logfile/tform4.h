@@ -22,11 +22,11 @@ class TForm4 : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TForm4(QWidget* parent = nullptr);
-
-    // Connects the editor to the program's options, to the main window's Option1 menu
-    // (disabled while the editor is open) and to the main window it is centred on.
-    void attach(Options* options, QAction* option1, QWidget* mainWindow = nullptr);
+    // Makes the editor over the program's options (the palindrome file's name and
+    // where records go), with the main window's Option1 menu (disabled while the
+    // editor is open, enabled again when it closes) and the main window it is
+    // centred on the first time it shows.
+    TForm4(Options& options, QAction& option1, QWidget& mainWindow, QWidget* parent = nullptr);
 
     // Returns whether the editor text has changes that were not saved.
     bool isModified() const;
@@ -85,9 +85,9 @@ private:
     // Returns path as it is compared with other paths (absolute, cleaned).
     static QString pathKey(const QString& path);
 
-    Options* options_ = nullptr;
-    QAction* option1_ = nullptr;
-    QWidget* mainWindow_ = nullptr;
+    Options& options_;
+    QAction& option1_;
+    QWidget& mainWindow_;
     bool placed_ = false;     // centred on the main window once
     QString lastSaveAsPath_;  // the path chosen last time in Save as
     platform::TextEncoding encoding_ = platform::TextEncoding::Cp932;

@@ -17,7 +17,7 @@ QString TForm4::pathKey(const QString& path) {
 }
 
 bool TForm4::isPalindromeFile(const QString& path) const {
-    return options_ && pathKey(path) == pathKey(options_->FileName);
+    return pathKey(path) == pathKey(options_.FileName);
 }
 
 bool TForm4::mayReplace(const QString& path) {

@@ -38,6 +38,7 @@ class TForm3;
 class TForm4;
 class TForm5;
 class VariantListModel;
+struct PartsCommandContext;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -98,6 +99,10 @@ public:
     void Setting1Click();
 
     // --- Handlers of the parts tools (tform1_tools.cpp) --------------------------
+    // Returns what a parts build started here works with: this window, the status
+    // bar's progress bar and every menu item that starts a build (all disabled while
+    // one runs).
+    PartsCommandContext PartsContext();
     void Tool1Click();
     void Tool2Click();
 

@@ -206,7 +206,10 @@ void TForm1::BuildLayout() {
     Timer1 = new QTimer(this);
     Timer1->setInterval(5000);
 
-    // Tab order: the input, the random row, the candidates, then the lists.
+    // Tab order: the input, the random row, the candidates, then the page control
+    // with its lists. The lists lie inside the page control and follow its tabs in
+    // the order they were made; ordering them after the page control, their own
+    // ancestor, would cut them out of the window's focus ring.
     QWidget::setTabOrder(Edit1, UpDown1);
     QWidget::setTabOrder(UpDown1, Button5);
     QWidget::setTabOrder(Button5, Button6);
@@ -215,8 +218,6 @@ void TForm1::BuildLayout() {
     QWidget::setTabOrder(Button2, Button3);
     QWidget::setTabOrder(Button3, Button4);
     QWidget::setTabOrder(Button4, PageControl1);
-    QWidget::setTabOrder(PageControl1, ListBox0);
-    QWidget::setTabOrder(ListBox0, ListBox1);
 
     resize(kClientWidth, kClientHeight);
 }

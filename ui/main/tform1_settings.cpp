@@ -9,6 +9,7 @@
 
 #include "dialogs.h"
 #include "identity.h"
+#include "partsforms.h"
 #include "paths.h"
 #include "placement.h"
 #include "profile.h"
@@ -57,7 +58,16 @@ void TForm1::FormCloseQuery(bool& CanClose) {
         CanClose = false;
         return;
     }
-    // The editor goes first: a save that fails or is refused there stops the exit
+    // Edited parts lists are settled next, shown or hidden: Cancel, or a save that
+    // does not happen, stops the exit before anything is closed or written.
+    for (PartsWindow* parts :
+         {static_cast<PartsWindow*>(Form2), static_cast<PartsWindow*>(Form3)}) {
+        if (parts != nullptr && !parts->settleForExit()) {
+            CanClose = false;
+            return;
+        }
+    }
+    // The editor goes next: a save that fails or is refused there stops the exit
     // before anything is written.
     if (Form4 != nullptr && !Form4->closeForExit()) {
         CanClose = false;
@@ -80,6 +90,15 @@ void TForm1::FormCloseQuery(bool& CanClose) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     const platform::WriteResult written = profile.save(path);
     CanClose = written.ok || QuitWithoutSettings(this, written.error);
+    if (CanClose) {
+        // The program ends now: the parts windows close with it without asking again.
+        for (PartsWindow* parts :
+             {static_cast<PartsWindow*>(Form2), static_cast<PartsWindow*>(Form3)}) {
+            if (parts != nullptr) {
+                parts->closeWithoutAsking();
+            }
+        }
+    }
 }
 
 void TForm1::Setting1Click() {

@@ -6,26 +6,20 @@
 
 namespace miramo::ui {
 
-namespace {
-
-// Returns the context of a build started from the main window: its progress bar and
-// every menu item that starts a build (both are disabled while one runs).
-PartsCommandContext ToolContext(TForm1* form) {
+PartsCommandContext TForm1::PartsContext() {
     PartsCommandContext ctx;
-    ctx.owner = form;
-    ctx.progressBar = form->ProgressBar1;
-    ctx.toolActions = {form->Tool1, form->Tool2, form->Tomato2, form->Kesasake2};
+    ctx.owner = this;
+    ctx.progressBar = ProgressBar1;
+    ctx.toolActions = {Tool1, Tool2, Tomato2, Kesasake2};
     return ctx;
 }
 
-}  // namespace
-
 void TForm1::Tool1Click() {
-    RunPartsCommand(engine::PartsKind::Tomato, Form2, Form3, ToolContext(this));
+    RunPartsCommand(engine::PartsKind::Tomato, Form2, Form3, PartsContext());
 }
 
 void TForm1::Tool2Click() {
-    RunPartsCommand(engine::PartsKind::Kesasake, Form2, Form3, ToolContext(this));
+    RunPartsCommand(engine::PartsKind::Kesasake, Form2, Form3, PartsContext());
 }
 
 }  // namespace miramo::ui

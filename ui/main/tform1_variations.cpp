@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <functional>
 
+#include "dialogs.h"
+#include "identity.h"
 #include "tform1.h"
 #include "uiyield.h"
 #include "variantlistmodel.h"
@@ -135,6 +137,8 @@ bool TForm1::FillVoicingList() {
             ListBox1Items->flush();
         }
     });
+    // A list that reaches the memory budget ends there: the variants listed so far
+    // stay, and the user is told how far it got.
     const bool done = engine::ExpandVoicing(
         CurrentPhrase.toStdU16String(),
         [&](const engine::Text& variant) {
@@ -142,12 +146,22 @@ bool TForm1::FillVoicingList() {
                 ListBox1Items->append(variant);
             }
         },
-        [&yield] { yield(); }, [&current] { return !current(); });
-    if (!done || !current()) {
+        [&yield] { yield(); }, [this, &current] { return !current() || ListBox1Items->full(); });
+    if (!current() || (!done && !ListBox1Items->full())) {
         return false;
     }
     ListBox1Items->flush();
     GroupBox3->setTitle(CountCaption(ListBox1Items->rowCount()));
+    if (ListBox1Items->full()) {
+        DialogService::instance().message(
+            this, ProductName(),
+            QStringLiteral("バリエーションが多すぎるため、最初の%1件で一覧を打ち切りました。")
+                .arg(ListBox1Items->rowCount()),
+            Buttons::Ok, Icon::Information);
+        if (!current()) {
+            return false;  // another action took the lists while the message was up
+        }
+    }
     const int row = ListBox1Items->find(CurrentPhrase);
     if (row >= 0) {
         const QModelIndex index = ListBox1Items->index(row);

@@ -1,6 +1,7 @@
 #include "variantlistmodel.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace miramo::ui {
 
@@ -51,9 +52,23 @@ QVariant VariantListModel::data(const QModelIndex& index, int role) const {
     return letters(index.row()).toString();
 }
 
-void VariantListModel::append(std::u16string_view text) {
-    if (blocks_.empty() || lastSize_ - used_ < text.size()) {
-        lastSize_ = std::max(kBlockLetters, text.size());
+std::size_t VariantListModel::bytesUsed() const {
+    return letterBytes_ + rows_.size() * sizeof(Row);
+}
+
+bool VariantListModel::append(std::u16string_view text) {
+    const bool newBlock = blocks_.empty() || lastSize_ - used_ < text.size();
+    const std::size_t blockLetters = newBlock ? std::max(kBlockLetters, text.size()) : 0;
+    const std::size_t after =
+        letterBytes_ + blockLetters * sizeof(char16_t) + (rows_.size() + 1) * sizeof(Row);
+    if (full_ || after > budgetBytes_ ||
+        rows_.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        full_ = true;
+        return false;
+    }
+    if (newBlock) {
+        lastSize_ = blockLetters;
+        letterBytes_ += blockLetters * sizeof(char16_t);
         blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(lastSize_));
         used_ = 0;
     }
@@ -61,6 +76,7 @@ void VariantListModel::append(std::u16string_view text) {
     rows_.push_back({static_cast<std::uint32_t>(blocks_.size() - 1),
                      static_cast<std::uint32_t>(used_), static_cast<std::uint32_t>(text.size())});
     used_ += text.size();
+    return true;
 }
 
 void VariantListModel::flush() {
@@ -82,6 +98,8 @@ void VariantListModel::clear() {
     rows_.clear();
     rows_.shrink_to_fit();
     shown_ = 0;
+    letterBytes_ = 0;
+    full_ = false;
     endResetModel();
 }
 

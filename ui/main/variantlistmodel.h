@@ -32,8 +32,15 @@ public:
     QModelIndex index(int row, int column = 0,
                       const QModelIndex& parent = QModelIndex()) const override;
 
-    // Collects text as the next item; it shows after the next flush().
-    void append(std::u16string_view text);
+    // Collects text as the next item, which shows after the next flush(); returns
+    // false, keeping nothing, once the items would take more memory than the budget.
+    bool append(std::u16string_view text);
+    // Returns whether an item was refused for want of memory since the last clear().
+    bool full() const { return full_; }
+    // Returns the memory the items take (their letters and their row records).
+    std::size_t bytesUsed() const;
+    // Sets the memory the items may take; the default is kDefaultBudgetBytes.
+    void setBudget(std::size_t bytes) { budgetBytes_ = bytes; }
     // Shows every collected item at once (one row insertion).
     void flush();
     // Removes every item, shown and collected, and gives their memory back.
@@ -49,6 +56,11 @@ public:
 
     // Letters per block of the store (a longer item gets a block of its own).
     static constexpr std::size_t kBlockLetters = 32 * 1024;
+    // What the items may take by default: the variants of a long phrase run into
+    // hundreds of millions, far more than memory holds or a person reads, and the
+    // list stops there instead of taking the program down (about 5.6 million
+    // items of 18 letters).
+    static constexpr std::size_t kDefaultBudgetBytes = 256u * 1024 * 1024;
 
 private:
     struct Row {
@@ -65,6 +77,9 @@ private:
     std::size_t lastSize_ = 0;                         // size of the last block
     std::deque<Row> rows_;                             // every item, in delivery order
     int shown_ = 0;                                    // rows the view knows about
+    std::size_t letterBytes_ = 0;                      // the blocks' sizes together, in bytes
+    std::size_t budgetBytes_ = kDefaultBudgetBytes;
+    bool full_ = false;
 };
 
 }  // namespace miramo::ui

@@ -161,8 +161,27 @@ bool PartsWindow::FormCloseQuery() {
     return true;  // the window hides whatever the answer; the memo keeps its text
 }
 
+bool PartsWindow::settleForExit() {
+    if (!isModified()) {
+        return true;
+    }
+    const Answer answer = DialogService::instance().message(
+        this, ProductName(),
+        QStringLiteral("「%1」の一覧が変更されています。名前を付けて保存しますか？")
+            .arg(traits_.caption),
+        Buttons::YesNoCancel, Icon::Question);
+    switch (answer) {
+        case Answer::Yes:
+            return SaveAs1Click();
+        case Answer::No:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void PartsWindow::closeEvent(QCloseEvent* event) {
-    if (FormCloseQuery()) {
+    if (exiting_ || FormCloseQuery()) {
         event->accept();
     } else {
         event->ignore();

@@ -52,6 +52,13 @@ public:
     void A1Click();
     // Offers to save unsaved edits; returns whether the window may close (always).
     bool FormCloseQuery();
+    // Settles unsaved edits before the program ends: asks whether to save them
+    // (Yes, No, Cancel); returns false when the exit must stop: Cancel, or a save
+    // that was cancelled or failed.
+    bool settleForExit();
+    // Lets the window close without a question from now on: the program is ending
+    // and its edits were settled by settleForExit().
+    void closeWithoutAsking() { exiting_ = true; }
 
     QPlainTextEdit* Memo1 = nullptr;
     QMenu* File1 = nullptr;
@@ -73,6 +80,7 @@ private:
 
     PartsWindowTraits traits_;
     bool shownBefore_ = false;
+    bool exiting_ = false;
 };
 
 }  // namespace miramo::ui

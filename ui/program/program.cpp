@@ -1,0 +1,71 @@
+#include "program.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenu>
+
+#include "identity.h"
+#include "partsforms.h"
+#include "shellcommands.h"
+#include "singleinstance.h"
+#include "tform1.h"
+#include "tform4.h"
+#include "tform5.h"
+
+namespace miramo::ui {
+
+Program::Program()
+    : form1_(std::make_unique<TForm1>()),
+      form2_(std::make_unique<TForm2>()),
+      form3_(std::make_unique<TForm3>()),
+      form4_(std::make_unique<TForm4>(form1_->Options, *form1_->Option1->menuAction(), *form1_)),
+      form5_(std::make_unique<TForm5>()) {
+    form1_->setWindows(form2_.get(), form3_.get(), form4_.get(), form5_.get());
+    // Closing the main window ends the program, whatever else is open; closing any
+    // other window only hides it.
+    for (QWidget* window :
+         {static_cast<QWidget*>(form2_.get()), static_cast<QWidget*>(form3_.get()),
+          static_cast<QWidget*>(form4_.get()), static_cast<QWidget*>(form5_.get())}) {
+        window->setAttribute(Qt::WA_QuitOnClose, false);
+    }
+}
+
+// The main window goes last: the others point into it.
+Program::~Program() {
+    form5_.reset();
+    form4_.reset();
+    form3_.reset();
+    form2_.reset();
+    form1_.reset();
+}
+
+void Program::show() {
+    form1_->show();
+}
+
+void Program::listenForActivation(platform::SingleInstance& instance) {
+    QObject::connect(&instance, &platform::SingleInstance::activationRequested, form1_.get(),
+                     [this](const QString& token) { bringForward(token); });
+}
+
+void Program::bringForward(const QString& token) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->isMinimized()) {
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        }
+    }
+    form1_->show();
+    form1_->raise();
+    if (!token.isEmpty()) {
+        qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());  // lets Wayland hand over the focus
+    }
+    form1_->activateWindow();
+}
+
+void Program::setApplicationIdentity() {
+    QApplication::setApplicationDisplayName(ProductName());
+    QApplication::setWindowIcon(ApplicationIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral(MIRAMO_APP_ID));
+}
+
+}  // namespace miramo::ui
