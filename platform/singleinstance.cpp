@@ -5,12 +5,16 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QThread>
 #include <QTimer>
 
+#include <pwd.h>
 #include <sys/socket.h>
-#include <sys/types.h>
 #include <unistd.h>
+#include <cerrno>
+
+#include "paths.h"
 
 namespace miramo::platform {
 
@@ -26,24 +30,36 @@ constexpr int kClientTimeoutMs = 5000;
 // Pause between two attempts to reach an instance that is still starting.
 constexpr int kRetryPauseMs = 50;
 
-// Returns the name's part of file and socket names: the name itself, or a digest
-// when it is too long for a socket name.
+// Returns the name's part of the lock file's name: the name itself, or a digest when
+// it could not be a file name.
 QString NameKey(const QString& name) {
     const QByteArray utf8 = name.toUtf8();
-    if (!name.isEmpty() && utf8.size() <= 64 && !name.contains(QLatin1Char('/'))) {
+    if (!name.isEmpty() && utf8.size() <= 200 && !name.contains(QLatin1Char('/')) &&
+        name != QLatin1String(".") && name != QLatin1String("..")) {
         return name;
     }
     return QString::fromLatin1(
         QCryptographicHash::hash(utf8, QCryptographicHash::Sha256).toHex().left(32));
 }
 
-// Returns the user's runtime folder, or the temporary folder when there is none.
-QString RuntimeFolder() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir()) {
-        return QDir::cleanPath(runtime);
+// Returns the user's home folder: HOME, or the account's home when HOME names none.
+QString HomeFolder() {
+    const QString home = qEnvironmentVariable("HOME");
+    if (QDir::isAbsolutePath(home)) {
+        return QDir::cleanPath(home);
     }
-    return QDir::tempPath();
+    if (const passwd* account = ::getpwuid(::geteuid());
+        account != nullptr && account->pw_dir != nullptr) {
+        return QDir::cleanPath(QFile::decodeName(account->pw_dir));
+    }
+    return QDir::homePath();
+}
+
+// Returns the folder that holds the sockets of the user's running instances. It is
+// found from the home folder alone, not from XDG_RUNTIME_DIR or XDG_CACHE_HOME, so that
+// every session of the user (a second login, ssh, sudo -u) finds the same one.
+QString ChannelFolder() {
+    return QDir(HomeFolder()).filePath(QStringLiteral(".cache/miramo/instance"));
 }
 
 // A lock file that names no holder and is older than this was left by a start that
@@ -72,6 +88,23 @@ bool RemoveUnreadableLock(QLockFile& lock, const QString& path) {
     return lock.removeStaleLockFile();
 }
 
+enum class LockOutcome { Taken, HeldByAnother, CannotLock };
+
+// Tries to take the lock file at path; sets *taken to the lock when it was taken.
+LockOutcome TakeLock(const QString& path, std::unique_ptr<QLockFile>* taken) {
+    auto lock = std::make_unique<QLockFile>(path);
+    // Only a dead holder's lock is stale, however old: a lock file can be hours old
+    // while its instance runs.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0) || (lock->error() == QLockFile::LockFailedError &&
+                             RemoveUnreadableLock(*lock, path) && lock->tryLock(0))) {
+        *taken = std::move(lock);
+        return LockOutcome::Taken;
+    }
+    return lock->error() == QLockFile::LockFailedError ? LockOutcome::HeldByAnother
+                                                       : LockOutcome::CannotLock;
+}
+
 // Returns the activation token handed to this process, reduced to printable ASCII.
 QByteArray ActivationToken() {
     QByteArray token;
@@ -83,28 +116,35 @@ QByteArray ActivationToken() {
     return token.left(kMaxRequestBytes / 2);
 }
 
-// Returns whether the process at the other end of socket runs as this user.
-bool PeerIsThisUser(const QLocalSocket& socket) {
-    ucred credentials{};
-    socklen_t size = sizeof credentials;
-    const int fd = static_cast<int>(socket.socketDescriptor());
-    return fd >= 0 && getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
-           credentials.uid == getuid();
-}
-
 }  // namespace
 
 SingleInstance::SingleInstance(const QString& name, QObject* parent)
-    : QObject(parent), name_(name) {
-    const QString base = NameKey(name_) + QLatin1Char('-') + QString::number(getuid());
-    lockPath_ = QDir(RuntimeFolder()).filePath(base + QStringLiteral(".lock"));
-    serverName_ = base + QStringLiteral(".instance");
+    : SingleInstance(name, SettingsFilePath(), parent) {}
+
+SingleInstance::SingleInstance(const QString& name, const QString& settingsFile, QObject* parent)
+    : QObject(parent), name_(name), channelFolder_(ChannelFolder()) {
+    // The settings folder is made when needed; the lock needs it at once. Its path is
+    // taken with links resolved, so that every way to one settings file finds one lock.
+    QString folder = QFileInfo(settingsFile).absolutePath();
+    QDir().mkpath(folder);
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (!canonical.isEmpty()) {
+        folder = canonical;
+    }
+    lockPath_ = QDir(folder).filePath(NameKey(name_) + QStringLiteral(".lock"));
+    // The socket's name stands for the lock: two portable installations, two sockets.
+    socketName_ =
+        QCryptographicHash::hash(lockPath_.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
 }
 
 SingleInstance::~SingleInstance() {
-    if (server_) {
-        server_->close();
+    notifier_.reset();
+    if (listener_.isValid()) {
+        // Only the lock's holder listens on this name, and the lock is still held.
+        RemoveIn(folder_.get(), socketName_);
+        listener_ = FileDescriptor();
     }
+    folder_ = FileDescriptor();
     // The lock file goes with the lock.
     lock_.reset();
 }
@@ -113,58 +153,86 @@ QString SingleInstance::lockFilePath() const {
     return lockPath_;
 }
 
-QString SingleInstance::serverName() const {
-    return serverName_;
+QString SingleInstance::socketPath() const {
+    return QDir(channelFolder_).filePath(QString::fromLatin1(socketName_));
 }
 
 bool SingleInstance::isAlreadyRunning() {
     if (lock_ && lock_->isLocked()) {
         return false;
     }
-    auto lock = std::make_unique<QLockFile>(lockPath_);
-    // Only a dead holder's lock is stale, however old: a lock file can be hours old
-    // while its instance runs.
-    lock->setStaleLockTime(0);
-    bool inUse = false;
-    if (lock->tryLock(0) || (lock->error() == QLockFile::LockFailedError &&
-                             RemoveUnreadableLock(*lock, lockPath_) && lock->tryLock(0))) {
-        lock_ = std::move(lock);
-        if (!listen(&inUse)) {
-            qWarning(
-                "Cannot listen for later starts on \"%s\"; they cannot bring this window "
-                "forward",
-                qUtf8Printable(serverName_));
+    LockOutcome outcome = TakeLock(lockPath_, &lock_);
+    if (outcome == LockOutcome::CannotLock) {
+        // No lock file can be made beside the settings file (a read-only folder): the
+        // lock goes into the private folder, under the socket's name, where only this
+        // user can make it.
+        FolderState state = FolderState::Missing;
+        if (OpenPrivateFolder(channelFolder_, true, &state).isValid()) {
+            qWarning("Cannot create the lock file \"%s\"; locking in \"%s\" instead",
+                     qUtf8Printable(lockPath_), qUtf8Printable(channelFolder_));
+            lockPath_ = QDir(channelFolder_)
+                            .filePath(QString::fromLatin1(socketName_) + QStringLiteral(".lock"));
+            outcome = TakeLock(lockPath_, &lock_);
         }
-        return false;
     }
-    if (lock->error() == QLockFile::LockFailedError) {
-        return true;
+    switch (outcome) {
+        case LockOutcome::HeldByAnother:
+            return true;
+        case LockOutcome::CannotLock:
+            // Like any other failure of the system, this counts as no instance running.
+            qWarning("Cannot create the lock file \"%s\"; another start will not be refused",
+                     qUtf8Printable(lockPath_));
+            return false;
+        case LockOutcome::Taken:
+            break;
     }
-    // No lock file can be made here: the socket name alone decides, since only one
-    // process can listen on it.
-    qWarning("Cannot create the lock file \"%s\"", qUtf8Printable(lockPath_));
-    return !listen(&inUse) && inUse;
+    if (!listen()) {
+        qWarning(
+            "Cannot listen for later starts on \"%s\"; they cannot bring this window "
+            "forward",
+            qUtf8Printable(socketPath()));
+    }
+    return false;
 }
 
-bool SingleInstance::listen(bool* inUse) {
-    auto server = std::make_unique<QLocalServer>();
-    // A name in the abstract namespace leaves nothing behind after a crash.
-    server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
-    if (!server->listen(serverName_)) {
-        *inUse = server->serverError() == QAbstractSocket::AddressInUseError;
+bool SingleInstance::listen() {
+    FolderState state = FolderState::Missing;
+    folder_ = OpenPrivateFolder(channelFolder_, true, &state);
+    if (!folder_.isValid()) {
+        qWarning("The folder \"%s\" is %s; it is not used", qUtf8Printable(channelFolder_),
+                 FolderStateText(state));
         return false;
     }
-    connect(server.get(), &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
-    server_ = std::move(server);
+    // The lock is held: a socket left at this name by a killed holder is replaced.
+    listener_ = ListenIn(folder_.get(), socketName_);
+    if (!listener_.isValid()) {
+        return false;
+    }
+    notifier_ = std::make_unique<QSocketNotifier>(listener_.get(), QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, &SingleInstance::acceptConnections);
     return true;
 }
 
 void SingleInstance::acceptConnections() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        // The abstract namespace is shared by every user of the machine.
-        if (!PeerIsThisUser(*socket)) {
-            socket->abort();
-            socket->deleteLater();
+    for (;;) {
+        FileDescriptor client(
+            ::accept4(listener_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        if (!client.isValid()) {
+            if (errno == EINTR || errno == ECONNABORTED) {
+                continue;
+            }
+            return;
+        }
+        // Only the user can enter the folder; another user (root may enter anything)
+        // is still turned away here.
+        if (PeerUserId(client.get()) != ThisUserId()) {
+            continue;
+        }
+        auto* socket = new QLocalSocket(this);
+        const int fd = client.release();
+        if (!socket->setSocketDescriptor(fd)) {
+            ::close(fd);
+            delete socket;
             continue;
         }
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -206,10 +274,29 @@ bool SingleInstance::activatePrevious(int timeoutMs) {
     const QByteArray request = QByteArray(kRequestWord) + '\t' + ActivationToken() + '\n';
     const auto remaining = [&deadline] { return qMax(1, int(deadline.remainingTime())); };
     for (;;) {
-        QLocalSocket socket;
-        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-        socket.connectToServer(serverName_);
-        if (socket.waitForConnected(remaining())) {
+        FolderState state = FolderState::Missing;
+        const FileDescriptor folder = OpenPrivateFolder(channelFolder_, false, &state);
+        if (state != FolderState::Private && state != FolderState::Missing) {
+            // Whatever listens in a folder that is not the user's own is not asked.
+            qWarning("The folder \"%s\" is %s; the running instance is not asked",
+                     qUtf8Printable(channelFolder_), FolderStateText(state));
+            return false;
+        }
+        FileDescriptor connection =
+            folder.isValid() ? ConnectIn(folder.get(), socketName_) : FileDescriptor();
+        if (connection.isValid()) {
+            // Nothing, the token least of all, goes to a listener of another user.
+            if (PeerUserId(connection.get()) != ThisUserId()) {
+                qWarning("\"%s\" is held by another user; the running instance is not asked",
+                         qUtf8Printable(socketPath()));
+                return false;
+            }
+            QLocalSocket socket;
+            const int fd = connection.release();
+            if (!socket.setSocketDescriptor(fd)) {
+                ::close(fd);
+                return false;
+            }
             socket.write(request);
             if (!socket.waitForBytesWritten(remaining())) {
                 return false;

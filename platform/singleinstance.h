@@ -1,28 +1,38 @@
 #pragma once
 
-// One running instance per executable name. The first start takes a lock file
-// named after the instance (a lock left by a killed process is taken over) and
-// listens on a local socket of the same name; a later start finds the lock held
-// and asks the first, through the socket, to bring its main window forward.
+// One running instance per settings file. The first start takes a lock file named
+// after the instance beside the settings file it protects (a lock left by a killed
+// process is taken over), so that one settings file and one palindrome file never
+// have two instances, whatever the session's environment says. It then listens on
+// a Unix socket that belongs to that lock: a socket in a folder of the user's home
+// that only the user may enter, named after the lock's path. A later start finds
+// the lock held and asks the first, through that socket, to bring its main window
+// forward; each end checks that the other runs as the same user first.
 
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QString>
 #include <memory>
+
+#include "usersocket.h"
+
+class QLocalSocket;
 
 namespace miramo::platform {
 
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // name is the instance name (the executable's name without its last extension).
+    // name is the instance name (the executable's name without its last extension);
+    // the instance protects the program's settings file, SettingsFilePath().
     explicit SingleInstance(const QString& name, QObject* parent = nullptr);
+    // The same for the settings file at settingsFile.
+    SingleInstance(const QString& name, const QString& settingsFile, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Returns true when another instance of this name holds the lock; otherwise
-    // takes the lock, starts listening and returns false.
+    // Returns true when another instance holds the lock; otherwise takes the lock,
+    // starts listening and returns false.
     bool isAlreadyRunning();
 
     // Asks the running instance to restore and raise its main window, passing the
@@ -30,28 +40,32 @@ public:
     // Returns whether the request was delivered.
     bool activatePrevious(int timeoutMs = 3000);
 
-    // Returns the lock file's path and the local socket's name (for tests).
+    // Returns the lock file's path: beside the settings file, or in the private
+    // folder when none can be made there (for tests).
     QString lockFilePath() const;
-    QString serverName() const;
+    // Returns the path of the socket a running instance listens on (for tests).
+    QString socketPath() const;
 
 Q_SIGNALS:
     // The running instance is asked to come forward; token may be empty.
     void activationRequested(const QString& token);
 
 private:
-    // Returns whether listening on serverName() started; sets *inUse when the
-    // name is taken by a live listener.
-    bool listen(bool* inUse);
-    // Takes the connections waiting on the server.
+    // Returns whether listening on the socket started.
+    bool listen();
+    // Takes the connections waiting on the socket.
     void acceptConnections();
     // Answers one client once its request line has arrived.
     void serveRequest(QLocalSocket* socket);
 
     QString name_;
     QString lockPath_;
-    QString serverName_;
+    QString channelFolder_;
+    QByteArray socketName_;
     std::unique_ptr<QLockFile> lock_;
-    std::unique_ptr<QLocalServer> server_;
+    FileDescriptor folder_;
+    FileDescriptor listener_;
+    std::unique_ptr<QSocketNotifier> notifier_;
 };
 
 }  // namespace miramo::platform

@@ -4,14 +4,17 @@
 //                                     "activated:<token>" for every activation request
 //   instance_probe activate <name>    a later start: prints "delivered", "undelivered",
 //                                     or "first" when no other instance holds the name
-//   instance_probe raw <server name>  sends a well-formed request straight to the socket
+//   instance_probe raw <socket path>  sends a well-formed request straight to the socket
 //                                     and prints "reply:<answer>" or "no reply"
+// The instance protects the probe's own settings file, or the one that
+// INSTANCE_PROBE_SETTINGS names.
 
 #include <QCoreApplication>
 #include <QLocalSocket>
 #include <QStringList>
 #include <cstdio>
 
+#include "paths.h"
 #include "singleinstance.h"
 
 namespace {
@@ -32,7 +35,6 @@ int main(int argc, char** argv) {
     }
     if (args.at(1) == QLatin1String("raw")) {
         QLocalSocket socket;
-        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
         socket.connectToServer(args.at(2));
         if (socket.waitForConnected(3000)) {
             socket.write("activate\traw\n");
@@ -45,7 +47,9 @@ int main(int argc, char** argv) {
                 : QStringLiteral("no reply"));
         return 0;
     }
-    miramo::platform::SingleInstance instance(args.at(2));
+    const QString settings = qEnvironmentVariable("INSTANCE_PROBE_SETTINGS");
+    miramo::platform::SingleInstance instance(
+        args.at(2), settings.isEmpty() ? miramo::platform::SettingsFilePath() : settings);
     if (args.at(1) == QLatin1String("hold")) {
         if (instance.isAlreadyRunning()) {
             Say(QStringLiteral("running"));
