@@ -3,9 +3,11 @@
 #   1. a first start shows the main window;
 #   2. a second start shows "既に起動されています。", and after Return ends with status 0,
 #      leaving one instance whose main window has the focus;
-#   3. the same name started from another folder is refused the same way;
-#   4. after the first is killed with SIGKILL, a new start succeeds at once;
-#   5. a copy under another name runs beside it.
+#   3. a start from another session (another XDG_RUNTIME_DIR, or none) is refused the
+#      same way;
+#   4. the same name started from another folder is refused the same way;
+#   5. after the first is killed with SIGKILL, a new start succeeds at once;
+#   6. a copy under another name runs beside it.
 # Usage: single_instance_e2e.sh <path to miramo>
 
 source "${BASH_SOURCE[0]%/*}/x11_harness.sh"
@@ -61,15 +63,24 @@ mapfile -t running < <(our_processes "$(basename "$MIRAMO")")
     fail "expected only the first instance ($first) to run, found: ${running[*]}"
 log "second start refused; one instance runs and its window has the focus"
 
-# 3. The same file name in another folder counts as the same program.
+# 3. Another session of the user: the settings file is the same, so is the instance.
+mkdir -m 700 "$E2E_TMP/runtime2"
+expect_refused "start with another runtime folder" "$main_title" \
+    env XDG_RUNTIME_DIR="$E2E_TMP/runtime2" "$MIRAMO"
+expect_refused "start without a runtime folder" "$main_title" env -u XDG_RUNTIME_DIR "$MIRAMO"
+kill -0 "$first" 2>/dev/null || fail "the first start ended"
+log "starts with another runtime folder and without one are refused"
+
+# 4. The same file name in another folder counts as the same program.
 mkdir -p "$E2E_TMP/elsewhere"
 cp "$MIRAMO" "$E2E_TMP/elsewhere/"
 expect_refused "same name elsewhere" "$main_title" "$E2E_TMP/elsewhere/$(basename "$MIRAMO")"
 log "the same name from another folder is refused"
 
-# 4. Kill the first; its lock is left behind, and a new start takes over.
-lockfile=$(ls "$XDG_RUNTIME_DIR"/*.lock 2>/dev/null | head -n1)
-[[ -n "$lockfile" ]] || fail "the first start keeps no lock file in \$XDG_RUNTIME_DIR"
+# 5. Kill the first; its lock is left behind, and a new start takes over.
+name=$(basename "$MIRAMO")
+lockfile="$XDG_CONFIG_HOME/$name/$name.lock"
+[[ -f "$lockfile" ]] || fail "the first start keeps no lock file beside its settings file"
 kill -KILL "$first"
 wait "$first" 2>/dev/null
 [[ -e "$lockfile" ]] || log "note: the lock file went away with the killed process"
@@ -82,7 +93,7 @@ kill -0 "$third" 2>/dev/null || fail "the start after the kill ended"
 [[ $(visible_windows "$third" | wc -l) -eq 1 ]] || fail "the start after the kill shows a box"
 log "after SIGKILL the next start ($third) runs with its main window"
 
-# 5. A copy under another name runs side by side.
+# 6. A copy under another name runs side by side.
 mkdir -p "$E2E_TMP/bin"
 cp "$MIRAMO" "$E2E_TMP/bin/miramo2"
 start_program other "$E2E_TMP/bin/miramo2"

@@ -74,8 +74,8 @@ window=$(wait_window "$probe" 30) || fail "a single start shows no window"
 MAIN_TITLE=$(xdotool getwindowname "$window")
 kill -KILL "$probe"
 wait "$probe" 2>/dev/null
-# The waves start from a clean runtime folder.
-rm -f "$XDG_RUNTIME_DIR"/*.lock
+# The waves start without a lock file beside the settings file.
+rm -f "$XDG_CONFIG_HOME/$NAME/$NAME.lock"
 
 SURVIVOR=""
 run_wave "first wave" "$FIRST_WAVE"
