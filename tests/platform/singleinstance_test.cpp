@@ -4,15 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-
-#include <QLocalServer>
-#include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <grp.h>
