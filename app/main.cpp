@@ -1,4 +1,4 @@
-// The program's entry: one running instance per executable name, then the five
+// The program's entry: one running instance per settings file, then the five
 // windows, of which only the main window shows at start.
 
 #include <QApplication>
