@@ -10,7 +10,7 @@ packages=(
     libsimpleini-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-noto-cjk
-    xvfb xauth xdotool
+    xvfb xauth xdotool xclip x11-xserver-utils
     xdg-user-dirs desktop-file-utils
     clang libclang-rt-14-dev llvm
     appstream man-db

@@ -1,7 +1,8 @@
 # Shared pieces of the end-to-end tests: a private X server, a private home, and
 # helpers to find and answer the program's windows. Sourced by the test scripts.
 #
-# Requires: Xvfb, xdotool. A test that lacks them exits with status 77 (skipped).
+# Requires: Xvfb, xdotool; the journeys also xclip and xmodmap. A test that lacks
+# them exits with status 77 (skipped).
 
 set -uo pipefail
 
@@ -10,10 +11,11 @@ E2E_TMP=""
 XVFB_PID=""
 STARTED_PIDS=()
 
-log() { printf '[%(%T)T] %s\n' -1 "$*"; }
+log() { printf '[%(%T)T] %s\n' -1 "$*" >&2; }
 
 fail() {
     log "FAIL: $*"
+    declare -F report_failure >/dev/null && report_failure
     exit 1
 }
 
@@ -52,6 +54,7 @@ setup_x11() {
     export XDG_CONFIG_HOME="$HOME/.config"
     export XDG_DATA_HOME="$HOME/.local/share"
     export XDG_CACHE_HOME="$HOME/.cache"
+    export XDG_STATE_HOME="$HOME/.local/state"
     export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
     mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$HOME/Documents"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -131,4 +134,178 @@ press_return_in() {
 # Prints the window that has the keyboard focus.
 focused_window() {
     xdotool getwindowfocus -f 2>/dev/null
+}
+
+# --- Helpers of the journeys: windows by caption, keys, files, the clipboard ---
+
+# A caption that the toolkit may add after a window's own (" — <application name>"),
+# when the program sets one: a window is found with it too, and the journey checks the
+# caption separately, so that a wrong caption is reported without hiding the rest.
+CAPTION_SUFFIX=""
+
+# Prints the visible window of process $1 whose caption is $2 (exactly, or followed by
+# $CAPTION_SUFFIX) and whose id is not among the later arguments; fails after $3
+# seconds. The caption is plain text, not a pattern.
+wait_window_named() {
+    local pid=$1 caption=$2 seconds=$3 end window id skip name
+    shift 3
+    end=$((SECONDS + seconds))
+    while ((SECONDS < end)); do
+        for window in $(visible_windows "$pid"); do
+            skip=0
+            for id in "$@"; do
+                [[ "$window" == "$id" ]] && skip=1
+            done
+            ((skip)) && continue
+            name=$(xdotool getwindowname "$window" 2>/dev/null)
+            if [[ "$name" == "$caption" ||
+                (-n "$CAPTION_SUFFIX" && "$name" == "$caption$CAPTION_SUFFIX") ]]; then
+                echo "$window"
+                return 0
+            fi
+        done
+        kill -0 "$pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+# Returns whether window $1 is no longer visible within $2 seconds.
+wait_window_hidden() {
+    local window=$1 end=$((SECONDS + ${2:-10}))
+    while ((SECONDS < end)); do
+        xdotool search --all --onlyvisible --name '' 2>/dev/null | grep -qx "$window" || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Lists the visible windows of process $1 with their captions (for failure reports).
+describe_windows() {
+    local window
+    for window in $(visible_windows "$1"); do
+        log "  window $window \"$(xdotool getwindowname "$window" 2>/dev/null)\" at $(window_geometry "$window")"
+    done
+}
+
+# Gives window $1 the keyboard focus and waits until it has it. Without a window
+# manager a window that is not focused this way gets keys only through the pointer,
+# and the toolkit then does not count it active (its menus' access keys do nothing).
+focus() {
+    local window=$1 end=$((SECONDS + 10))
+    while ((SECONDS < end)); do
+        xdotool windowfocus --sync "$window" 2>/dev/null
+        [[ "$(focused_window)" == "$window" ]] && return 0
+        sleep 0.2
+    done
+    fail "window $window does not take the focus"
+}
+
+# Gives window $1 the focus and presses the keys that follow in it, one after another.
+keys_in() {
+    local window=$1 key
+    shift
+    focus "$window"
+    for key in "$@"; do
+        xdotool key --clearmodifiers "$key"
+        sleep 0.15
+    done
+}
+
+# Prints the windows of process $1 that became visible since the list $2.
+new_windows() {
+    comm -13 <(sort <<<"$2") <(visible_windows "$1" | sort)
+}
+
+# Opens a menu of window $1 with Alt and the menu's access key $2, then picks the item
+# with access key $3: the item key goes only to a menu that is up, and the step ends
+# once the menu has closed again.
+menu_item() {
+    local window=$1 menu_key=$2 item_key=$3 pid end before popup=""
+    pid=$(xdotool getwindowpid "$window")
+    focus "$window"
+    before=$(visible_windows "$pid")
+    xdotool key --clearmodifiers "alt+$menu_key"
+    end=$((SECONDS + 10))
+    while ((SECONDS < end)) && [[ -z "$popup" ]]; do
+        popup=$(new_windows "$pid" "$before")
+        [[ -n "$popup" ]] || sleep 0.1
+    done
+    [[ -n "$popup" ]] || fail "the menu alt+$menu_key of window $window did not open"
+    xdotool key --clearmodifiers "$item_key"
+    for window in $popup; do
+        wait_window_hidden "$window" 10 || fail "the menu alt+$menu_key stayed open after $item_key"
+    done
+}
+
+# Keycodes that the keyboard map leaves free, and the characters bound to them so far.
+declare -A BOUND_KEYS=()
+FREE_KEYCODES=()
+
+# Binds each character of $1 that no key types (kana, for instance) to a free keycode
+# of the X server's keyboard map, once. xdotool could lend a key to such a character
+# itself, but it takes the key back at once, and a program that reads the new map a
+# moment later loses the character.
+bind_keys_for() {
+    local text=$1 i char
+    if ((${#FREE_KEYCODES[@]} == 0)); then
+        mapfile -t FREE_KEYCODES < <(xmodmap -pke | awk 'NF == 3 && $2 > 8 { print $2 }')
+    fi
+    for ((i = 0; i < ${#text}; i++)); do
+        char=${text:i:1}
+        [[ "$char" == [[:print:]] && $(printf '%d' "'$char") -lt 128 ]] && continue
+        [[ -n "${BOUND_KEYS[$char]:-}" ]] && continue
+        # Two keys stay free for xdotool's own use.
+        ((${#FREE_KEYCODES[@]} > 2)) || fail "no free key left to type $char"
+        BOUND_KEYS[$char]=${FREE_KEYCODES[0]}
+        FREE_KEYCODES=("${FREE_KEYCODES[@]:1}")
+        xmodmap -e "keycode ${BOUND_KEYS[$char]} = $(printf 'U%04X' "'$char")" ||
+            fail "xmodmap could not bind $char"
+    done
+}
+
+# Types text $2 into window $1, kana included.
+type_in() {
+    bind_keys_for "$2"
+    focus "$1"
+    xdotool type --delay 60 "$2"
+}
+
+# Returns whether file $1 exists and has stopped growing within $2 seconds.
+wait_file() {
+    local path=$1 end=$((SECONDS + ${2:-20})) size="" last=""
+    while ((SECONDS < end)); do
+        if [[ -f "$path" ]]; then
+            size=$(stat -c %s "$path")
+            [[ "$size" == "$last" ]] && return 0
+            last=$size
+        fi
+        sleep 0.2
+    done
+    return 1
+}
+
+# Prints the clipboard's text (UTF-8); empty when nothing offers text.
+clipboard_text() {
+    timeout 10 xclip -o -selection clipboard -target UTF8_STRING 2>/dev/null
+}
+
+# Prints the geometry of window $1 as "x y width height".
+window_geometry() {
+    local X Y WIDTH HEIGHT WINDOW SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# Keeps a picture of the screen and the program's output when a test fails, in
+# $E2E_ARTIFACTS when that is set (the build tree's tests set it).
+report_failure() {
+    [[ -n "${DISPLAY:-}" && -n "${E2E_ARTIFACTS:-}" ]] || return 0
+    mkdir -p "$E2E_ARTIFACTS"
+    local name
+    name=$(basename "$0" .sh)
+    if command -v import >/dev/null 2>&1 && import -window root "$E2E_ARTIFACTS/$name.png" 2>/dev/null; then
+        log "the screen is kept in $E2E_ARTIFACTS/$name.png"
+    fi
+    [[ -f "$E2E_TMP/program.log" ]] && cp "$E2E_TMP/program.log" "$E2E_ARTIFACTS/$name.log"
 }

@@ -1,0 +1,209 @@
+# The steps that the user's journeys share: start the program, type a half, pick a
+# candidate, record a variant, open, read, save and close the editor, quit. Sourced by
+# the journey scripts.
+#
+# Usage of every journey: <script> <path to miramo> <path to miramo-cli>
+
+source "${BASH_SOURCE[0]%/*}/x11_harness.sh"
+
+MIRAMO=${1:?usage: $0 <path to miramo> <path to miramo-cli>}
+CLI=${2:?usage: $0 <path to miramo> <path to miramo-cli>}
+[[ -x "$MIRAMO" ]] || fail "$MIRAMO is not an executable"
+[[ -x "$CLI" ]] || fail "$CLI is not an executable"
+for tool in xclip xmodmap iconv; do
+    command -v "$tool" >/dev/null 2>&1 ||
+        skip "$tool is not installed (scripts/install-deps.sh installs it)"
+done
+
+TITLE="ミラモ"
+# Each wait may take this long on a busy machine; nothing waits longer than needed.
+WAIT=30
+# Qt may show a window's caption followed by " — " and the application's name.
+CAPTION_SUFFIX=" — $TITLE"
+# Captions that differ from what the program should show; reported at the end.
+CAPTION_FAULTS=()
+
+# Where the program keeps its files in the private home.
+settings_file() { echo "$XDG_CONFIG_HOME/miramo/miramo.ini"; }
+default_palindrome_file() { echo "$HOME/Documents/miramo.csv"; }
+
+# The palindrome file in use; a journey that changes it sets PALINDROME_FILE.
+current_palindrome_file() { echo "${PALINDROME_FILE:-$(default_palindrome_file)}"; }
+
+# Notes a fault when window $1's caption is not exactly $2.
+check_caption() {
+    local name
+    name=$(xdotool getwindowname "$1" 2>/dev/null)
+    if [[ "$name" != "$2" ]]; then
+        log "caption fault: \"$name\" where \"$2\" belongs"
+        CAPTION_FAULTS+=("\"$name\" instead of \"$2\"")
+    fi
+}
+
+# Waits for the visible window of the program with caption $2 (not one of the later
+# ids), checks its caption and puts its id into the variable named $1; fails after
+# $WAIT seconds.
+wait_captioned() {
+    local -n wc_out_=$1
+    local caption=$2
+    shift 2
+    wc_out_=$(wait_window_named "$PID" "$caption" "$WAIT" "$@") || {
+        describe_windows "$PID"
+        fail "no window \"$caption\" appeared"
+    }
+    check_caption "$wc_out_" "$caption"
+}
+
+# Ends the journey: it passes only when every caption was right as well.
+finish() {
+    if ((${#CAPTION_FAULTS[@]})); then
+        local fault
+        for fault in "${CAPTION_FAULTS[@]}"; do
+            log "wrong caption: $fault"
+        done
+        fail "${#CAPTION_FAULTS[@]} window(s) showed a wrong caption"
+    fi
+    log "PASS"
+    exit 0
+}
+
+# Starts the program; its pid goes to PID and its main window to MAIN.
+start_miramo() {
+    start_program PID "$MIRAMO"
+    wait_captioned MAIN "$TITLE"
+    log "miramo $PID: main window $MAIN at $(window_geometry "$MAIN")"
+}
+
+# Waits for a message box of the program captioned $2 that is neither the main window
+# nor one of the later ids; its id goes into the variable named $1.
+wait_box() {
+    local -n wb_out_=$1
+    local caption=$2
+    shift 2
+    wait_captioned wb_out_ "$caption" "$MAIN" "$@"
+}
+
+# Answers box $1 with key $2 (Return: the default button; alt+y: Yes; alt+n: No) and
+# waits until the box has gone.
+answer_box() {
+    keys_in "$1" "$2"
+    wait_window_hidden "$1" "$WAIT" || fail "box $1 stayed after $2"
+}
+
+# Prints the candidate of kind $2 (1 奇数句, 2 反転奇数句, 3 偶数句, 4 反転偶数句) of half $1.
+candidate_of() {
+    "$CLI" candidates "$1" | sed -n "${2}p" | cut -f2
+}
+
+# Types half $1 into the empty input box and clicks the candidate 奇数句.
+pick_odd_candidate() {
+    type_in "$MAIN" "$1"
+    # In the tab order the input box is followed by the spinner, おまかせ (disabled at
+    # length 0, so skipped), かきまぜ and then 奇数句.
+    keys_in "$MAIN" Tab Tab Tab space
+    CANDIDATE=$(candidate_of "$1" 1)
+}
+
+# Records a voicing variant of the candidate picked last: a click into the list gives
+# it the focus, key $1 (Home: the first entry, End: the last) and Space select, Enter
+# asks the question and OK confirms. Sets PHRASE and EDITOR (the editor that the recording opens).
+record_variant() {
+    local key=$1 x y width height
+    read -r x y width height <<<"$(window_geometry "$MAIN")"
+    # The voicing list fills the right-hand column below its tabs.
+    focus "$MAIN"
+    xdotool mousemove --sync $((x + width * 3 / 4)) $((y + height * 2 / 3)) click 1
+    # Space selects the entry under the cursor also when the key did not move it.
+    keys_in "$MAIN" "$key" space Return
+    local box
+    wait_box box "$TITLE"
+    answer_box "$box" Return
+    if [[ "$key" == Home ]]; then
+        PHRASE=$("$CLI" variants "$CANDIDATE" | head -n1)
+    else
+        PHRASE=$("$CLI" variants "$CANDIDATE" | tail -n1)
+    fi
+    wait_captioned EDITOR "回文ファイル - $(current_palindrome_file)" "$MAIN"
+    log "recorded $PHRASE; the editor $EDITOR shows"
+}
+
+# Prints the record line of phrase $1 made $2 minutes ago (0, 1, 2), as UTF-8 text
+# without the line break: date, time, phrase and an empty last field.
+record_line() {
+    printf '%s,%s,' "$(date -d "-${2:-0} min" '+%Y/%-m/%-d,%H:%M')" "$1"
+}
+
+# Returns whether file $1 holds exactly the code page 932 bytes of: text $2, the record
+# line of phrase $3 made within the last two minutes, CR LF, text $4 (UTF-8 texts given
+# with printf escapes such as \r\n).
+file_has_record() {
+    local path=$1 before=$2 phrase=$3 after=$4 minutes
+    for minutes in 0 1 2; do
+        cmp -s "$path" <(printf "%b%s\r\n%b" "$before" "$(record_line "$phrase" "$minutes")" \
+            "$after" | iconv -f UTF-8 -t CP932) && return 0
+    done
+    log "file $1 holds:"
+    od -c "$path" | head -n 20 >&2
+    return 1
+}
+
+# Returns whether the editor's text is exactly $1 (printf escapes allowed) + the record
+# line of phrase $2 + a line break + $3, with the record made within two minutes.
+editor_has_record() {
+    local text expected minutes
+    # The editor's own menu copies its text: 編集 → すべてを選択, then 編集 → コピー.
+    menu_item "$EDITOR" e a
+    menu_item "$EDITOR" e c
+    text=$(
+        clipboard_text
+        printf x
+    )
+    for minutes in 0 1 2; do
+        expected=$(printf "%b%s\n%bx" "$1" "$(record_line "$2" "$minutes")" "$3")
+        [[ "$text" == "$expected" ]] && return 0
+    done
+    log "the editor holds: $(printf '%q' "${text%x}")"
+    return 1
+}
+
+# Saves in the editor (ファイル → 上書き保存) and answers the message that names the file.
+save_in_editor() {
+    menu_item "$EDITOR" f s
+    local box
+    wait_box box "$TITLE" "$EDITOR"
+    answer_box "$box" Return
+}
+
+# Closes the editor with ファイル → 閉じる (nothing is asked: it holds no changes).
+close_editor() {
+    menu_item "$EDITOR" f c
+    wait_window_hidden "$EDITOR" "$WAIT" || {
+        describe_windows "$PID"
+        fail "the editor stayed open after 閉じる"
+    }
+}
+
+# Opens the editor from the main menu (オプション → 回文ファイルを編集); sets EDITOR.
+open_editor() {
+    menu_item "$MAIN" o e
+    wait_captioned EDITOR "回文ファイル - $(current_palindrome_file)" "$MAIN"
+}
+
+# Waits for the program to end and checks that its exit status is 0.
+expect_exit_ok() {
+    local status
+    wait_gone "$PID" "$WAIT" || {
+        describe_windows "$PID"
+        fail "the program did not end"
+    }
+    wait "$PID"
+    status=$?
+    [[ $status -eq 0 ]] || fail "the program ended with status $status"
+    log "the program ended with status 0"
+}
+
+# Ends the program with ファイル → 終了 when nothing is left to ask.
+quit_plainly() {
+    menu_item "$MAIN" f x
+    expect_exit_ok
+}
