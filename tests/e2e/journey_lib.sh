@@ -32,12 +32,15 @@ current_palindrome_file() { echo "${PALINDROME_FILE:-$(default_palindrome_file)}
 
 # Notes a fault when window $1's caption is not exactly $2.
 check_caption() {
-    local name
+    local name fault known
     name=$(xdotool getwindowname "$1" 2>/dev/null)
-    if [[ "$name" != "$2" ]]; then
-        log "caption fault: \"$name\" where \"$2\" belongs"
-        CAPTION_FAULTS+=("\"$name\" instead of \"$2\"")
-    fi
+    [[ "$name" == "$2" ]] && return 0
+    fault="\"$name\" instead of \"$2\""
+    for known in "${CAPTION_FAULTS[@]}"; do
+        [[ "$known" == "$fault" ]] && return 0
+    done
+    log "wrong caption: $fault"
+    CAPTION_FAULTS+=("$fault")
 }
 
 # Waits for the visible window of the program with caption $2 (not one of the later
@@ -147,22 +150,36 @@ file_has_record() {
     return 1
 }
 
-# Returns whether the editor's text is exactly $1 (printf escapes allowed) + the record
-# line of phrase $2 + a line break + $3, with the record made within two minutes.
-editor_has_record() {
-    local text expected minutes
-    # The editor's own menu copies its text: 編集 → すべてを選択, then 編集 → コピー.
+# Puts the editor's whole text (UTF-8, "\n" line breaks) into EDITOR_TEXT, copied with
+# the editor's own menu: 編集 → すべてを選択, then 編集 → コピー.
+copy_editor_text() {
     menu_item "$EDITOR" e a
     menu_item "$EDITOR" e c
-    text=$(
+    EDITOR_TEXT=$(
         clipboard_text
         printf x
     )
+    EDITOR_TEXT=${EDITOR_TEXT%x}
+}
+
+# Returns whether the editor's text is exactly $1 (printf escapes allowed).
+editor_shows() {
+    copy_editor_text
+    [[ "${EDITOR_TEXT}x" == "$(printf "%bx" "$1")" ]] && return 0
+    log "the editor holds: $(printf '%q' "$EDITOR_TEXT")"
+    return 1
+}
+
+# Returns whether the editor's text is exactly $1 (printf escapes allowed) + the record
+# line of phrase $2 + a line break + $3, with the record made within two minutes.
+editor_has_record() {
+    local minutes
+    copy_editor_text
     for minutes in 0 1 2; do
-        expected=$(printf "%b%s\n%bx" "$1" "$(record_line "$2" "$minutes")" "$3")
-        [[ "$text" == "$expected" ]] && return 0
+        [[ "${EDITOR_TEXT}x" == "$(printf "%b%s\n%bx" "$1" "$(record_line "$2" "$minutes")" "$3")" ]] &&
+            return 0
     done
-    log "the editor holds: $(printf '%q' "${text%x}")"
+    log "the editor holds: $(printf '%q' "$EDITOR_TEXT")"
     return 1
 }
 

@@ -217,25 +217,44 @@ new_windows() {
     comm -13 <(sort <<<"$2") <(visible_windows "$1" | sort)
 }
 
-# Opens a menu of window $1 with Alt and the menu's access key $2, then picks the item
-# with access key $3: the item key goes only to a menu that is up, and the step ends
-# once the menu has closed again.
-menu_item() {
-    local window=$1 menu_key=$2 item_key=$3 pid end before popup=""
-    pid=$(xdotool getwindowpid "$window")
-    focus "$window"
-    before=$(visible_windows "$pid")
-    xdotool key --clearmodifiers "alt+$menu_key"
+# Waits for a menu of process $1 to open (a window not in the list $2), presses the
+# keys $3 in it (the item's access key; "s Return" where two items share it) and waits
+# until it has closed; $4 names the menu.
+pick_from_menu() {
+    local pid=$1 before=$2 item_key=$3 what=$4 end popup="" window
     end=$((SECONDS + 10))
     while ((SECONDS < end)) && [[ -z "$popup" ]]; do
         popup=$(new_windows "$pid" "$before")
         [[ -n "$popup" ]] || sleep 0.1
     done
-    [[ -n "$popup" ]] || fail "the menu alt+$menu_key of window $window did not open"
-    xdotool key --clearmodifiers "$item_key"
+    [[ -n "$popup" ]] || fail "$what did not open"
+    # shellcheck disable=SC2086 # the keys are separate words
+    xdotool key --clearmodifiers --delay 150 $item_key
     for window in $popup; do
-        wait_window_hidden "$window" 10 || fail "the menu alt+$menu_key stayed open after $item_key"
+        wait_window_hidden "$window" 10 || fail "$what stayed open after $item_key"
     done
+}
+
+# Opens a menu of window $1 with Alt and the menu's access key $2, then picks the item
+# with access key $3.
+menu_item() {
+    local window=$1 pid before
+    pid=$(xdotool getwindowpid "$window")
+    focus "$window"
+    before=$(visible_windows "$pid")
+    xdotool key --clearmodifiers "alt+$2"
+    pick_from_menu "$pid" "$before" "$3" "the menu alt+$2 of window $window"
+}
+
+# Right-clicks at the screen point $2,$3 over window $1, then picks the item with access
+# key $4 from the context menu that opens.
+context_menu_item() {
+    local window=$1 pid before
+    pid=$(xdotool getwindowpid "$window")
+    focus "$window"
+    before=$(visible_windows "$pid")
+    xdotool mousemove --sync "$2" "$3" click 3
+    pick_from_menu "$pid" "$before" "$4" "the context menu at $2,$3"
 }
 
 # Keycodes that the keyboard map leaves free, and the characters bound to them so far.
