@@ -31,7 +31,7 @@ wait_box dialog "設定" "$EDITOR"
 # The file-name box lies at 24,160 in the dialog, 329 x 20 pixels.
 read -r x y width height <<<"$(window_geometry "$dialog")"
 focus "$dialog"
-xdotool mousemove --sync $((x + 180)) $((y + 170)) click 1
+click_at $((x + 180)) $((y + 170))
 keys_in "$dialog" ctrl+a
 type_in "$dialog" "$new"
 keys_in "$dialog" alt+s

@@ -73,6 +73,7 @@ finish() {
 # Starts the program; its pid goes to PID and its main window to MAIN.
 start_miramo() {
     start_program PID "$MIRAMO"
+    EDITOR_PLACED=0
     wait_captioned MAIN "$TITLE"
     log "miramo $PID: main window $MAIN at $(window_geometry "$MAIN")"
 }
@@ -91,6 +92,26 @@ wait_box() {
 answer_box() {
     keys_in "$1" "$2"
     wait_window_hidden "$1" "$WAIT" || fail "box $1 stayed after $2"
+}
+
+# Called once the editor EDITOR shows: the first time in a run it must stand centred
+# over the main window; then it is moved beside the main window, as a user would, so
+# that it covers no part of the main window that the journey clicks.
+editor_shown() {
+    local mx my mw mh ex ey ew eh
+    read -r mx my mw mh <<<"$(window_geometry "$MAIN")"
+    if ((!EDITOR_PLACED)); then
+        read -r ex ey ew eh <<<"$(window_geometry "$EDITOR")"
+        local dx=$(((2 * ex + ew) - (2 * mx + mw))) dy=$(((2 * ey + eh) - (2 * my + mh)))
+        ((dx * dx <= 4 && dy * dy <= 4)) ||
+            fail "the editor opens at $ex,$ey (${ew}x$eh), not centred over the main window at $mx,$my (${mw}x$mh)"
+        EDITOR_PLACED=1
+    fi
+    read -r ex ey _ _ <<<"$(window_geometry "$EDITOR")"
+    # (xdotool would wait in vain for a window to reach the place where it already is)
+    if ((ex != mx + mw + 8 || ey != my)); then
+        xdotool windowmove --sync "$EDITOR" $((mx + mw + 8)) "$my"
+    fi
 }
 
 # Prints the candidate of kind $2 (1 奇数句, 2 反転奇数句, 3 偶数句, 4 反転偶数句) of half $1.
@@ -115,7 +136,7 @@ record_variant() {
     read -r x y width height <<<"$(window_geometry "$MAIN")"
     # The voicing list fills the right-hand column below its tabs.
     focus "$MAIN"
-    xdotool mousemove --sync $((x + width * 3 / 4)) $((y + height * 2 / 3)) click 1
+    click_at $((x + width * 3 / 4)) $((y + height * 2 / 3))
     # Space selects the entry under the cursor also when the key did not move it.
     keys_in "$MAIN" "$key" space Return
     local box
@@ -127,6 +148,7 @@ record_variant() {
         PHRASE=$("$CLI" variants "$CANDIDATE" | tail -n1)
     fi
     wait_captioned EDITOR "回文ファイル - $(current_palindrome_file)" "$MAIN"
+    editor_shown
     log "recorded $PHRASE; the editor $EDITOR shows"
 }
 
@@ -204,6 +226,7 @@ close_editor() {
 open_editor() {
     menu_item "$MAIN" o e
     wait_captioned EDITOR "回文ファイル - $(current_palindrome_file)" "$MAIN"
+    editor_shown
 }
 
 # Waits for the program to end and checks that its exit status is 0.

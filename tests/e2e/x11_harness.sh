@@ -235,6 +235,19 @@ pick_from_menu() {
     done
 }
 
+# Clicks mouse button $3 (default 1) at the screen point $1,$2. (xdotool's own --sync
+# would wait in vain when the pointer is already there.)
+click_at() {
+    local X Y SCREEN WINDOW end=$((SECONDS + 10))
+    xdotool mousemove "$1" "$2"
+    while ((SECONDS < end)); do
+        eval "$(xdotool getmouselocation --shell)"
+        ((X == $1 && Y == $2)) && break
+        sleep 0.05
+    done
+    xdotool click "${3:-1}"
+}
+
 # Opens a menu of window $1 with Alt and the menu's access key $2, then picks the item
 # with access key $3.
 menu_item() {
@@ -253,7 +266,7 @@ context_menu_item() {
     pid=$(xdotool getwindowpid "$window")
     focus "$window"
     before=$(visible_windows "$pid")
-    xdotool mousemove --sync "$2" "$3" click 3
+    click_at "$2" "$3" 3
     pick_from_menu "$pid" "$before" "$4" "the context menu at $2,$3"
 }
 
