@@ -2,9 +2,9 @@
 # Options and window place kept from one run to the next, on the real program under Xvfb:
 #   in the 設定 dialog tick 終了時の状態を保存する, choose ファイルの先頭に追加 and another
 #   palindrome file; move the main window; ファイル → 終了;
-#   the settings file holds the options and the place; a new start puts the window at
-#   the same place and size, the editor names the chosen file, and new records go to
-#   the top of it; a second exit keeps the options stored.
+#   the settings file holds the eight options and the place; a new start puts the
+#   window at the same place and size, the editor names the chosen file, and new
+#   records go to the top of it; a second exit stores the same options and place.
 # Usage: journey_keep_state.sh <path to miramo> <path to miramo-cli>
 
 source "${BASH_SOURCE[0]%/*}/journey_lib.sh"
@@ -25,6 +25,24 @@ expect_setting() {
     local value
     value=$(setting "$1" "$2")
     [[ "$value" == "$3" ]] || fail "[$1] $2 is \"$value\" in the settings file, not \"$3\""
+}
+
+# Checks the stored options and place: the three changed in the dialog, the others at
+# their defaults, the window at 100,80 in its own size, in the normal state.
+expect_kept() {
+    expect_setting OPTION SaveStatus 1
+    expect_setting OPTION Addtop 1
+    expect_setting OPTION FileName "$kept"
+    expect_setting OPTION BlankLetter "$(printf '＿' | iconv -f UTF-8 -t CP932)"
+    expect_setting OPTION ImeOn 1
+    expect_setting OPTION AutoFill 1
+    expect_setting OPTION RandomLength 0
+    expect_setting OPTION CloseQuery 0
+    expect_setting POSITION Left 100
+    expect_setting POSITION Top 80
+    expect_setting POSITION Right $((100 + width))
+    expect_setting POSITION Bottom $((80 + height))
+    expect_setting POSITION State 0
 }
 
 start_miramo
@@ -50,11 +68,7 @@ xdotool windowmove --sync "$MAIN" 100 80
 quit_plainly
 
 [[ -f "$settings" ]] || fail "the exit wrote no settings file $settings"
-expect_setting OPTION SaveStatus 1
-expect_setting OPTION Addtop 1
-expect_setting OPTION FileName "$kept"
-expect_setting POSITION Left 100
-expect_setting POSITION Top 80
+expect_kept
 log "the settings file holds the options and the place 100,80"
 
 start_miramo
@@ -77,9 +91,5 @@ log "new records go to the top of $kept"
 
 close_editor
 quit_plainly
-expect_setting OPTION SaveStatus 1
-expect_setting OPTION Addtop 1
-expect_setting OPTION FileName "$kept"
-expect_setting POSITION Left 100
-expect_setting POSITION Top 80
+expect_kept
 finish
