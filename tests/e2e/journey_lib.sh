@@ -130,7 +130,8 @@ pick_odd_candidate() {
 
 # Records a voicing variant of the candidate picked last: a click into the list gives
 # it the focus, key $1 (Home: the first entry, End: the last) and Space select, Enter
-# asks the question and OK confirms. Sets PHRASE and EDITOR (the editor that the recording opens).
+# asks the question and OK confirms. Sets PHRASE, and EDITOR to the editor that the
+# recording opens.
 record_variant() {
     local key=$1 x y width height
     read -r x y width height <<<"$(window_geometry "$MAIN")"
