@@ -29,7 +29,8 @@ read -r x y width height <<<"$(window_geometry "$MAIN")"
 context_menu_item "$MAIN" $((x + 16)) $((y + height - 6)) "s Return"
 wait_box dialog "設定" "$EDITOR"
 # The file-name box lies at 24,160 in the dialog, 329 x 20 pixels.
-read -r x y _ _ <<<"$(window_geometry "$dialog")"
+read -r x y _ _ <<<"$(settled_geometry "$dialog")"
+log "the dialog $dialog stands at $x,$y"
 focus "$dialog"
 click_at $((x + 180)) $((y + 170))
 keys_in "$dialog" ctrl+a

@@ -50,7 +50,8 @@ read -r _ _ width height <<<"$(window_geometry "$MAIN")"
 
 menu_item "$MAIN" o s
 wait_box dialog "設定"
-read -r x y _ _ <<<"$(window_geometry "$dialog")"
+read -r x y _ _ <<<"$(settled_geometry "$dialog")"
+log "the dialog $dialog stands at $x,$y"
 focus "$dialog"
 # Places in the dialog: the check box 終了時の状態を保存する in the group 終了時, the
 # button ファイルの先頭に追加 in the group 作成した回文は, and the file-name box.

@@ -329,6 +329,19 @@ window_geometry() {
     echo "$X $Y $WIDTH $HEIGHT"
 }
 
+# Prints the geometry of window $1 ("x y width height") once two readings 0.3 s apart
+# agree: a window that has just appeared may still be placed.
+settled_geometry() {
+    local last="" now end=$((SECONDS + 10))
+    now=$(window_geometry "$1")
+    while [[ "$now" != "$last" ]] && ((SECONDS < end)); do
+        last=$now
+        sleep 0.3
+        now=$(window_geometry "$1")
+    done
+    echo "$now"
+}
+
 # Keeps a picture of the screen and the program's output when a test fails, in
 # $E2E_ARTIFACTS when that is set (the build tree's tests set it).
 report_failure() {
