@@ -22,6 +22,8 @@ WAIT=30
 CAPTION_SUFFIX=" — $TITLE"
 # Captions that differ from what the program should show; reported at the end.
 CAPTION_FAULTS=()
+# Whether the keyboard focus stands on the tabs of the variation side (after a pick).
+FOCUS_ON_TABS=0
 
 # Where the program keeps its files in the private home.
 settings_file() { echo "$XDG_CONFIG_HOME/miramo/miramo.ini"; }
@@ -119,28 +121,35 @@ candidate_of() {
     "$CLI" candidates "$1" | sed -n "${2}p" | cut -f2
 }
 
-# Types half $1 into the empty input box and clicks the candidate 奇数句.
+# Types half $1 into the empty input box and clicks the candidate 奇数句 with the
+# keyboard; the focus then stands on the variation side's tabs.
 pick_odd_candidate() {
     type_in "$MAIN" "$1"
     # In the tab order the input box is followed by the spinner, おまかせ (disabled at
     # length 0, so skipped), かきまぜ and then 奇数句.
     keys_in "$MAIN" Tab Tab Tab space
     CANDIDATE=$(candidate_of "$1" 1)
+    FOCUS_ON_TABS=1
 }
 
-# Records a voicing variant of the candidate picked last: a click into the list gives
-# it the focus, key $1 (Home: the first entry, End: the last) and Space select, Enter
-# asks the question and OK confirms. Sets PHRASE, and EDITOR to the editor that the
-# recording opens.
+# Records a voicing variant of the candidate picked last. Right after the pick, Tab
+# moves from the tabs into the list, as a keyboard user does; later a click into the
+# list gives it the focus. Key $1 (Home: the first entry, End: the last) and Space
+# select, Enter asks the question and OK confirms. Sets PHRASE, and EDITOR to the
+# editor that the recording opens.
 record_variant() {
-    local key=$1 x y width height
-    read -r x y width height <<<"$(window_geometry "$MAIN")"
-    # The voicing list fills the right-hand column below its tabs.
-    focus "$MAIN"
-    click_at $((x + width * 3 / 4)) $((y + height * 2 / 3))
-    # Space selects the entry under the cursor also when the key did not move it.
+    local key=$1 x y width height box
+    if ((FOCUS_ON_TABS)); then
+        keys_in "$MAIN" Tab
+        FOCUS_ON_TABS=0
+    else
+        read -r x y width height <<<"$(window_geometry "$MAIN")"
+        # The voicing list fills the right-hand column below its tabs.
+        focus "$MAIN"
+        click_at $((x + width * 3 / 4)) $((y + height * 2 / 3))
+    fi
+    # Space selects the current entry also when the key did not move it there.
     keys_in "$MAIN" "$key" space Return
-    local box
     wait_box box "$TITLE"
     answer_box "$box" Return
     if [[ "$key" == Home ]]; then
