@@ -194,9 +194,8 @@ describe_windows() {
 focus() {
     local window=$1 end=$((SECONDS + 10))
     while ((SECONDS < end)); do
-        xdotool windowfocus --sync "$window" 2>/dev/null
         [[ "$(focused_window)" == "$window" ]] && return 0
-        sleep 0.2
+        xdotool windowfocus --sync "$window" 2>/dev/null || sleep 0.2
     done
     fail "window $window does not take the focus"
 }
@@ -208,7 +207,7 @@ keys_in() {
     focus "$window"
     for key in "$@"; do
         xdotool key --clearmodifiers "$key"
-        sleep 0.15
+        sleep 0.05
     done
 }
 
@@ -300,7 +299,7 @@ bind_keys_for() {
 type_in() {
     bind_keys_for "$2"
     focus "$1"
-    xdotool type --delay 60 "$2"
+    xdotool type --delay 30 "$2"
 }
 
 # Returns whether file $1 exists and has stopped growing within $2 seconds.
