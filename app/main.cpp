@@ -7,6 +7,7 @@
 #include "paths.h"
 #include "program.h"
 #include "singleinstance.h"
+#include "translations.h"
 
 int main(int argc, char** argv) {
     using namespace miramo;
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     char* appArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
     int appArgc = 1;
     QApplication app(appArgc, appArgv);
+    ui::InstallQtTranslations();
 
     platform::SingleInstance instance(name);
     if (instance.isAlreadyRunning()) {

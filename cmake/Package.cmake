@@ -29,8 +29,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${MIRAMO_PROJECT_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded as plugins: the X11 and Wayland platform integration, and the SVG icon engine
-# that draws the program's icon.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
+# that draws the program's icon; Qt's Japanese texts (buttons, file dialogs).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n")
 # The fonts the windows ask for; native Wayland windows; the Documents folder.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, qt6-wayland, xdg-user-dirs")
 # Japanese input: fcitx5 with Mozc and its Qt 6 module, or IBus with Mozc.

@@ -5,8 +5,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <filesystem>
+#include <cerrno>
 #include <system_error>
 
+#include "errorreason.h"
 #include "textfile.h"
 
 namespace miramo::platform {
@@ -110,7 +112,7 @@ QString MakeFolder(const QString& folder) {
     const std::filesystem::path path(QFile::encodeName(folder).toStdString());
     std::filesystem::create_directories(path, code);
     if (code) {
-        return QString::fromLocal8Bit(code.message());
+        return SystemErrorReason(code.value());
     }
     if (!QFileInfo(folder).isDir()) {
         return QStringLiteral("フォルダーではありません");
@@ -430,9 +432,10 @@ LauncherWriteResult WriteLauncherInto(const QString& folder, const QString& exec
     QFile file(result.path);
     const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                       QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    errno = 0;
     if (!file.setPermissions(mode)) {
-        result.error =
-            QStringLiteral("「%1」を実行可能にできません: %2").arg(result.path, file.errorString());
+        result.error = QStringLiteral("「%1」を実行可能にできません: %2")
+                           .arg(result.path, FileErrorReason(file, errno));
         return result;
     }
     if (executablePath.contains(u'%')) {

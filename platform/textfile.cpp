@@ -9,6 +9,9 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <cerrno>
+
+#include "errorreason.h"
 
 namespace miramo::platform {
 
@@ -76,7 +79,7 @@ qint64 WriteAll(QFileDevice& device, const QByteArray& bytes) {
 // Returns the reason a write of `wanted` bytes stopped after `done`.
 QString ShortWriteReason(const QFileDevice& device, qint64 done, qint64 wanted) {
     if (device.error() != QFileDevice::NoError) {
-        return device.errorString();
+        return FileErrorReason(device, errno);
     }
     return QStringLiteral("書き込みが途中で止まりました (%1 / %2 バイト)").arg(done).arg(wanted);
 }
@@ -96,17 +99,19 @@ QString WriteWhole(QFileDevice& file, const QString& path, const QByteArray& byt
 WriteResult WriteSpecialFile(const QString& path, const QByteArray& bytes) {
     WriteResult result;
     QFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        result.error = WriteFailure(path, file.errorString());
+        result.error = WriteFailure(path, FileErrorReason(file, errno));
         return result;
     }
     result.error = WriteWhole(file, path, bytes);
     if (!result.error.isEmpty()) {
         return result;
     }
+    errno = 0;
     file.close();
     if (file.error() != QFileDevice::NoError) {
-        result.error = WriteFailure(path, file.errorString());
+        result.error = WriteFailure(path, FileErrorReason(file, errno));
         return result;
     }
     result.ok = true;
@@ -172,13 +177,14 @@ ReadResult ReadTextFile(const QString& path) {
         return result;
     }
     QFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
-        result.error = ReadFailure(path, file.errorString());
+        result.error = ReadFailure(path, FileErrorReason(file, errno));
         return result;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        result.error = ReadFailure(path, file.errorString());
+        result.error = ReadFailure(path, FileErrorReason(file, errno));
         return result;
     }
 
@@ -265,8 +271,9 @@ WriteResult WriteBytes(const QString& path, const QByteArray& bytes) {
     }
 
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        result.error = WriteFailure(path, file.errorString());
+        result.error = WriteFailure(path, FileErrorReason(file, errno));
         return result;
     }
     result.error = WriteWhole(file, path, bytes);
@@ -274,8 +281,9 @@ WriteResult WriteBytes(const QString& path, const QByteArray& bytes) {
         file.cancelWriting();
         return result;
     }
+    errno = 0;
     if (!file.commit()) {
-        result.error = WriteFailure(path, file.errorString());
+        result.error = WriteFailure(path, FileErrorReason(file, errno));
         return result;
     }
     result.ok = true;

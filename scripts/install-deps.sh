@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
-    qt6-gtk-platformtheme
+    qt6-gtk-platformtheme qt6-translations-l10n
     libsimpleini-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-noto-cjk

@@ -17,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include "errorreason.h"
 #include "file_fixture.h"
 #include "textfile.h"
 #include "write_paths.h"
@@ -27,9 +28,9 @@
 namespace miramo::test {
 namespace {
 
-// Returns the system's text for an error number, as the reports quote it.
+// Returns the Japanese reason for an error number, as the reports give it.
 QString Reason(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
+    return platform::SystemErrorReason(code);
 }
 
 bool Chmod(const QString& path, mode_t mode) {
@@ -157,12 +158,10 @@ QString PutFileInPlaceOfFolder(const QString&, const QString& folder) {
 
 // clang-format off
 const Fault kFaults[] = {
-    {"ReadOnlyFile",        true,  false, &MakeFileReadOnly,       {EACCES}, {"not writable"}},
+    {"ReadOnlyFile",        true,  false, &MakeFileReadOnly,       {EACCES}, {}},
     {"ReadOnlyFolder",      true,  false, &MakeFolderReadOnly,     {EACCES}, {}},
-    // Qt's safe save says the name "refers to a directory"; the settings, read again
-    // before they are written, say フォルダー.
-    {"FolderInPlaceOfFile", false, false, &PutFolderInPlace,       {EISDIR},
-                                                                   {"refers to a directory", "フォルダーです"}},
+    // The settings, read again before they are written, say フォルダー.
+    {"FolderInPlaceOfFile", false, false, &PutFolderInPlace,       {EISDIR}, {"フォルダーです"}},
     {"DiskFullDuringWrite", false, true,  &Nothing,                {EFBIG},  {}},
     // A device is no settings file to read again either.
     {"DevFull",             false, false, &LinkToDevFull,          {ENOSPC}, {"通常のファイルではありません"}},

@@ -44,12 +44,12 @@ field() {
 [[ "$(field Maintainer)" =~ ^.+\ \<[^@\ ]+@[^@\ ]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
 [[ -n "$(field Section)" && -n "$(field Description)" ]] || fail "no Section or Description"
 # dpkg-shlibdeps found the libraries the executables link; the Qt plugins that are
-# loaded at run time are named as well.
+# loaded at run time, and Qt's Japanese translations, are named as well.
 depends=$(field Depends)
 echo "Depends: $depends"
 names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/ //g' | sort -u)
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 \
-    qt6-qpa-plugins libqt6svg6; do
+    qt6-qpa-plugins libqt6svg6 qt6-translations-l10n; do
     grep -Fqx "$package" <<<"$names" || fail "Depends does not name $package"
 done
 # Every name in Depends is a package this system knows.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <cstring>
 
+#include "errorreason.h"
 #include "file_fixture.h"
 #include "textfile.h"
 
@@ -19,7 +20,7 @@ QString U(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 QString Reason(int errnoValue) {
-    return QString::fromLocal8Bit(std::strerror(errnoValue));
+    return platform::SystemErrorReason(errnoValue);
 }
 bool Chmod(const QString& path, mode_t mode) {
     return ::chmod(QFile::encodeName(path).constData(), mode) == 0;

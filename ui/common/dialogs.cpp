@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
+
+#include "identity.h"
 
 namespace miramo::ui {
 
@@ -21,6 +24,20 @@ QMessageBox::StandardButtons toQt(Buttons buttons) {
             return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton toQt(Answer answer) {
+    switch (answer) {
+        case Answer::Ok:
+            return QMessageBox::Ok;
+        case Answer::Cancel:
+            return QMessageBox::Cancel;
+        case Answer::Yes:
+            return QMessageBox::Yes;
+        case Answer::No:
+            return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
 }
 
 QMessageBox::Icon toQt(Icon icon) {
@@ -59,18 +76,6 @@ QString selectedFile(QFileDialog& dialog) {
     }
     return dialog.selectedFiles().constFirst();
 }
-
-void prepare(QFileDialog& dialog, const FileDialogRequest& request) {
-    dialog.setWindowTitle(request.title);
-    dialog.setNameFilters(QtNameFilters(request.filter));
-    if (!request.folder.isEmpty()) {
-        dialog.setDirectory(request.folder);
-    }
-    if (!request.fileName.isEmpty()) {
-        dialog.selectFile(request.fileName);
-    }
-    dialog.setDefaultSuffix(request.defaultSuffix);
-}
 }  // namespace
 
 DialogService& DialogService::instance() {
@@ -95,10 +100,66 @@ QStringList QtNameFilters(const QString& windowsFilter) {
     return filters;
 }
 
+QString SuffixOfFilter(const QString& qtNameFilter) {
+    static const QRegularExpression single(QStringLiteral("\\(\\*\\.([A-Za-z0-9_]+)\\)$"));
+    const QRegularExpressionMatch match = single.match(qtNameFilter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+QString CreateQuestion(const QString& path) {
+    return QStringLiteral("%1 は存在しません。\n作成しますか？").arg(path);
+}
+
+std::unique_ptr<QMessageBox> NewMessageBox(QWidget* parent, const QString& caption,
+                                           const QString& text, Buttons buttons, Icon icon,
+                                           std::optional<Answer> defaultAnswer) {
+    auto box = std::make_unique<QMessageBox>(toQt(icon), caption, text, toQt(buttons), parent);
+    if (defaultAnswer) {
+        box->setDefaultButton(toQt(*defaultAnswer));
+    }
+    return box;
+}
+
+std::unique_ptr<QMessageBox> NewErrorBox(QWidget* parent, const QString& text) {
+    return NewMessageBox(parent, ProductName(), text, Buttons::Ok, Icon::Critical);
+}
+
+std::unique_ptr<QFileDialog> NewFileDialog(QWidget* parent, const FileDialogRequest& request,
+                                           bool save) {
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    dialog->setWindowTitle(request.title);
+    // The filters read as they are written, once: Qt would add the patterns again.
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setNameFilters(QtNameFilters(request.filter));
+    if (!request.folder.isEmpty()) {
+        dialog->setDirectory(request.folder);
+    }
+    if (!request.fileName.isEmpty()) {
+        dialog->selectFile(request.fileName);
+    }
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::AnyFile);  // the chosen file need not exist
+    if (save) {
+        dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    }
+    dialog->setDefaultSuffix(request.defaultSuffix);
+    if (!request.defaultSuffix.isEmpty()) {
+        // A name typed without an extension takes the one of the chosen type.
+        QFileDialog* d = dialog.get();
+        const QString fallback = request.defaultSuffix;
+        QObject::connect(d, &QFileDialog::filterSelected, d, [d, fallback](const QString& f) {
+            const QString suffix = SuffixOfFilter(f);
+            d->setDefaultSuffix(suffix.isEmpty() ? fallback : suffix);
+        });
+    }
+    return dialog;
+}
+
 Answer QtDialogService::message(QWidget* parent, const QString& caption, const QString& text,
-                                Buttons buttons, Icon icon) {
-    QMessageBox box(toQt(icon), caption, text, toQt(buttons), parent);
-    switch (box.exec()) {
+                                Buttons buttons, Icon icon, std::optional<Answer> defaultAnswer) {
+    const std::unique_ptr<QMessageBox> box =
+        NewMessageBox(parent, caption, text, buttons, icon, defaultAnswer);
+    switch (box->exec()) {
         case QMessageBox::Ok:
             return Answer::Ok;
         case QMessageBox::Yes:
@@ -113,33 +174,22 @@ Answer QtDialogService::message(QWidget* parent, const QString& caption, const Q
 }
 
 void QtDialogService::error(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text,
-                    QMessageBox::Ok, parent);
-    box.exec();
+    NewErrorBox(parent, text)->exec();
 }
 
 QString QtDialogService::openFileName(QWidget* parent, const FileDialogRequest& request) {
-    QFileDialog dialog(parent);
-    prepare(dialog, request);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);  // the chosen file need not exist
-    return selectedFile(dialog);
+    return selectedFile(*NewFileDialog(parent, request, false));
 }
 
 QString QtDialogService::saveFileName(QWidget* parent, const FileDialogRequest& request) {
-    QFileDialog dialog(parent);
-    prepare(dialog, request);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    const std::unique_ptr<QFileDialog> dialog = NewFileDialog(parent, request, true);
     for (;;) {
-        const QString path = selectedFile(dialog);
+        const QString path = selectedFile(*dialog);
         if (path.isEmpty() || !request.confirmCreate || QFileInfo::exists(path)) {
             return path;
         }
-        const auto answer = QMessageBox::question(
-            parent, request.title, QStringLiteral("%1 は存在しません。\n作成しますか？").arg(path));
-        if (answer == QMessageBox::Yes) {
+        if (message(parent, request.title, CreateQuestion(path), Buttons::YesNo,
+                    Icon::Question) == Answer::Yes) {
             return path;
         }
     }
@@ -171,8 +221,8 @@ void ScriptedDialogs::clear() {
 }
 
 Answer ScriptedDialogs::message(QWidget*, const QString& caption, const QString& text,
-                                Buttons buttons, Icon icon) {
-    shown_.push_back({Shown::Message, caption, text, buttons, icon, {}});
+                                Buttons buttons, Icon icon, std::optional<Answer> defaultAnswer) {
+    shown_.push_back({Shown::Message, caption, text, buttons, icon, {}, defaultAnswer});
     if (buttons == Buttons::Ok) {
         return Answer::Ok;  // a plain message needs no scripted answer
     }
@@ -186,7 +236,7 @@ Answer ScriptedDialogs::message(QWidget*, const QString& caption, const QString&
 }
 
 void ScriptedDialogs::error(QWidget*, const QString& text) {
-    shown_.push_back({Shown::Error, {}, text, Buttons::Ok, Icon::Critical, {}});
+    shown_.push_back({Shown::Error, ProductName(), text, Buttons::Ok, Icon::Critical, {}, {}});
 }
 
 QString ScriptedDialogs::openFileName(QWidget*, const FileDialogRequest& request) {
@@ -198,7 +248,7 @@ QString ScriptedDialogs::saveFileName(QWidget*, const FileDialogRequest& request
 }
 
 QString ScriptedDialogs::nextFileName(Shown::Kind kind, const FileDialogRequest& request) {
-    shown_.push_back({kind, {}, request.title, Buttons::Ok, Icon::None, request});
+    shown_.push_back({kind, {}, request.title, Buttons::Ok, Icon::None, request, {}});
     if (files_.empty()) {
         ++unanswered_;
         return {};

@@ -8,7 +8,10 @@
 #include <QStringList>
 #include <deque>
 #include <memory>
+#include <optional>
 
+class QFileDialog;
+class QMessageBox;
 class QWidget;
 
 namespace miramo::ui {
@@ -31,9 +34,12 @@ class DialogService {
 public:
     virtual ~DialogService() = default;
 
-    // Returns the button the user chose in a modal message box.
+    // Returns the button the user chose in a modal message box; defaultAnswer names
+    // the button that Enter presses when it is not the box's usual one (the safe
+    // answer where the usual one would lose data).
     virtual Answer message(QWidget* parent, const QString& caption, const QString& text,
-                           Buttons buttons, Icon icon) = 0;
+                           Buttons buttons, Icon icon,
+                           std::optional<Answer> defaultAnswer = std::nullopt) = 0;
     // Shows the standard error report (a failure of the platform) and waits for OK.
     virtual void error(QWidget* parent, const QString& text) = 0;
     // Returns the chosen existing-or-new file to open, or an empty string on Cancel.
@@ -47,14 +53,33 @@ public:
     static void install(DialogService* service);
 };
 
-// Returns the Qt name filter list of a Windows-style "name|pattern|name|pattern" filter.
+// Returns the Qt name filter list of a Windows-style "name|pattern|name|pattern" filter:
+// each name as it is written, then its patterns in parentheses for Qt to match
+// (a file dialog that hides the filters' details shows the names alone).
 QStringList QtNameFilters(const QString& windowsFilter);
+
+// Returns the extension that a name typed under the Qt name filter gets ("csv" for
+// "... (*.csv)"), or an empty text when the filter has not exactly one extension.
+QString SuffixOfFilter(const QString& qtNameFilter);
+
+// Returns the question the file dialog asks before it creates path (a new file).
+QString CreateQuestion(const QString& path);
+
+// Returns the message box that the real service shows for these arguments, not yet shown.
+std::unique_ptr<QMessageBox> NewMessageBox(QWidget* parent, const QString& caption,
+                                           const QString& text, Buttons buttons, Icon icon,
+                                           std::optional<Answer> defaultAnswer = std::nullopt);
+// Returns the box of the standard error report, not yet shown.
+std::unique_ptr<QMessageBox> NewErrorBox(QWidget* parent, const QString& text);
+// Returns the file dialog that the real service shows for request (save or open), not yet shown.
+std::unique_ptr<QFileDialog> NewFileDialog(QWidget* parent, const FileDialogRequest& request,
+                                           bool save);
 
 // The real service: QMessageBox and QFileDialog.
 class QtDialogService : public DialogService {
 public:
     Answer message(QWidget* parent, const QString& caption, const QString& text, Buttons buttons,
-                   Icon icon) override;
+                   Icon icon, std::optional<Answer> defaultAnswer = std::nullopt) override;
     void error(QWidget* parent, const QString& text) override;
     QString openFileName(QWidget* parent, const FileDialogRequest& request) override;
     QString saveFileName(QWidget* parent, const FileDialogRequest& request) override;
@@ -71,6 +96,7 @@ public:
         Buttons buttons = Buttons::Ok;
         Icon icon = Icon::None;
         FileDialogRequest request;
+        std::optional<Answer> defaultAnswer;  // the safe default, when the box names one
     };
 
     ScriptedDialogs();            // installs itself
@@ -93,7 +119,7 @@ public:
     std::size_t pendingAnswers() const { return answers_.size(); }
 
     Answer message(QWidget* parent, const QString& caption, const QString& text, Buttons buttons,
-                   Icon icon) override;
+                   Icon icon, std::optional<Answer> defaultAnswer = std::nullopt) override;
     void error(QWidget* parent, const QString& text) override;
     QString openFileName(QWidget* parent, const FileDialogRequest& request) override;
     QString saveFileName(QWidget* parent, const FileDialogRequest& request) override;

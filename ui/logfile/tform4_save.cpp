@@ -29,7 +29,7 @@ bool TForm4::mayReplace(const QString& path) {
         path +
             QStringLiteral(" は読み込めなかったため、その内容はこの編集中の文章に入っていません。\n"
                            "上書きすると元の内容は失われます。上書きしますか？"),
-        Buttons::YesNo, Icon::Question);
+        Buttons::YesNo, Icon::Question, Answer::No);  // Enter keeps the file
     return answer == Answer::Yes;
 }
 

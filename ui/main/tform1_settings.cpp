@@ -35,8 +35,12 @@ bool AskYes(QWidget* parent, const QString& text) {
 // returns whether the program may close.
 bool QuitWithoutSettings(QWidget* parent, const QString& reason) {
     DialogService::instance().error(parent, reason);
-    return AskYes(parent, QStringLiteral("設定を保存できませんでした。\n"
-                                         "設定を保存せずに終了しますか？"));
+    // Enter keeps the program running, with its settings still to be saved.
+    return DialogService::instance().message(parent, ProductName(),
+                                             QStringLiteral("設定を保存できませんでした。\n"
+                                                            "設定を保存せずに終了しますか？"),
+                                             Buttons::YesNo, Icon::Question,
+                                             Answer::No) == Answer::Yes;
 }
 
 }  // namespace

@@ -63,7 +63,6 @@ void Program::bringForward(const QString& token) {
 }
 
 void Program::setApplicationIdentity() {
-    QApplication::setApplicationDisplayName(ProductName());
     QApplication::setWindowIcon(ApplicationIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral(MIRAMO_APP_ID));
 }

@@ -45,7 +45,8 @@ public:
     // front; token is the desktop's activation token from the later start, if any.
     void bringForward(const QString& token);
 
-    // Gives the process the program's name, icon and desktop identity.
+    // Gives the process the program's icon and desktop identity; no display name, which
+    // Qt would append to every window's title.
     static void setApplicationIdentity();
 
 private:
