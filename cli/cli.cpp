@@ -38,6 +38,10 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, std::ostrea
             out << HelpText();
             return kExitOk;
         }
+        if (arg == "--version") {
+            out << VersionText();
+            return kExitOk;
+        }
     }
     if (args.empty()) {
         throw BadInput("no command given (see " + std::string(kProgram) + " --help)");
@@ -58,6 +62,10 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, std::ostrea
 
 }  // namespace
 
+std::string VersionText() {
+    return std::string(kProgram) + " (ミラモ) " MIRAMO_VERSION_TEXT "\n";
+}
+
 std::string HelpText() {
     return "Usage: miramo-cli COMMAND [OPTION...] [TEXT...]\n"
            "The kana engine of ミラモ on the command line. Texts are UTF-8, one letter per\n"
@@ -75,7 +83,8 @@ std::string HelpText() {
            "                                   the トマト or 今朝酒 parts list; --cp932 writes "
            "code\n"
            "                                   page 932 with CR LF after every line\n"
-           "  check PHRASE...                  ok or invalid for each phrase\n"
+           "  check PHRASE...                  ok, or invalid TAB the first kana rule broken\n"
+           "                                   and where, for each phrase\n"
            "  random N... [--seed S]           N random basic hiragana (N from 0 to 1000000)\n"
            "  shuffle TEXT... [--seed S]       the letters of each text in a random order\n"
            "\n"
@@ -83,6 +92,7 @@ std::string HelpText() {
            "  --count     print only the number of items (one number per phrase)\n"
            "  --seed S    seed the generator (0 to 4294967295) for a repeatable result\n"
            "  --          end of options\n"
+           "  --version   print the version and exit\n"
            "With several phrases, variants and fill end each list with an empty line.\n"
            "Exit status: 0 done, 1 check found an invalid phrase, 2 bad input, 3 the output\n"
            "could not be written.\n";

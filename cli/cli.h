@@ -24,4 +24,7 @@ int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostr
 // Returns the text that --help prints.
 std::string HelpText();
 
+// Returns the line that --version prints: the program's name and version.
+std::string VersionText();
+
 }  // namespace miramo::cli

@@ -126,9 +126,11 @@ int RunParts(const Options& options, const std::vector<Input>&, Output& out) {
 int RunCheck(const Options&, const std::vector<Input>& inputs, Output& out) {
     int status = kExitOk;
     for (const Text& phrase : DecodeAll(inputs, true, "phrase")) {
-        const bool valid = engine::IsValidPhrase(phrase);
-        out.Line(valid ? u"ok" : u"invalid");
-        if (!valid) {
+        const engine::BrokenRule broken = engine::FirstBrokenRule(phrase);
+        if (broken.rule == engine::PhraseRule::None) {
+            out.Line(u"ok");
+        } else {
+            out.Line(u"invalid\t" + engine::BrokenRuleText(broken));
             status = kExitInvalidPhrase;
         }
     }

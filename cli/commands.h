@@ -56,7 +56,7 @@ int RunVariants(const Options& options, const std::vector<Input>& inputs, Output
 int RunFill(const Options& options, const std::vector<Input>& inputs, Output& out);
 // Writes the parts list named by the one operand.
 int RunParts(const Options& options, const std::vector<Input>& inputs, Output& out);
-// Writes ok or invalid for each phrase.
+// Writes ok, or invalid, a tab and the first broken rule, for each phrase.
 int RunCheck(const Options& options, const std::vector<Input>& inputs, Output& out);
 // Writes random kana for each count.
 int RunRandom(const Options& options, const std::vector<Input>& inputs, Output& out);

@@ -43,6 +43,31 @@ Text ReverseHalf(const Text& text);
 // small ya/yu/yo only after an i-row letter); false for the empty text.
 bool IsValidPhrase(const Text& text);
 
+// The kana rule a phrase breaks first.
+enum class PhraseRule {
+    None,            // the phrase obeys every rule
+    Empty,           // the empty text
+    BadInitial,      // its first letter may not begin a phrase
+    ForbiddenPair,   // two letters that may stand together nowhere
+    SmallYaYuYo,     // a small ya, yu or yo not after an i-row letter
+};
+
+// The first broken rule of a phrase and where: position counts letters from 1 (the
+// letter that may not begin, the first letter of the pair, the small ya, yu or yo).
+struct BrokenRule {
+    PhraseRule rule = PhraseRule::None;
+    std::size_t position = 0;
+    Text letters;  // the offending letter or pair
+};
+
+// Returns the first rule that text breaks, in the order in which IsValidPhrase tests
+// them; rule None exactly when IsValidPhrase(text) holds.
+BrokenRule FirstBrokenRule(const Text& text);
+
+// Returns a Japanese sentence saying which rule the phrase breaks and where, or an
+// empty text when it breaks none.
+Text BrokenRuleText(const BrokenRule& broken);
+
 // Returns raw trimmed of code units <= U+0020 at both ends, each U+3000 replaced by blank.
 Text PrepareHalf(const Text& raw, const Text& blank);
 

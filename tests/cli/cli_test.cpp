@@ -91,8 +91,17 @@ TEST(MiramoCli, CommandsWriteTheirResults) {
         {{"parts", "tomato", "--count"}, "", "11116\n"},
         {{"parts", "--count", "kesasake"}, "", "18396\n"},
         {{"check", "あ", "きゃく", "キャ"}, "", "ok\nok\nok\n"},
-        {{"check", "あ", "ん", "かゃく"}, "", "ok\ninvalid\ninvalid\n", kExitInvalidPhrase},
-        {{"check"}, "ッッ\nあーー\n", "ok\ninvalid\n", kExitInvalidPhrase},
+        // An invalid phrase is followed by the first rule it breaks, as the window's
+        // tooltip says it.
+        {{"check", "あ", "ん", "かゃく"},
+         "",
+         "ok\ninvalid\t「ん」は先頭に置けません（1文字目）\ninvalid\t小さい「ゃ」は「か」の後に置け"
+         "ません。イ段（きしちにひみりぎじぢびぴ）の後だけに置けます（2文字目）\n",
+         kExitInvalidPhrase},
+        {{"check"},
+         "ッッ\nあーー\n",
+         "ok\ninvalid\t「ーー」と続けられません（2文字目から）\n",
+         kExitInvalidPhrase},
         {{"random", "9", "--seed", "1"}, "", "こいすちほれにせは\n"},
         {{"random", "--seed=1", "3", "0", "2"}, "", "こいす\n\nちほ\n"},
         {{"random", "--seed", "1"}, "12\n", "こいすちほれにせはさるい\n"},
@@ -142,6 +151,17 @@ TEST(MiramoCli, HelpExplainsEveryCommand) {
                                 "shuffle", "--count", "--cp932", "--seed", "--blank"}) {
         EXPECT_NE(HelpText().find(command), std::string::npos) << command;
     }
+}
+
+TEST(MiramoCli, VersionPrintsTheProgramsVersion) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--version"}, {"check", "--version"}}) {
+        const Result r = RunCli(args);
+        EXPECT_EQ(r.status, kExitOk);
+        EXPECT_EQ(r.out, "miramo-cli (ミラモ) " MIRAMO_VERSION_TEXT "\n");
+        EXPECT_TRUE(r.err.empty());
+    }
+    EXPECT_NE(HelpText().find("--version"), std::string::npos);
 }
 
 struct ErrorCase {

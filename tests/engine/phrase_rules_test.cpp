@@ -83,6 +83,74 @@ TEST(IsValidPhrase, AgreesWithTheRulesCheckedOneByOne) {
     }
 }
 
+TEST(FirstBrokenRule, NamesTheFirstRuleThatFailsAndWhere) {
+    const struct {
+        Text phrase;
+        PhraseRule rule;
+        std::size_t position;
+        Text letters;
+    } cases[] = {
+        {u"たけた", PhraseRule::None, 0, u""},
+        {u"", PhraseRule::Empty, 0, u""},
+        {u"んかん", PhraseRule::BadInitial, 1, u"ん"},
+        {u"ーあ", PhraseRule::BadInitial, 1, u"ー"},
+        // The bad initial decides before a forbidden pair further on.
+        {u"んんか", PhraseRule::BadInitial, 1, u"ん"},
+        {u"あんんあ", PhraseRule::ForbiddenPair, 2, u"んん"},
+        // The pairs are tested in their order, each over the whole text: をん is
+        // tested before んん although it stands later.
+        {u"かんんをん", PhraseRule::ForbiddenPair, 4, u"をん"},
+        {u"あーー", PhraseRule::ForbiddenPair, 2, u"ーー"},
+        // A forbidden pair decides before a small ya after the wrong letter.
+        {u"かゃっっ", PhraseRule::ForbiddenPair, 3, u"っっ"},
+        {u"かゃく", PhraseRule::SmallYaYuYo, 2, u"かゃ"},
+        {u"きゃきょいゅ", PhraseRule::SmallYaYuYo, 6, u"いゅ"},
+    };
+    for (const auto& c : cases) {
+        const BrokenRule broken = FirstBrokenRule(c.phrase);
+        EXPECT_EQ(broken.rule, c.rule) << test::Utf8(c.phrase);
+        EXPECT_EQ(broken.position, c.position) << test::Utf8(c.phrase);
+        EXPECT_EQ(broken.letters, c.letters) << test::Utf8(c.phrase);
+    }
+}
+
+TEST(FirstBrokenRule, FindsARuleExactlyWhenThePhraseIsInvalid) {
+    const Text letters = Text(tables::CycleFrom) + u"ぁゎッャヲンー＿漢";
+    for (char16_t a : letters) {
+        for (char16_t b : letters) {
+            for (char16_t c : std::u16string_view(u"あきゃをんっー")) {
+                const Text three{a, b, c};
+                const BrokenRule broken = FirstBrokenRule(three);
+                ASSERT_EQ(broken.rule == PhraseRule::None, IsValidPhrase(three))
+                    << test::Utf8(three);
+                if (broken.rule != PhraseRule::None) {
+                    // The letters named stand in the phrase where the position says.
+                    const std::size_t start =
+                        broken.position - (broken.rule == PhraseRule::SmallYaYuYo ? 2 : 1);
+                    ASSERT_EQ(three.substr(start, broken.letters.size()), broken.letters)
+                        << test::Utf8(three);
+                }
+            }
+        }
+    }
+}
+
+TEST(BrokenRuleText, SaysWhichLetterBreaksWhichRuleAndWhere) {
+    const struct {
+        Text phrase;
+        Text text;
+    } cases[] = {
+        {u"たけた", u""},
+        {u"んかん", u"「ん」は先頭に置けません（1文字目）"},
+        {u"あんんあ", u"「んん」と続けられません（2文字目から）"},
+        {u"かゃく", u"小さい「ゃ」は「か」の後に置けません。イ段（きしちにひみりぎじぢびぴ）の後"
+                    u"だけに置けます（2文字目）"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BrokenRuleText(FirstBrokenRule(c.phrase)), c.text) << test::Utf8(c.phrase);
+    }
+}
+
 TEST(PrepareHalf, TrimsAndReplacesFullWidthSpaces) {
     const struct {
         Text raw;

@@ -105,6 +105,26 @@ cli)
         grep -q "miramo-cli $command" <<<"$page" || fail "the man page does not show $command"
     done
     LC_ALL=C.UTF-8 man -M "$prefix/share/man" -w miramo >/dev/null || fail "man finds no page of miramo"
+    "$cli" --version | grep -q '^miramo-cli (ミラモ) V' || fail "miramo-cli --version"
+    # The installed bash completion offers the commands, each command's options and the
+    # kinds of parts lists, as bash asks for them.
+    completes() { # completes EXPECTED WORD...: the words offered after WORD...
+        local offered
+        offered=$(bash --norc --noprofile -c '
+            source "$1"; shift
+            COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
+            _miramo_cli; ((${#COMPREPLY[@]} == 0)) || printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort | tr "\n" " "' \
+            _ "$prefix/share/bash-completion/completions/miramo-cli" miramo-cli "${@:2}")
+        [[ "$offered" == "$1" ]] || fail "completion of '${*:2}': '$offered', not '$1'"
+    }
+    completes "candidates check fill parts random shuffle variants " ""
+    completes "candidates check " c
+    completes "--help --version " --
+    completes "-- --count --cp932 --help " parts --
+    completes "kesasake tomato " parts ""
+    completes "--seed " random --s
+    completes "" fill --blank ""
+    completes "" check -- ""
     ;;
 
 uninstall)
