@@ -45,11 +45,11 @@ bool IsValidPhrase(const Text& text);
 
 // The kana rule a phrase breaks first.
 enum class PhraseRule {
-    None,            // the phrase obeys every rule
-    Empty,           // the empty text
-    BadInitial,      // its first letter may not begin a phrase
-    ForbiddenPair,   // two letters that may stand together nowhere
-    SmallYaYuYo,     // a small ya, yu or yo not after an i-row letter
+    None,           // the phrase obeys every rule
+    Empty,          // the empty text
+    BadInitial,     // its first letter may not begin a phrase
+    ForbiddenPair,  // two letters that may stand together nowhere
+    SmallYaYuYo,    // a small ya, yu or yo not after an i-row letter
 };
 
 // The first broken rule of a phrase and where: position counts letters from 1 (the

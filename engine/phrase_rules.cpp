@@ -64,9 +64,10 @@ Text BrokenRuleText(const BrokenRule& broken) {
             return u"「" + broken.letters + u"」と続けられません（" + number(broken.position) +
                    u"文字目から）";
         case PhraseRule::SmallYaYuYo:
-            return u"小さい「" + broken.letters.substr(1) + u"」は「" + broken.letters.substr(0, 1) +
-                   u"」の後に置けません。イ段（" + Text(tables::IRowLetters) +
-                   u"）の後だけに置けます（" + number(broken.position) + u"文字目）";
+            return u"小さい「" + broken.letters.substr(1) + u"」は「" +
+                   broken.letters.substr(0, 1) + u"」の後に置けません。イ段（" +
+                   Text(tables::IRowLetters) + u"）の後だけに置けます（" + number(broken.position) +
+                   u"文字目）";
     }
     return {};
 }

@@ -124,8 +124,8 @@ QString FileErrorReason(const QFileDevice& device, int errnum) {
         if (info.isDir()) {
             return SystemErrorReason(EISDIR);
         }
-        const bool writing = device.error() == QFileDevice::WriteError ||
-                             device.error() == QFileDevice::OpenError;
+        const bool writing =
+            device.error() == QFileDevice::WriteError || device.error() == QFileDevice::OpenError;
         if (writing && info.exists() && !info.isWritable()) {
             return SystemErrorReason(EACCES);
         }

@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <filesystem>
 #include <cerrno>
+#include <filesystem>
 #include <system_error>
 
 #include "errorreason.h"

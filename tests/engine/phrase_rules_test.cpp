@@ -143,8 +143,9 @@ TEST(BrokenRuleText, SaysWhichLetterBreaksWhichRuleAndWhere) {
         {u"たけた", u""},
         {u"んかん", u"「ん」は先頭に置けません（1文字目）"},
         {u"あんんあ", u"「んん」と続けられません（2文字目から）"},
-        {u"かゃく", u"小さい「ゃ」は「か」の後に置けません。イ段（きしちにひみりぎじぢびぴ）の後"
-                    u"だけに置けます（2文字目）"},
+        {u"かゃく",
+         u"小さい「ゃ」は「か」の後に置けません。イ段（きしちにひみりぎじぢびぴ）の後"
+         u"だけに置けます（2文字目）"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(BrokenRuleText(FirstBrokenRule(c.phrase)), c.text) << test::Utf8(c.phrase);

@@ -80,6 +80,10 @@ validate)
     grep -q '<content_rating type="oars-1.1"' "$metainfo" || fail "no content rating"
     grep -q '<summary xml:lang="ja">' "$metainfo" || fail "no Japanese summary"
     grep -q '<screenshot type="default">' "$metainfo" || fail "no screenshot"
+    # The release says what it brings.
+    tr -d '\n' < "$metainfo" | grep -q '<release [^>]*>[[:space:]]*<description>[[:space:]]*<p>' ||
+        fail "the release has no description"
+    grep -qx 'Categories=Utility;Education;Languages;' "$entry" || fail "the entry's categories"
     grep -qx "Icon=$app_id" "$entry" || fail "the entry's Icon is not $app_id"
     # The man pages as lintian reads them: groff has no warnings.
     for page in "$prefix"/share/man/man1/*.1.gz; do

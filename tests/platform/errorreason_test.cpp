@@ -23,9 +23,9 @@ bool HasLatinWord(const QString& text) {
 }
 
 TEST(ErrorReason, EveryCommonFileErrorHasItsOwnJapaneseSentence) {
-    const int codes[] = {ENOENT, EACCES, EPERM,  ENOSPC, EDQUOT, EFBIG, EROFS,
-                         EISDIR, ENOTDIR, EEXIST, ENAMETOOLONG, ELOOP, EMFILE, EIO,
-                         EBUSY,  EXDEV,  ENOTEMPTY, EINVAL, ENODEV, EPIPE};
+    const int codes[] = {ENOENT, EACCES,  EPERM,     ENOSPC,       EDQUOT, EFBIG,  EROFS,
+                         EISDIR, ENOTDIR, EEXIST,    ENAMETOOLONG, ELOOP,  EMFILE, EIO,
+                         EBUSY,  EXDEV,   ENOTEMPTY, EINVAL,       ENODEV, EPIPE};
     QStringList seen;
     for (const int code : codes) {
         const QString reason = SystemErrorReason(code);

@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -118,6 +120,64 @@ TEST(AboutBox, EveryPaintDrawsANewColour) {
     }
     EXPECT_NE(colours[0], colours[1]);
     EXPECT_NE(colours[1], colours[2]);
+}
+
+// Returns the contrast ratio of two colours (1 alike, 21 black on white).
+double Contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(AboutTextBrush, StandsOutFromTheGradientAtEveryHeight) {
+    for (const QColor bottom : {QColor(0, 0, 0), QColor(0, 0, 128), QColor(255, 255, 0),
+                                QColor(254, 255, 255), QColor(200, 30, 30), QColor(90, 90, 90)}) {
+        const QLinearGradient* gradient = AboutTextBrush(bottom, 0, 100).gradient();
+        ASSERT_NE(gradient, nullptr);
+        for (int step = 0; step <= 100; ++step) {
+            const double t = step / 100.0;
+            // The colour of the last stop at or before t.
+            QColor text;
+            for (const QGradientStop& stop : gradient->stops()) {
+                if (stop.first <= t + 1e-9) {
+                    text = stop.second;
+                }
+            }
+            const QColor background = GradientColourAt(bottom, t);
+            EXPECT_GE(Contrast(text, background), 4.5)
+                << qPrintable(bottom.name()) << " at " << t << ": " << qPrintable(text.name())
+                << " on " << qPrintable(background.name());
+        }
+    }
+}
+
+// A dark theme's light text would vanish on the white top: the text follows the
+// gradient instead, whatever the theme says.
+TEST(AboutBox, TextStaysReadableInADarkTheme) {
+    engine::RandomSource random(11);
+    QWidget main;
+    AboutBox box(&main, random);
+    QPalette dark = box.palette();
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    box.setPalette(dark);
+    box.adjustSize();
+    const QImage image = box.grab().toImage();
+    const QRect text = box.messageLabel()->geometry();
+    // The first line lies on the near-white top: some of its pixels are dark.
+    int darkest = 255;
+    for (int y = text.top(); y < text.top() + text.height() / 6; ++y) {
+        for (int x = text.left(); x <= text.right(); ++x) {
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        }
+    }
+    EXPECT_LT(darkest, 100);
 }
 
 TEST(AboutBox, StaysOnTheScreenOverAWindowAtItsEdge) {

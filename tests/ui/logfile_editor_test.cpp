@@ -1,5 +1,5 @@
 // The editor window: loading on show, the caption, Save, Save as, the close
-// question, the caret on activation, its menus and its size.
+// question, the caret when shown, its menus and its size.
 
 #include <QApplication>
 #include <QClipboard>
@@ -205,7 +205,10 @@ TEST_F(EditorTest, SaveAsOverThePalindromeFileCountsAsASave) {
     EXPECT_FALSE(editor->isModified());
 }
 
-TEST_F(EditorTest, ActivationPutsTheCaretWhereRecordsGo) {
+// The caret goes where records go when the editor is shown, not when it becomes
+// active again: coming back from another window (or from the box that said the file
+// was saved), the next key lands where the user left the caret.
+TEST_F(EditorTest, ComingBackKeepsTheCaretWhereTheUserLeftIt) {
     WriteFile(options().FileName, Cp932(QStringLiteral("a,\r\nb,\r\nc,\r\n")));
     QWidget other;
     other.resize(100, 100);
@@ -214,6 +217,7 @@ TEST_F(EditorTest, ActivationPutsTheCaretWhereRecordsGo) {
     for (const bool addTop : {false, true}) {
         options().Addtop = addTop;
         Open();
+        EXPECT_EQ(editor->Memo1->textCursor().position(), addTop ? 0 : editor->text().size());
         QTextCursor middle = editor->Memo1->textCursor();
         middle.setPosition(3);
         editor->Memo1->setTextCursor(middle);
@@ -223,8 +227,11 @@ TEST_F(EditorTest, ActivationPutsTheCaretWhereRecordsGo) {
         QTRY_VERIFY(other.isActiveWindow());
         editor->activateWindow();
         QTRY_VERIFY(editor->isActiveWindow());
-        EXPECT_EQ(editor->Memo1->textCursor().position(), addTop ? 0 : editor->text().size())
-            << addTop;
+        EXPECT_EQ(editor->Memo1->textCursor().position(), 3) << addTop;
+        editor->Save1->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(editor->Memo1->textCursor().position(), 3) << addTop;
+        editor->hide();
     }
 }
 

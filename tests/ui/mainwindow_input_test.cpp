@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include "candidatebutton.h"
 #include "mainwindow_fixture.h"
 #include "variantlistmodel.h"
 
@@ -38,9 +39,10 @@ QStringList Captions(const ui::TForm1& f) {
     return {f.Button1->text(), f.Button2->text(), f.Button3->text(), f.Button4->text()};
 }
 
+// Returns which candidates can be chosen (neither disabled nor greyed out).
 QList<bool> Enabled(const ui::TForm1& f) {
-    return {f.Button1->isEnabled(), f.Button2->isEnabled(), f.Button3->isEnabled(),
-            f.Button4->isEnabled()};
+    return {f.Button1->isOffered(), f.Button2->isOffered(), f.Button3->isOffered(),
+            f.Button4->isOffered()};
 }
 
 TEST_F(MainWindowInput, StartsEmptyWithTheInputFocused) {
@@ -366,7 +368,7 @@ TEST_F(MainWindowInput, StatusBarShowsTheClockAndTheFile) {
     const QRegularExpression clock(QStringLiteral(R"(^\d{4}/\d{2}/\d{2}\(.+\) \d{2}:\d{2}$)"));
     EXPECT_TRUE(clock.match(form->StatusPanel0->text()).hasMatch())
         << form->StatusPanel0->text().toStdString();
-    EXPECT_EQ(form->StatusPanel1->text(), form->Options.FileName);
+    EXPECT_EQ(form->StatusPanel1->toolTip(), form->Options.FileName);
     EXPECT_FALSE(form->Options.FileName.isEmpty());
     EXPECT_EQ(form->StatusPanel0->width(), 128);
     EXPECT_EQ(form->StatusPanel1->width(), 300);
@@ -377,6 +379,7 @@ TEST_F(MainWindowInput, StatusBarShowsTheClockAndTheFile) {
     form->Options.FileName = QStringLiteral("/tmp/other.csv");
     form->Timer1Timer();
     EXPECT_EQ(form->StatusPanel1->text(), QStringLiteral("/tmp/other.csv"));
+    EXPECT_EQ(form->StatusPanel1->toolTip(), QStringLiteral("/tmp/other.csv"));
     EXPECT_EQ(form->Timer1->interval(), 5000);
     EXPECT_TRUE(form->Timer1->isActive());
 
@@ -385,6 +388,38 @@ TEST_F(MainWindowInput, StatusBarShowsTheClockAndTheFile) {
     EXPECT_FALSE(form->ProgressBar1->isVisible());
     EXPECT_EQ(form->ProgressBar1->width(), form->StatusPanel0->width() - 4);
     EXPECT_EQ(form->ProgressBar1->x(), form->StatusPanel0->x() + 2);
+}
+
+// A path too long for its panel loses its middle; the tooltip gives it whole.
+TEST_F(MainWindowInput, StatusBarElidesALongPathInTheMiddle) {
+    const QString path = QStringLiteral("/home/hanako/ドキュメント/") + QString(40, QChar(u'長')) +
+                         QStringLiteral("/回文の記録.csv");
+    form->Options.FileName = path;
+    form->Timer1Timer();
+    const QString shown = form->StatusPanel1->text();
+    EXPECT_NE(shown, path);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("/home/"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("記録.csv"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(form->StatusPanel1->fontMetrics().horizontalAdvance(shown),
+              form->StatusPanel1->contentsRect().width());
+    EXPECT_EQ(form->StatusPanel1->toolTip(), path);
+}
+
+// At the narrowest the window goes, every button shows its whole caption.
+TEST_F(MainWindowInput, NoCaptionIsCutAtTheMinimumWidth) {
+    form->resize(form->minimumSizeHint().width(), form->height());
+    form->resize(1, form->height());
+    QApplication::processEvents();
+    for (QPushButton* button : form->findChildren<QPushButton*>()) {
+        if (!button->isVisibleTo(form.get())) {
+            continue;
+        }
+        const QString caption = button->text().remove(QLatin1Char('&'));
+        SCOPED_TRACE(caption.toStdString());
+        EXPECT_EQ(button->visibleRegion().boundingRect(), button->rect());
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(caption) + 8, button->width());
+    }
 }
 
 TEST_F(MainWindowInput, CandidatesWidenWithTheWindow) {

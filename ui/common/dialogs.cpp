@@ -188,8 +188,8 @@ QString QtDialogService::saveFileName(QWidget* parent, const FileDialogRequest& 
         if (path.isEmpty() || !request.confirmCreate || QFileInfo::exists(path)) {
             return path;
         }
-        if (message(parent, request.title, CreateQuestion(path), Buttons::YesNo,
-                    Icon::Question) == Answer::Yes) {
+        if (message(parent, request.title, CreateQuestion(path), Buttons::YesNo, Icon::Question) ==
+            Answer::Yes) {
             return path;
         }
     }

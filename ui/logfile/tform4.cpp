@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -43,6 +44,13 @@ TForm4::TForm4(Options& options, QAction& option1, QWidget& mainWindow, QWidget*
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Copy1 = Edit1->addAction(QStringLiteral("コピー(&C)"));
     A1 = Edit1->addAction(QStringLiteral("すべてを選択(&A)"));
+    // The keys a Linux desktop expects, shown in the menus beside the items.
+    Save1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    SaveAs1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    Close1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    Copy1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    A1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    Memo1->setAccessibleName(QStringLiteral("回文ファイルの内容"));
     Save1->setObjectName(QStringLiteral("Save1"));
     SaveAs1->setObjectName(QStringLiteral("SaveAs1"));
     Close1->setObjectName(QStringLiteral("Close1"));
@@ -155,10 +163,6 @@ void TForm4::FormShow() {
     Memo1->document()->setModified(false);
 }
 
-void TForm4::FormActivate() {
-    placeCaret();
-}
-
 void TForm4::Save1Click() {
     saveTo(options_.FileName);
 }
@@ -228,14 +232,6 @@ bool TForm4::closeForExit() {
     FormClose();
     hide();
     return true;
-}
-
-bool TForm4::event(QEvent* event) {
-    const bool result = QMainWindow::event(event);
-    if (event->type() == QEvent::WindowActivate) {
-        FormActivate();
-    }
-    return result;
 }
 
 void TForm4::showEvent(QShowEvent* event) {

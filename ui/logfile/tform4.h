@@ -59,7 +59,6 @@ public:
 
     void FormCreate();
     void FormShow();
-    void FormActivate();
     void Save1Click();
     void SaveAs1Click();
     void Close1Click();
@@ -69,7 +68,6 @@ public:
     void FormClose();
 
 protected:
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

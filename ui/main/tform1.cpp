@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <chrono>
 
+#include "candidatebutton.h"
 #include "cp932validator.h"
 #include "identity.h"
 #include "variantlistmodel.h"
@@ -49,7 +50,7 @@ void TForm1::setWindows(TForm2* form2, TForm3* form3, TForm4* form4, TForm5* for
     Form5 = form5;
 }
 
-QPushButton* TForm1::PhraseButton(int kind) const {
+CandidateButton* TForm1::PhraseButton(int kind) const {
     if (kind < 1 || kind > static_cast<int>(PhraseButtons.size())) {
         return nullptr;
     }
@@ -106,9 +107,13 @@ void TForm1::FormCreate() {
 
     PhraseButtons = {Button1, Button2, Button3, Button4};
     for (int kind = 1; kind <= 4; ++kind) {
-        QPushButton* button = PhraseButton(kind);
+        CandidateButton* button = PhraseButton(kind);
         button->setProperty("Tag", kind);
-        connect(button, &QPushButton::clicked, this, [this, button] { Button1Click(button); });
+        connect(button, &QPushButton::clicked, this, [this, button] {
+            if (button->isOffered()) {
+                Button1Click(button);
+            }
+        });
     }
 
     setWindowTitle(ProductName());
@@ -132,9 +137,16 @@ void TForm1::FormResize() {
 }
 
 void TForm1::Timer1Timer() {
+    // The weekday in Japanese, one kanji, like every other text of the program.
     StatusPanel0->setText(
-        QLocale().toString(QDateTime::currentDateTime(), QStringLiteral("yyyy/MM/dd(ddd) HH:mm")));
-    StatusPanel1->setText(Options.FileName);
+        QLocale(QLocale::Japanese, QLocale::Japan)
+            .toString(QDateTime::currentDateTime(), QStringLiteral("yyyy/MM/dd(ddd) HH:mm")));
+    // A long path loses its middle, where the folders repeat least; the tooltip gives
+    // it whole.
+    const int room = StatusPanel1->contentsRect().width() - 2 * StatusPanel1->margin() - 4;
+    StatusPanel1->setText(
+        StatusPanel1->fontMetrics().elidedText(Options.FileName, Qt::ElideMiddle, room));
+    StatusPanel1->setToolTip(Options.FileName);
 }
 
 void TForm1::Exit1Click() {

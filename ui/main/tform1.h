@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 
+#include "candidatebutton.h"
 #include "engine.h"
 #include "options.h"
 
@@ -54,7 +55,7 @@ public:
     engine::RandomSource& random() { return random_; }
 
     // Returns the candidate button of kind 1 to 4 (its Tag); nullptr outside that range.
-    QPushButton* PhraseButton(int kind) const;
+    CandidateButton* PhraseButton(int kind) const;
 
     // Puts ListBox1 on its tab page (AutoFill on) or over the page control (off).
     void PlaceListBox1();
@@ -118,7 +119,7 @@ public:
     ui::Options Options;
     QString CurrentPhrase;  // the caption of the candidate clicked last
     int CurrentKind = 0;    // its Tag, 1 to 4 (0 before the first click)
-    std::array<QPushButton*, 4> PhraseButtons{};
+    std::array<CandidateButton*, 4> PhraseButtons{};
 
     // The other windows (nullptr until setWindows).
     TForm2* Form2 = nullptr;
@@ -142,10 +143,10 @@ public:
     QPushButton* Button5 = nullptr;
     QPushButton* Button6 = nullptr;
     QGroupBox* GroupBox1 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QPushButton* Button4 = nullptr;
+    CandidateButton* Button1 = nullptr;
+    CandidateButton* Button2 = nullptr;
+    CandidateButton* Button3 = nullptr;
+    CandidateButton* Button4 = nullptr;
     QWidget* Panel2 = nullptr;
     QGroupBox* GroupBox3 = nullptr;
     QTabWidget* PageControl1 = nullptr;

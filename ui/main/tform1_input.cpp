@@ -5,7 +5,9 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <utility>
 
+#include "candidatebutton.h"
 #include "tform1.h"
 #include "variantlistmodel.h"
 
@@ -40,6 +42,7 @@ void TForm1::Edit1Change() {
     if (half.empty()) {
         for (int kind = 1; kind <= 4; ++kind) {
             PhraseButton(kind)->setEnabled(false);
+            PhraseButton(kind)->setOffered(true);
             PhraseButton(kind)->setText(DefaultCaption(kind));
         }
         Panel2->setEnabled(false);
@@ -47,19 +50,21 @@ void TForm1::Edit1Change() {
     } else {
         const std::array<engine::Text, 4> candidates = engine::BuildCandidates(half);
         for (int kind = 1; kind <= 4; ++kind) {
-            QPushButton* button = PhraseButton(kind);
+            CandidateButton* button = PhraseButton(kind);
             button->setEnabled(true);
             button->setText(QString::fromStdU16String(candidates[kind - 1]));
-            if (!engine::IsValidPhrase(candidates[kind - 1])) {
-                button->setEnabled(false);
-            }
+            // A candidate that breaks a kana rule stays in view, greyed out, with the rule.
+            const engine::BrokenRule broken = engine::FirstBrokenRule(candidates[kind - 1]);
+            button->setOffered(broken.rule == engine::PhraseRule::None,
+                               QString::fromStdU16String(engine::BrokenRuleText(broken)));
         }
         // A reversed candidate equal to its plain one adds nothing.
-        if (Button2->text() == Button1->text()) {
-            Button2->setEnabled(false);
-        }
-        if (Button4->text() == Button3->text()) {
-            Button4->setEnabled(false);
+        for (const auto& [plain, reversed] : {std::pair{Button1, Button2}, {Button3, Button4}}) {
+            if (reversed->text() == plain->text() && reversed->isOffered()) {
+                reversed->setOffered(false,
+                                     QStringLiteral("「%1」と同じ回文です")
+                                         .arg(DefaultCaption(plain->property("Tag").toInt())));
+            }
         }
         Panel2->setEnabled(true);
         Button6->setEnabled(true);

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "candidatebutton.h"
 #include "fonts.h"
 #include "tform1.h"
 #include "variantlistmodel.h"
@@ -50,13 +51,12 @@ QLabel* NewPanel(QWidget* parent, int width) {
 }
 
 // Returns a candidate button: hand cursor, fixed font, disabled until there is input.
-QPushButton* NewCandidate(QWidget* parent, const QString& caption, const QString& tip) {
-    auto* button = new QPushButton(caption, parent);
+CandidateButton* NewCandidate(QWidget* parent, const QString& caption, const QString& tip) {
+    auto* button = new CandidateButton(caption, tip, parent);
     button->setFont(FixedFont());
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedHeight(34);
     button->setMinimumWidth(60);
-    button->setToolTip(tip);
     button->setEnabled(false);
     return button;
 }
@@ -136,6 +136,8 @@ void TForm1::BuildLayout() {
     Button6 = new QPushButton(QStringLiteral("かきまぜ"), Panel3);
     Button6->setGeometry(206, 1, 71, 25);
     Button6->setEnabled(false);
+    // However narrow the window, the row keeps room for its last button.
+    Panel3->setMinimumWidth(Button6->geometry().right() + 1 + 4);
     left->addWidget(GroupBox2);
 
     // The four candidates, one above the other, widening with the window.
@@ -218,6 +220,16 @@ void TForm1::BuildLayout() {
     QWidget::setTabOrder(Button2, Button3);
     QWidget::setTabOrder(Button3, Button4);
     QWidget::setTabOrder(Button4, PageControl1);
+
+    // What a screen reader says for the controls whose text does not name them.
+    Edit1->setAccessibleName(QStringLiteral("もとの半分"));
+    UpDown1->setAccessibleName(QStringLiteral("おまかせの文字数"));
+    PageControl1->setAccessibleName(QStringLiteral("バリエーション"));
+    ListBox0->setAccessibleName(QStringLiteral("暫定文字展開"));
+    ListBox1->setAccessibleName(QStringLiteral("濁音半濁音展開"));
+    StatusPanel0->setAccessibleName(QStringLiteral("現在の日時"));
+    StatusPanel1->setAccessibleName(QStringLiteral("回文ファイル"));
+    ProgressBar1->setAccessibleName(QStringLiteral("部品作りの進み具合"));
 
     resize(kClientWidth, kClientHeight);
 }

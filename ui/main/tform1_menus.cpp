@@ -2,6 +2,7 @@
 // bound to its handler.
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -52,6 +53,10 @@ void TForm1::BuildMenus() {
                      QStringLiteral("バージョン情報を表示します"));
     N1 = Help1->addSeparator();
     Site1 = AddItem(Help1, QStringLiteral("ホームページ表示(&S)"));
+
+    // The keys a Linux desktop expects, shown in the menu beside the items.
+    Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    Help2->setShortcut(QKeySequence(Qt::Key_F1));
 
     PopupMenu1 = new QMenu(this);
     Setting2 = AddItem(PopupMenu1, QStringLiteral("オプション設定(&S)"));

@@ -121,6 +121,7 @@ void TForm5::BuildLayout() {
     LabeledEdit1Label->setGeometry(8, 24, 162 - 8 - 8, 20);
     LabeledEdit1Label->setAlignment(Qt::AlignRight | Qt::AlignBottom);
     LabeledEdit1Label->setBuddy(LabeledEdit1);
+    LabeledEdit1->setAccessibleName(LabeledEdit1Label->text());
     AutoFill1 = new QCheckBox(QStringLiteral("自動的に展開する"), GroupBox1);
     AutoFill1->setGeometry(230, 22, 125, 25);
     RadioGroup1 = new RadioGroup(
@@ -137,6 +138,9 @@ void TForm5::BuildLayout() {
     Button1 = new QPushButton(QStringLiteral("…"), GroupBox2);
     Button1->setGeometry(360, 26, 25, 25);
     Button1->setAutoDefault(false);
+    Edit1->setAccessibleName(QStringLiteral("回文ファイル"));
+    Button1->setAccessibleName(QStringLiteral("回文ファイルを選ぶ"));
+    Button1->setToolTip(QStringLiteral("回文ファイルを選びます"));
     RadioGroup2 = new RadioGroup(
         QStringLiteral("作成した回文は"),
         {QStringLiteral("ファイルの先頭に追加"), QStringLiteral("ファイルの末尾に追加")}, 2,

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -52,6 +53,12 @@ PartsWindow::PartsWindow(const PartsWindowTraits& traits, QWidget* parent)
     Edit1 = menuBar()->addMenu(QStringLiteral("編集(&E)"));
     Copy1 = Edit1->addAction(QStringLiteral("コピー(&C)"));
     A1 = Edit1->addAction(QStringLiteral("すべてを選択(&A)"));
+
+    SaveAs1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    Close1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    Copy1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    A1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    Memo1->setAccessibleName(traits_.caption + QStringLiteral("の一覧"));
 
     connect(SaveAs1, &QAction::triggered, this, [this] { SaveAs1Click(); });
     connect(Close1, &QAction::triggered, this, &PartsWindow::Close1Click);

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "identity.h"
 #include "shellcommands.h"
@@ -35,6 +36,69 @@ QColor AboutBoxPaint(QPainter& painter, const QRect& rect, engine::RandomSource&
     return bottom;
 }
 
+namespace {
+
+// Returns the relative luminance of colour (0 black, 1 white).
+qreal Luminance(const QColor& colour) {
+    const auto linear = [](qreal c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+// The About text: drawn in the colour that stands out from the gradient behind it,
+// which the box paints just before.
+class AboutText : public QLabel {
+public:
+    AboutText(const QString& text, AboutBox* box) : QLabel(text, box), box_(box) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QPalette look = palette();
+        look.setBrush(QPalette::WindowText,
+                      AboutTextBrush(box_->lastColour(), -y(), box_->height()));
+        style()->drawItemText(&painter, contentsRect(), alignment(), look, isEnabled(), text(),
+                              QPalette::WindowText);
+    }
+
+private:
+    AboutBox* box_;
+};
+
+}  // namespace
+
+QColor TextColourOver(const QColor& background) {
+    const qreal l = Luminance(background);
+    // The contrast ratios of black and of white text on this background.
+    return (l + 0.05) / 0.05 >= 1.05 / (l + 0.05) ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+QColor GradientColourAt(const QColor& bottom, qreal t) {
+    const auto mix = [t](int top, int end) { return qRound(top + (end - top) * t); };
+    return QColor(mix(255, bottom.red()), mix(255, bottom.green()), mix(255, bottom.blue()));
+}
+
+QBrush AboutTextBrush(const QColor& bottom, qreal top, qreal height) {
+    QLinearGradient gradient(0, top, 0, top + std::max<qreal>(height, 1));
+    constexpr int kSteps = 1024;
+    QColor last = TextColourOver(GradientColourAt(bottom, 0));
+    gradient.setColorAt(0, last);
+    for (int i = 1; i <= kSteps; ++i) {
+        const qreal t = qreal(i) / kSteps;
+        const QColor colour = TextColourOver(GradientColourAt(bottom, t));
+        if (colour != last) {
+            // A sharp step: grey text between black and white would stand out from neither.
+            gradient.setColorAt(t - 0.5 / kSteps, last);
+            gradient.setColorAt(t - 0.5 / kSteps + 1e-6, colour);
+            last = colour;
+        }
+    }
+    gradient.setColorAt(1, last);
+    return QBrush(gradient);
+}
+
 AboutBox::AboutBox(QWidget* mainWindow, engine::RandomSource& random)
     : QDialog(mainWindow), random_(random) {
     setWindowTitle(QStringLiteral("バージョン情報"));
@@ -46,7 +110,7 @@ AboutBox::AboutBox(QWidget* mainWindow, engine::RandomSource& random)
     icon_->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
     // The labels paint no background of their own, so the gradient shows behind them.
-    message_ = new QLabel(AboutBoxText(), this);
+    message_ = new AboutText(AboutBoxText(), this);
     message_->setTextFormat(Qt::PlainText);
     message_->setAutoFillBackground(false);
     icon_->setAutoFillBackground(false);

@@ -4,6 +4,7 @@
 // and homepage addresses, over a gradient from white to a new random colour at
 // every paint.
 
+#include <QBrush>
 #include <QColor>
 #include <QDialog>
 #include <QPointer>
@@ -26,6 +27,17 @@ QColor ColourOfValue(int value);
 // Fills rect with a vertical gradient from white at the top to a colour drawn
 // from random at the bottom; returns that colour.
 QColor AboutBoxPaint(QPainter& painter, const QRect& rect, engine::RandomSource& random);
+
+// Returns black or white, whichever stands out more against background.
+QColor TextColourOver(const QColor& background);
+
+// Returns the colour of the About box's gradient at t (0 the top, 1 the bottom).
+QColor GradientColourAt(const QColor& bottom, qreal t);
+
+// Returns the brush of the text over the gradient from white at y = top to bottom at
+// y = top + height: at every height the colour that stands out there, whatever the
+// desktop's theme gives text.
+QBrush AboutTextBrush(const QColor& bottom, qreal top, qreal height);
 
 class AboutBox : public QDialog {
     Q_OBJECT

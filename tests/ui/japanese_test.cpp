@@ -1,0 +1,414 @@
+// Japanese all through, whatever the locale: Qt's own texts (the standard buttons,
+// the file dialogs, the text boxes' menus), every box the program asks through the
+// dialog service, every menu, the clock, the names a screen reader reads and the
+// keys a Linux desktop expects. CTest runs these under LANG=C.UTF-8 and under
+// LANG=ja_JP.UTF-8.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTreeView>
+#include <QtTest/QTest>
+#include <memory>
+
+#include "candidatebutton.h"
+#include "dialogs.h"
+#include "partsforms.h"
+#include "tform1.h"
+#include "tform4.h"
+#include "tform5.h"
+#include "translations.h"
+#include "variantlistmodel.h"
+
+namespace miramo::test {
+namespace {
+
+// Returns text as a user reads it in a menu or on a button: without the access
+// key's "(&X)" or "&", and without the shortcut after a tab.
+QString AsRead(QString text) {
+    text = text.section(QLatin1Char('\t'), 0, 0);
+    static const QRegularExpression accessKey(QStringLiteral("\\(&.\\)"));
+    text.remove(accessKey);
+    text.remove(QLatin1Char('&'));
+    return text;
+}
+
+// Returns the English words in text: runs of two or more Latin letters, less the
+// words that Japanese keeps as they are (OK) and file patterns (csv, txt).
+QStringList EnglishWords(const QString& text) {
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    static const QStringList kept = {QStringLiteral("OK"), QStringLiteral("csv"),
+                                     QStringLiteral("CSV"), QStringLiteral("txt")};
+    QStringList found;
+    for (auto it = word.globalMatch(AsRead(text)); it.hasNext();) {
+        const QString w = it.next().captured();
+        if (!kept.contains(w)) {
+            found << w;
+        }
+    }
+    return found;
+}
+
+// The texts of Qt's that the program's windows show, by their translation context.
+struct QtText {
+    const char* context;
+    const char* source;
+};
+
+TEST(QtTranslations, AreLoadedWhateverTheLocale) {
+    EXPECT_TRUE(ui::InstallQtTranslations());  // once more does no harm
+    const QtText texts[] = {
+        {"QPlatformTheme", "Cancel"},
+        {"QPlatformTheme", "&Yes"},
+        {"QPlatformTheme", "&No"},
+        {"QPlatformTheme", "Save"},
+        {"QPlatformTheme", "Open"},
+        {"QFileDialog", "Look in:"},
+        {"QFileDialog", "File &name:"},
+        {"QFileDialog", "Files of type:"},
+        {"QFileDialog", "%1 already exists.\nDo you want to replace it?"},
+        {"QFileDialog", "Back"},
+        {"QFileDialog", "Create New Folder"},
+        {"QFileSystemModel", "Name"},
+        {"QFileSystemModel", "Date Modified"},
+        {"QLineEdit", "&Undo"},
+        {"QLineEdit", "&Copy"},
+        {"QLineEdit", "Select All"},
+        {"QWidgetTextControl", "&Paste"},
+        {"QWidgetTextControl", "Select All"},
+    };
+    for (const QtText& t : texts) {
+        const QString source = QString::fromUtf8(t.source);
+        const QString shown = QCoreApplication::translate(t.context, t.source);
+        EXPECT_NE(shown, source) << t.context << " " << t.source;
+        EXPECT_TRUE(EnglishWords(shown).isEmpty()) << shown.toStdString();
+    }
+}
+
+// The standard buttons, as the translated boxes label them.
+const QStringList kJapaneseButtons = {QStringLiteral("OK"), QStringLiteral("キャンセル"),
+                                      QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")};
+
+// The five windows as the program has them, with scripted dialogs.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QApplication::setQuitOnLastWindowClosed(false);
+        form1 = std::make_unique<ui::TForm1>();
+        form2 = std::make_unique<ui::TForm2>();
+        form3 = std::make_unique<ui::TForm3>();
+        form4 = std::make_unique<ui::TForm4>();
+        form5 = std::make_unique<ui::TForm5>();
+        form1->setWindows(form2.get(), form3.get(), form4.get(), form5.get());
+        form4->attach(&form1->Options, form1->Option1->menuAction(), form1.get());
+        form1->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form1.get()));
+    }
+    void TearDown() override {
+        form4->Memo1->document()->setModified(false);
+        form5.reset();
+        form4.reset();
+        form3.reset();
+        form2.reset();
+        form1.reset();
+        QApplication::processEvents();
+    }
+
+    // Returns every window of the program.
+    QList<QWidget*> Windows() const {
+        return {form1.get(), form2.get(), form3.get(), form4.get(), form5.get()};
+    }
+
+    // Runs the commands that ask something, each answered so that nothing changes
+    // (or nothing that matters), so that every kind of box passes the service.
+    void AskEverything() {
+        ui::TForm1& f = *form1;
+        // The close question, the three launcher questions, the two parts questions.
+        f.Options.CloseQuery = true;
+        dialogs.setNextAnswer(ui::Answer::No);
+        f.Exit1Click();
+        for (QAction* item : {f.DeskTop1, f.StartUp1, f.Menu1}) {
+            dialogs.setNextAnswer(ui::Answer::No);
+            item->trigger();
+        }
+        for (QAction* item : {f.Tool1, f.Tool2}) {
+            dialogs.setNextAnswer(ui::Answer::Cancel);
+            item->trigger();
+        }
+        // Recording a variant: the question, then the editor with its record.
+        QTest::keyClicks(f.Edit1, QStringLiteral("たけ"));
+        QTest::mouseClick(f.Button1, Qt::LeftButton);
+        f.ListBox1->setCurrentIndex(f.ListBox1Items->index(0));
+        dialogs.setNextAnswer(ui::Answer::Ok);
+        f.ListBox1DblClick();
+        // The editor: Save as (cancelled), a save that fails, the close question.
+        form4->SaveAs1->trigger();
+        f.Options.FileName = QStringLiteral("/nonexistent-folder/miramo.csv");
+        form4->Save1->trigger();
+        dialogs.setNextAnswer(ui::Answer::Cancel);
+        form4->Close1->trigger();
+        // A parts window with an edit: the save question and its Save as.
+        form2->setList(QStringLiteral("あいあ\n"));
+        form2->Memo1->document()->setModified(true);
+        dialogs.setNextAnswer(ui::Answer::Yes);
+        form2->Close1->trigger();
+        // The options dialog's browse button.
+        form5->Button1Click();
+        // A save that says where it went.
+        dialogs.setNextAnswer(ui::Answer::Yes);
+        form4->Memo1->document()->setModified(true);
+        form4->saveTo(QDir(home.path()).filePath(QStringLiteral("copy.csv")));
+    }
+
+    ui::ScriptedDialogs dialogs;
+    QTemporaryDir home;
+    std::unique_ptr<ui::TForm1> form1;
+    std::unique_ptr<ui::TForm2> form2;
+    std::unique_ptr<ui::TForm3> form3;
+    std::unique_ptr<ui::TForm4> form4;
+    std::unique_ptr<ui::TForm5> form5;
+};
+
+TEST_F(ProgramTest, EveryBoxHasJapaneseButtonsAndTexts) {
+    AskEverything();
+    int messages = 0;
+    int fileDialogs = 0;
+    for (const ui::ScriptedDialogs::Shown& shown : dialogs.shown()) {
+        SCOPED_TRACE(shown.text.toStdString());
+        if (shown.kind == ui::ScriptedDialogs::Shown::Message ||
+            shown.kind == ui::ScriptedDialogs::Shown::Error) {
+            ++messages;
+            const std::unique_ptr<QMessageBox> box =
+                shown.kind == ui::ScriptedDialogs::Shown::Error
+                    ? ui::NewErrorBox(form1.get(), shown.text)
+                    : ui::NewMessageBox(form1.get(), shown.caption, shown.text, shown.buttons,
+                                        shown.icon, shown.defaultAnswer);
+            EXPECT_FALSE(box->windowTitle().isEmpty());
+            EXPECT_TRUE(EnglishWords(box->text()).isEmpty()) << box->text().toStdString();
+            for (QAbstractButton* button : box->buttons()) {
+                EXPECT_TRUE(kJapaneseButtons.contains(button->text()))
+                    << button->text().toStdString();
+            }
+            // A message that names a button names it as the button reads.
+            for (const QString& named :
+                 {QStringLiteral("「はい」"), QStringLiteral("「いいえ」"),
+                  QStringLiteral("「キャンセル」"), QStringLiteral("「OK」")}) {
+                if (box->text().contains(named)) {
+                    const QString inner = named.mid(1, named.size() - 2);
+                    bool found = false;
+                    for (QAbstractButton* button : box->buttons()) {
+                        found = found || AsRead(button->text()) == inner;
+                    }
+                    EXPECT_TRUE(found) << named.toStdString();
+                }
+            }
+        } else {
+            ++fileDialogs;
+            const bool save = shown.kind == ui::ScriptedDialogs::Shown::Save;
+            const std::unique_ptr<QFileDialog> dialog =
+                ui::NewFileDialog(form1.get(), shown.request, save);
+            dialog->setOption(QFileDialog::DontUseNativeDialog);
+            dialog->show();
+            QApplication::processEvents();
+            QStringList texts;
+            for (QLabel* label : dialog->findChildren<QLabel*>()) {
+                texts << label->text();
+            }
+            for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+                texts << button->text() << button->toolTip();
+            }
+            for (QAction* action : dialog->findChildren<QAction*>()) {
+                texts << action->text();
+            }
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            ASSERT_NE(types, nullptr);
+            QStringList typeNames;
+            for (int i = 0; i < types->count(); ++i) {
+                typeNames << types->itemText(i);
+            }
+            // The types read as written, once.
+            QStringList written = shown.request.filter.split(QLatin1Char('|'));
+            for (int i = written.size() - 1; i >= 0; i -= 2) {
+                written.removeAt(i);
+            }
+            EXPECT_EQ(typeNames, written);
+            if (auto* tree = dialog->findChild<QTreeView*>()) {
+                for (int c = 0; c < tree->model()->columnCount(); ++c) {
+                    texts << tree->model()->headerData(c, Qt::Horizontal).toString();
+                }
+            }
+            for (const QString& text : texts) {
+                EXPECT_TRUE(EnglishWords(text).isEmpty()) << text.toStdString();
+            }
+            dialog->hide();
+        }
+    }
+    EXPECT_GE(messages, 10);
+    EXPECT_GE(fileDialogs, 3);
+}
+
+TEST_F(ProgramTest, EnterKeepsTheDataWhereTheUsualAnswerWouldLoseIt) {
+    // A file that could not be read, then a save over it: Enter means "no".
+    const QString path = QDir(home.path()).filePath(QStringLiteral("broken.csv"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\x82");  // a lead byte cut off: neither code page 932 nor UTF-8
+    file.close();
+    form1->Options.FileName = path;
+    form1->Logfile1->trigger();
+    dialogs.setNextAnswer(ui::Answer::No);
+    form4->Save1->trigger();
+    ASSERT_FALSE(dialogs.shown().empty());
+    const auto& asked = dialogs.shown().back();
+    ASSERT_EQ(asked.buttons, ui::Buttons::YesNo) << asked.text.toStdString();
+    ASSERT_TRUE(asked.defaultAnswer.has_value());
+    EXPECT_EQ(*asked.defaultAnswer, ui::Answer::No);
+    const std::unique_ptr<QMessageBox> box = ui::NewMessageBox(
+        form1.get(), asked.caption, asked.text, asked.buttons, asked.icon, asked.defaultAnswer);
+    ASSERT_NE(box->defaultButton(), nullptr);
+    EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+}
+
+TEST_F(ProgramTest, EveryMenuAndEveryTextBoxMenuIsJapanese) {
+    QList<QMenu*> menus;
+    QList<QWidget*> boxes;
+    for (QWidget* window : Windows()) {
+        menus << window->findChildren<QMenu*>();
+        for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+            boxes << edit;
+        }
+        for (QPlainTextEdit* memo : window->findChildren<QPlainTextEdit*>()) {
+            boxes << memo;
+        }
+    }
+    for (QWidget* box : boxes) {
+        QMenu* standard = nullptr;
+        if (auto* edit = qobject_cast<QLineEdit*>(box)) {
+            standard = edit->createStandardContextMenu();
+        } else {
+            standard = static_cast<QPlainTextEdit*>(box)->createStandardContextMenu();
+        }
+        standard->setParent(box, Qt::Popup);
+        menus << standard;
+    }
+    EXPECT_GE(menus.size(), 10);
+    for (QMenu* menu : menus) {
+        for (QAction* action : menu->actions()) {
+            EXPECT_TRUE(EnglishWords(action->text()).isEmpty()) << action->text().toStdString();
+        }
+    }
+    for (QWidget* window : Windows()) {
+        EXPECT_TRUE(EnglishWords(window->windowTitle()).isEmpty());
+    }
+}
+
+TEST_F(ProgramTest, TheClockNamesTheWeekdayInJapanese) {
+    const QString clock = form1->StatusPanel0->text();
+    static const QRegularExpression weekday(QStringLiteral(R"(\(([日月火水木金土])\))"));
+    EXPECT_TRUE(weekday.match(clock).hasMatch()) << clock.toStdString();
+}
+
+TEST_F(ProgramTest, WindowsKeepTheirOwnCaptions) {
+    form1->Logfile1->trigger();
+    EXPECT_EQ(form1->windowTitle(), QStringLiteral("ミラモ"));
+    EXPECT_EQ(form2->windowTitle(), QStringLiteral("トマト部品"));
+    EXPECT_EQ(form3->windowTitle(), QStringLiteral("今朝酒部品"));
+    EXPECT_EQ(form4->windowTitle(), QStringLiteral("回文ファイル - ") + form1->Options.FileName);
+    EXPECT_EQ(form5->windowTitle(), QStringLiteral("設定"));
+    // Nothing is appended by the toolkit either: the window system gets the same text.
+    EXPECT_TRUE(QGuiApplication::applicationDisplayName() == QCoreApplication::applicationName());
+    for (QWidget* window : Windows()) {
+        if (window->windowHandle() != nullptr) {
+            EXPECT_EQ(window->windowHandle()->title(), window->windowTitle());
+        }
+    }
+}
+
+TEST_F(ProgramTest, MenusShowTheKeysALinuxUserExpects) {
+    const struct {
+        QAction* item;
+        QKeySequence keys;
+    } cases[] = {
+        {form1->Exit1, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {form1->Help2, QKeySequence(Qt::Key_F1)},
+        {form4->Save1, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {form4->SaveAs1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {form4->Close1, QKeySequence(Qt::CTRL | Qt::Key_W)},
+        {form2->SaveAs1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {form2->Close1, QKeySequence(Qt::CTRL | Qt::Key_W)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.item->shortcut(), c.keys) << AsRead(c.item->text()).toStdString();
+    }
+    // Ctrl+S in the editor saves.
+    form1->Logfile1->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form4.get()));
+    form4->activateWindow();
+    QTRY_VERIFY(form4->isActiveWindow());
+    form4->Memo1->setFocus();
+    QTest::keyClicks(form4->Memo1, QStringLiteral("x"));
+    QTest::keyClick(form4->Memo1, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(QFile::exists(form1->Options.FileName));
+    EXPECT_FALSE(form4->isModified());
+}
+
+// Every control that takes the focus has a name that a screen reader reads.
+TEST_F(ProgramTest, EveryControlHasAnAccessibleName) {
+    QTest::keyClicks(form1->Edit1, QStringLiteral("んか"));
+    for (QWidget* window : Windows()) {
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            if (control->focusPolicy() == Qt::NoFocus || control->focusProxy() != nullptr ||
+                qobject_cast<QAbstractSpinBox*>(control->parentWidget()) != nullptr ||
+                qobject_cast<QMenu*>(control) != nullptr ||
+                qobject_cast<QTabBar*>(control) != nullptr) {
+                continue;
+            }
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+            ASSERT_NE(accessible, nullptr);
+            EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty())
+                << window->objectName().toStdString() << " " << control->metaObject()->className()
+                << " " << control->objectName().toStdString();
+        }
+    }
+    // A greyed-out candidate says why, to the eye and to the ear.
+    QAccessibleInterface* greyed = QAccessible::queryAccessibleInterface(form1->Button1);
+    EXPECT_EQ(greyed->text(QAccessible::Description), form1->Button1->toolTip());
+}
+
+}  // namespace
+}  // namespace miramo::test
+
+// Qt's translations are loaded as the program loads them, before any window.
+#include "temp_home.h"
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    miramo::test::TempHome home;
+    QApplication app(argc, argv);
+    if (!miramo::ui::InstallQtTranslations()) {
+        fprintf(stderr, "Qt's Japanese translations are missing (qt6-translations-l10n)\n");
+        return 1;
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,55 @@
+#include "candidatebutton.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QToolTip>
+
+namespace miramo::ui {
+
+CandidateButton::CandidateButton(const QString& caption, const QString& tip, QWidget* parent)
+    : QPushButton(caption, parent), tip_(tip) {
+    setToolTip(tip_);
+    setAccessibleDescription(tip_);
+}
+
+void CandidateButton::setOffered(bool offered, const QString& reason) {
+    offered_ = offered;
+    reason_ = offered ? QString() : reason;
+    setToolTip(offered ? tip_ : reason_);
+    setAccessibleDescription(offered ? tip_ : reason_);
+    setCursor(offered ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // Greyed out: the look of a disabled button, while the button keeps the focus.
+    QPalette look = parentWidget() ? parentWidget()->palette() : QPalette();
+    if (!offered) {
+        for (const auto role : {QPalette::ButtonText, QPalette::Button, QPalette::WindowText,
+                                QPalette::Light, QPalette::Midlight, QPalette::Shadow}) {
+            const QBrush disabled = look.brush(QPalette::Disabled, role);
+            look.setBrush(QPalette::Active, role, disabled);
+            look.setBrush(QPalette::Inactive, role, disabled);
+        }
+    }
+    setPalette(look);
+}
+
+bool CandidateButton::hitButton(const QPoint& pos) const {
+    return offered_ && QPushButton::hitButton(pos);
+}
+
+void CandidateButton::keyPressEvent(QKeyEvent* event) {
+    if (!offered_ && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Select)) {
+        event->accept();  // a greyed-out candidate cannot be chosen
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+void CandidateButton::focusInEvent(QFocusEvent* event) {
+    QPushButton::focusInEvent(event);
+    if (!offered_ && event->reason() != Qt::MouseFocusReason) {
+        // The keyboard came here: say at once why the candidate is greyed out.
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), reason_, this);
+    }
+}
+
+}  // namespace miramo::ui
