@@ -2,6 +2,7 @@
 // windows, of which only the main window shows at start.
 
 #include <QApplication>
+#include <QMenu>
 
 #include "dialogs.h"
 #include "paths.h"

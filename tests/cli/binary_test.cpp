@@ -124,7 +124,7 @@ TEST(MiramoCliProgram, CheckSaysWhetherAnyPhraseIsInvalid) {
     EXPECT_EQ(RunProgram({"check", "たけやぶやけた"}).status, 0);
     const ProcessResult r = RunProgram({"check", "たけ", "んか"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "ok\ninvalid\n");
+    EXPECT_EQ(r.out, "ok\ninvalid\t「ん」は先頭に置けません（1文字目）\n");
 }
 
 TEST(MiramoCliProgram, HelpExitsWithStatusZero) {

@@ -68,6 +68,12 @@ QStringList EnglishWords(const QString& text) {
     return found;
 }
 
+// Returns text without the file paths it names (which are the user's, in any language).
+QString WithoutPaths(QString text) {
+    static const QRegularExpression path(QStringLiteral("/[^\\s「」]+"));
+    return text.remove(path);
+}
+
 // The texts of Qt's that the program's windows show, by their translation context.
 struct QtText {
     const char* context;
@@ -155,7 +161,7 @@ protected:
             item->trigger();
         }
         // Recording a variant: the question, then the editor with its record.
-        QTest::keyClicks(f.Edit1, QStringLiteral("たけ"));
+        f.Edit1->setText(QStringLiteral("たけ"));
         QTest::mouseClick(f.Button1, Qt::LeftButton);
         f.ListBox1->setCurrentIndex(f.ListBox1Items->index(0));
         dialogs.setNextAnswer(ui::Answer::Ok);
@@ -203,7 +209,8 @@ TEST_F(ProgramTest, EveryBoxHasJapaneseButtonsAndTexts) {
                     : ui::NewMessageBox(form1.get(), shown.caption, shown.text, shown.buttons,
                                         shown.icon, shown.defaultAnswer);
             EXPECT_FALSE(box->windowTitle().isEmpty());
-            EXPECT_TRUE(EnglishWords(box->text()).isEmpty()) << box->text().toStdString();
+            EXPECT_TRUE(EnglishWords(WithoutPaths(box->text())).isEmpty())
+                << box->text().toStdString();
             for (QAbstractButton* button : box->buttons()) {
                 EXPECT_TRUE(kJapaneseButtons.contains(button->text()))
                     << button->text().toStdString();
@@ -373,7 +380,7 @@ TEST_F(ProgramTest, MenusShowTheKeysALinuxUserExpects) {
 
 // Every control that takes the focus has a name that a screen reader reads.
 TEST_F(ProgramTest, EveryControlHasAnAccessibleName) {
-    QTest::keyClicks(form1->Edit1, QStringLiteral("んか"));
+    form1->Edit1->setText(QStringLiteral("んか"));
     for (QWidget* window : Windows()) {
         for (QWidget* control : window->findChildren<QWidget*>()) {
             if (control->focusPolicy() == Qt::NoFocus || control->focusProxy() != nullptr ||

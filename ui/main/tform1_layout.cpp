@@ -98,7 +98,7 @@ void TForm1::BuildLayout() {
 
     // The input side.
     Panel1 = new QWidget(GridPanel1);
-    Panel1->setMinimumWidth(120);
+    // Its narrowest is what its rows need: no minimum of its own.
     auto* left = new QVBoxLayout(Panel1);
     left->setContentsMargins(4, 4, 4, 4);
     left->setSpacing(6);
