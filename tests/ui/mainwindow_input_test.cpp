@@ -390,6 +390,48 @@ TEST_F(MainWindowInput, StatusBarShowsTheClockAndTheFile) {
     EXPECT_EQ(form->ProgressBar1->x(), form->StatusPanel0->x() + 2);
 }
 
+// A greyed-out candidate says which rule it breaks, or which candidate it repeats,
+// and still takes the focus so that the keyboard reaches the reason; it cannot be chosen.
+TEST_F(MainWindowInput, GreyedCandidatesSayWhyAndTakeTheFocus) {
+    const struct {
+        QString typed;
+        QStringList tips;
+    } cases[] = {
+        {QStringLiteral("んか"),
+         {QStringLiteral("「ん」は先頭に置けません（1文字目）"),
+          QStringLiteral("反転奇数句を作ります"),
+          QStringLiteral("「ん」は先頭に置けません（1文字目）"),
+          QStringLiteral("「んん」と続けられません（2文字目から）")}},
+        {QStringLiteral("あ"),
+         {QStringLiteral("奇数句を作ります"), QStringLiteral("「奇数句」と同じ回文です"),
+          QStringLiteral("偶数句を作ります"), QStringLiteral("「偶数句」と同じ回文です")}},
+    };
+    for (const auto& c : cases) {
+        form->Clear1Click();
+        TypeHalf(c.typed);
+        for (int kind = 1; kind <= 4; ++kind) {
+            ui::CandidateButton* button = form->PhraseButton(kind);
+            SCOPED_TRACE(button->text().toStdString());
+            EXPECT_EQ(button->toolTip(), c.tips[kind - 1]);
+            EXPECT_TRUE(button->isEnabled()) << "greyed, not disabled: it keeps the focus";
+            EXPECT_NE(button->focusPolicy(), Qt::NoFocus);
+        }
+    }
+    // The keyboard reaches a greyed-out candidate; neither Space nor a click chooses it.
+    ui::CandidateButton* greyed = form->Button2;
+    ASSERT_FALSE(greyed->isOffered());
+    greyed->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(greyed->hasFocus());
+    QTest::keyClick(greyed, Qt::Key_Space);
+    ClickCandidate(2);
+    EXPECT_EQ(form->CurrentKind, 0);
+    EXPECT_FALSE(greyed->font().bold());
+    // An empty input disables the buttons again, with their own tips.
+    form->Clear1Click();
+    EXPECT_FALSE(form->Button1->isEnabled());
+    EXPECT_EQ(form->Button1->toolTip(), QStringLiteral("奇数句を作ります"));
+}
+
 // A path too long for its panel loses its middle; the tooltip gives it whole.
 TEST_F(MainWindowInput, StatusBarElidesALongPathInTheMiddle) {
     const QString path = QStringLiteral("/home/hanako/ドキュメント/") + QString(40, QChar(u'長')) +

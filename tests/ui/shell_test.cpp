@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include "dialogs.h"
@@ -251,6 +253,26 @@ TEST(HelpFile, StandsBesideTheBuiltExecutable) {
     const QString html = QString::fromUtf8(ReadFile(built));
     EXPECT_TRUE(html.contains(QStringLiteral("<html lang=\"ja\">")));
     EXPECT_TRUE(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
+}
+
+// The help names the buttons as they read (no access-key ampersands) and every
+// picture it shows is there, at the size the page gives it.
+TEST(HelpFile, NamesButtonsAsTheyReadAndShowsItsPictures) {
+    const QString source = QStringLiteral(MIRAMO_HELP_SOURCE);
+    const QString html = QString::fromUtf8(ReadFile(source));
+    EXPECT_FALSE(html.contains(QStringLiteral("&amp;OK")));
+    EXPECT_FALSE(html.contains(QStringLiteral("「&")));
+    static const QRegularExpression image(
+        QStringLiteral(R"(<img src="([^"]+)" width="(\d+)" height="(\d+)")"));
+    int pictures = 0;
+    for (auto it = image.globalMatch(html); it.hasNext(); ++pictures) {
+        const QRegularExpressionMatch m = it.next();
+        const QImage picture(QFileInfo(source).dir().filePath(m.captured(1)));
+        ASSERT_FALSE(picture.isNull()) << m.captured(1).toStdString();
+        EXPECT_EQ(picture.size(), QSize(m.captured(2).toInt(), m.captured(3).toInt()))
+            << m.captured(1).toStdString();
+    }
+    EXPECT_GE(pictures, 3);
 }
 
 TEST(ApplicationIcon, IsTheProgramsOwnSvg) {
