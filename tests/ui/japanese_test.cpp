@@ -177,6 +177,11 @@ protected:
         form2->Memo1->document()->setModified(true);
         dialogs.setNextAnswer(ui::Answer::Yes);
         form2->Close1->trigger();
+        // A list that code page 932 cannot hold: the question names its いいえ button.
+        form3->setList(QStringLiteral("é\n"));
+        dialogs.setNextFileName(QDir(home.path()).filePath(QStringLiteral("list.txt")));
+        dialogs.setNextAnswer(ui::Answer::No);
+        form3->SaveAs1Click();
         // The options dialog's browse button.
         form5->Button1Click();
         // A save that says where it went.
@@ -269,7 +274,8 @@ TEST_F(ProgramTest, EveryBoxHasJapaneseButtonsAndTexts) {
             dialog->hide();
         }
     }
-    EXPECT_GE(messages, 10);
+    EXPECT_GE(messages, 11);
+    EXPECT_TRUE(dialogs.texts().join(QString()).contains(QStringLiteral("「いいえ」")));
     EXPECT_GE(fileDialogs, 3);
 }
 
