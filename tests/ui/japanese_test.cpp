@@ -33,6 +33,7 @@
 #include "candidatebutton.h"
 #include "dialogs.h"
 #include "partsforms.h"
+#include "program.h"
 #include "tform1.h"
 #include "tform4.h"
 #include "tform5.h"
@@ -119,30 +120,23 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QApplication::setQuitOnLastWindowClosed(false);
-        form1 = std::make_unique<ui::TForm1>();
-        form2 = std::make_unique<ui::TForm2>();
-        form3 = std::make_unique<ui::TForm3>();
-        form4 = std::make_unique<ui::TForm4>();
-        form5 = std::make_unique<ui::TForm5>();
-        form1->setWindows(form2.get(), form3.get(), form4.get(), form5.get());
-        form4->attach(&form1->Options, form1->Option1->menuAction(), form1.get());
-        form1->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form1.get()));
+        program = std::make_unique<ui::Program>();
+        form1 = &program->form1();
+        form2 = &program->form2();
+        form3 = &program->form3();
+        form4 = &program->form4();
+        form5 = &program->form5();
+        program->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form1));
     }
     void TearDown() override {
         form4->Memo1->document()->setModified(false);
-        form5.reset();
-        form4.reset();
-        form3.reset();
-        form2.reset();
-        form1.reset();
+        program.reset();
         QApplication::processEvents();
     }
 
     // Returns every window of the program.
-    QList<QWidget*> Windows() const {
-        return {form1.get(), form2.get(), form3.get(), form4.get(), form5.get()};
-    }
+    QList<QWidget*> Windows() const { return {form1, form2, form3, form4, form5}; }
 
     // Runs the commands that ask something, each answered so that nothing changes
     // (or nothing that matters), so that every kind of box passes the service.
@@ -192,11 +186,12 @@ protected:
 
     ui::ScriptedDialogs dialogs;
     QTemporaryDir home;
-    std::unique_ptr<ui::TForm1> form1;
-    std::unique_ptr<ui::TForm2> form2;
-    std::unique_ptr<ui::TForm3> form3;
-    std::unique_ptr<ui::TForm4> form4;
-    std::unique_ptr<ui::TForm5> form5;
+    std::unique_ptr<ui::Program> program;
+    ui::TForm1* form1 = nullptr;
+    ui::TForm2* form2 = nullptr;
+    ui::TForm3* form3 = nullptr;
+    ui::TForm4* form4 = nullptr;
+    ui::TForm5* form5 = nullptr;
 };
 
 TEST_F(ProgramTest, EveryBoxHasJapaneseButtonsAndTexts) {
@@ -210,9 +205,9 @@ TEST_F(ProgramTest, EveryBoxHasJapaneseButtonsAndTexts) {
             ++messages;
             const std::unique_ptr<QMessageBox> box =
                 shown.kind == ui::ScriptedDialogs::Shown::Error
-                    ? ui::NewErrorBox(form1.get(), shown.text)
-                    : ui::NewMessageBox(form1.get(), shown.caption, shown.text, shown.buttons,
-                                        shown.icon, shown.defaultAnswer);
+                    ? ui::NewErrorBox(form1, shown.text)
+                    : ui::NewMessageBox(form1, shown.caption, shown.text, shown.buttons, shown.icon,
+                                        shown.defaultAnswer);
             EXPECT_FALSE(box->windowTitle().isEmpty());
             EXPECT_TRUE(EnglishWords(WithoutPaths(box->text())).isEmpty())
                 << box->text().toStdString();
@@ -237,7 +232,7 @@ TEST_F(ProgramTest, EveryBoxHasJapaneseButtonsAndTexts) {
             ++fileDialogs;
             const bool save = shown.kind == ui::ScriptedDialogs::Shown::Save;
             const std::unique_ptr<QFileDialog> dialog =
-                ui::NewFileDialog(form1.get(), shown.request, save);
+                ui::NewFileDialog(form1, shown.request, save);
             dialog->setOption(QFileDialog::DontUseNativeDialog);
             dialog->show();
             QApplication::processEvents();
@@ -296,7 +291,7 @@ TEST_F(ProgramTest, EnterKeepsTheDataWhereTheUsualAnswerWouldLoseIt) {
     ASSERT_TRUE(asked.defaultAnswer.has_value());
     EXPECT_EQ(*asked.defaultAnswer, ui::Answer::No);
     const std::unique_ptr<QMessageBox> box = ui::NewMessageBox(
-        form1.get(), asked.caption, asked.text, asked.buttons, asked.icon, asked.defaultAnswer);
+        form1, asked.caption, asked.text, asked.buttons, asked.icon, asked.defaultAnswer);
     ASSERT_NE(box->defaultButton(), nullptr);
     EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
 }
@@ -374,7 +369,7 @@ TEST_F(ProgramTest, MenusShowTheKeysALinuxUserExpects) {
     }
     // Ctrl+S in the editor saves.
     form1->Logfile1->trigger();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form4.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form4));
     form4->activateWindow();
     QTRY_VERIFY(form4->isActiveWindow());
     form4->Memo1->setFocus();
