@@ -130,6 +130,23 @@ void CheckFolding(const Text& text) {
     MIRAMO_FUZZ_CHECK(engine::NormalizeVoicing(reversed) == Text(base.rbegin(), base.rend()));
 }
 
+// The broken rule that a greyed-out candidate names is there exactly when the phrase
+// is invalid, and its letters stand where it says.
+void CheckBrokenRule(const Text& phrase) {
+    const engine::BrokenRule broken = engine::FirstBrokenRule(phrase);
+    MIRAMO_FUZZ_CHECK((broken.rule == engine::PhraseRule::None) == engine::IsValidPhrase(phrase));
+    MIRAMO_FUZZ_CHECK(engine::BrokenRuleText(broken).empty() ==
+                      (broken.rule == engine::PhraseRule::None));
+    if (broken.rule == engine::PhraseRule::BadInitial ||
+        broken.rule == engine::PhraseRule::ForbiddenPair) {
+        MIRAMO_FUZZ_CHECK(
+            phrase.compare(broken.position - 1, broken.letters.size(), broken.letters) == 0);
+    } else if (broken.rule == engine::PhraseRule::SmallYaYuYo) {
+        MIRAMO_FUZZ_CHECK(broken.position >= 2 &&
+                          phrase.compare(broken.position - 2, 2, broken.letters) == 0);
+    }
+}
+
 void CheckVoicing(const Text& phrase, std::size_t stopAt) {
     Run full;
     MIRAMO_FUZZ_CHECK(engine::ExpandVoicing(phrase, full.receiver(), {}));
@@ -210,6 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The expansions work on a candidate, as the window gives them.
     const Text phrase = half.empty() ? raw : engine::BuildCandidates(half)[pick % 4];
+    CheckBrokenRule(phrase);
     CheckVoicing(phrase.substr(0, kVoicingLetters), stopAt);
     CheckBlank(phrase, blank, stopAt);
     return 0;

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -274,6 +275,33 @@ TEST_F(ProgramTest, EveryBoxHasJapaneseButtonsAndTexts) {
     EXPECT_GE(fileDialogs, 3);
 }
 
+// The types read once, as written; a name typed without an extension takes the
+// chosen type's extension (the parts lists' dialog, whose default is txt).
+TEST_F(ProgramTest, ATypedNameTakesTheChosenTypesExtension) {
+    for (const int type : {0, 1}) {
+        ui::FileDialogRequest request;
+        request.title = QStringLiteral("名前を付けて保存");
+        request.folder = home.path();
+        request.filter = QStringLiteral("テキストファイル(*.txt)|*.txt|CSVファイル(*.csv)|*.csv");
+        request.defaultSuffix = QStringLiteral("txt");
+        request.confirmOverwrite = false;
+        const std::unique_ptr<QFileDialog> dialog = ui::NewFileDialog(form1, request, true);
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->show();
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        EXPECT_EQ(types->itemText(1), QStringLiteral("CSVファイル(*.csv)"));
+        types->setCurrentIndex(type);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("tomato"));
+        dialog->accept();
+        ASSERT_EQ(dialog->selectedFiles().size(), 1);
+        EXPECT_EQ(QFileInfo(dialog->selectedFiles().constFirst()).fileName(),
+                  type == 0 ? QStringLiteral("tomato.txt") : QStringLiteral("tomato.csv"));
+    }
+}
+
 TEST_F(ProgramTest, EnterKeepsTheDataWhereTheUsualAnswerWouldLoseIt) {
     // A file that could not be read, then a save over it: Enter means "no".
     const QString path = QDir(home.path()).filePath(QStringLiteral("broken.csv"));
@@ -342,13 +370,9 @@ TEST_F(ProgramTest, WindowsKeepTheirOwnCaptions) {
     EXPECT_EQ(form3->windowTitle(), QStringLiteral("今朝酒部品"));
     EXPECT_EQ(form4->windowTitle(), QStringLiteral("回文ファイル - ") + form1->Options.FileName);
     EXPECT_EQ(form5->windowTitle(), QStringLiteral("設定"));
-    // Nothing is appended by the toolkit either: the window system gets the same text.
-    EXPECT_TRUE(QGuiApplication::applicationDisplayName() == QCoreApplication::applicationName());
-    for (QWidget* window : Windows()) {
-        if (window->windowHandle() != nullptr) {
-            EXPECT_EQ(window->windowHandle()->title(), window->windowTitle());
-        }
-    }
+    // Nothing is appended on the way to the desktop either: the program gives Qt no
+    // display name, which Qt would add to every title (" — ミラモ").
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 }
 
 TEST_F(ProgramTest, MenusShowTheKeysALinuxUserExpects) {
@@ -405,7 +429,7 @@ TEST_F(ProgramTest, EveryControlHasAnAccessibleName) {
 }  // namespace
 }  // namespace miramo::test
 
-// Qt's translations are loaded as the program loads them, before any window.
+// The application is set up as the program's entry does, before any window.
 #include "temp_home.h"
 
 int main(int argc, char** argv) {
@@ -413,6 +437,7 @@ int main(int argc, char** argv) {
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     miramo::test::TempHome home;
     QApplication app(argc, argv);
+    miramo::ui::Program::setApplicationIdentity();
     if (!miramo::ui::InstallQtTranslations()) {
         fprintf(stderr, "Qt's Japanese translations are missing (qt6-translations-l10n)\n");
         return 1;
