@@ -263,7 +263,7 @@ TEST(HelpFile, NamesButtonsAsTheyReadAndShowsItsPictures) {
     EXPECT_FALSE(html.contains(QStringLiteral("&amp;OK")));
     EXPECT_FALSE(html.contains(QStringLiteral("「&")));
     static const QRegularExpression image(
-        QStringLiteral(R"(<img src="([^"]+)" width="(\d+)" height="(\d+)")"));
+        QStringLiteral(R"re(<img src="([^"]+)" width="(\d+)" height="(\d+)")re"));
     int pictures = 0;
     for (auto it = image.globalMatch(html); it.hasNext(); ++pictures) {
         const QRegularExpressionMatch m = it.next();
