@@ -66,7 +66,7 @@ QString SystemErrorReason(int errnum) {
         case EISDIR:
             return QStringLiteral("ファイルではなくフォルダーです");
         case ENOTDIR:
-            return QStringLiteral("パスの途中にフォルダーではないものがあります");
+            return QStringLiteral("フォルダーのはずの場所にフォルダーではないものがあります");
         case EEXIST:
             return QStringLiteral("同じ名前のものが既にあります");
         case ENAMETOOLONG:

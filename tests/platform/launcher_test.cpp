@@ -7,9 +7,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 
+#include "errorreason.h"
 #include "temp_home.h"
 
 // Shows a QString as text in the failure messages.
@@ -307,9 +309,9 @@ TEST(WriteLauncher, ReportsAFolderThatCannotBeMadeAndWritesNothing) {
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.error.contains(home.file(QString::fromUtf8(c.folder))))
             << qPrintable(r.error);
-        // The system's reason follows the folder's name.
-        EXPECT_TRUE(r.error.contains(QStringLiteral("directory"), Qt::CaseInsensitive) ||
-                    r.error.contains(QStringLiteral("exists"), Qt::CaseInsensitive))
+        // The system's reason follows the folder's name, in Japanese.
+        EXPECT_TRUE(r.error.endsWith(SystemErrorReason(ENOTDIR)) ||
+                    r.error.endsWith(SystemErrorReason(EEXIST)))
             << qPrintable(r.error);
         EXPECT_EQ(ReadFile(blocker), QByteArray("not a folder\n"));
     }

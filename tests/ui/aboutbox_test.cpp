@@ -138,7 +138,8 @@ double Contrast(const QColor& a, const QColor& b) {
 TEST(AboutTextBrush, StandsOutFromTheGradientAtEveryHeight) {
     for (const QColor bottom : {QColor(0, 0, 0), QColor(0, 0, 128), QColor(255, 255, 0),
                                 QColor(254, 255, 255), QColor(200, 30, 30), QColor(90, 90, 90)}) {
-        const QLinearGradient* gradient = AboutTextBrush(bottom, 0, 100).gradient();
+        const QBrush brush = AboutTextBrush(bottom, 0, 100);
+        const QGradient* gradient = brush.gradient();
         ASSERT_NE(gradient, nullptr);
         for (int step = 0; step <= 100; ++step) {
             const double t = step / 100.0;

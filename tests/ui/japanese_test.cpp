@@ -55,11 +55,13 @@ QString AsRead(QString text) {
 }
 
 // Returns the English words in text: runs of two or more Latin letters, less the
-// words that Japanese keeps as they are (OK) and file patterns (csv, txt).
+// words that Japanese keeps as they are (OK, and the names of encodings) and file
+// patterns (csv, txt).
 QStringList EnglishWords(const QString& text) {
     static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
-    static const QStringList kept = {QStringLiteral("OK"), QStringLiteral("csv"),
-                                     QStringLiteral("CSV"), QStringLiteral("txt")};
+    static const QStringList kept = {
+        QStringLiteral("OK"),  QStringLiteral("csv"), QStringLiteral("CSV"), QStringLiteral("txt"),
+        QStringLiteral("UTF"), QStringLiteral("BOM"), QStringLiteral("JIS")};
     QStringList found;
     for (auto it = word.globalMatch(AsRead(text)); it.hasNext();) {
         const QString w = it.next().captured();
@@ -291,11 +293,15 @@ TEST_F(ProgramTest, ATypedNameTakesTheChosenTypesExtension) {
         auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         ASSERT_NE(types, nullptr);
         EXPECT_EQ(types->itemText(1), QStringLiteral("CSVファイル(*.csv)"));
-        types->setCurrentIndex(type);
+        types->setFocus();
+        if (type == 1) {
+            QTest::keyClick(types, Qt::Key_Down);  // as the user chooses it
+        }
+        ASSERT_EQ(types->currentIndex(), type);
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
         name->setText(QStringLiteral("tomato"));
-        dialog->accept();
+        QMetaObject::invokeMethod(dialog.get(), "accept");  // the Save button
         ASSERT_EQ(dialog->selectedFiles().size(), 1);
         EXPECT_EQ(QFileInfo(dialog->selectedFiles().constFirst()).fileName(),
                   type == 0 ? QStringLiteral("tomato.txt") : QStringLiteral("tomato.csv"));

@@ -454,7 +454,7 @@ TEST_F(MainWindowInput, NoCaptionIsCutAtTheMinimumWidth) {
     form->resize(1, form->height());
     QApplication::processEvents();
     for (QPushButton* button : form->findChildren<QPushButton*>()) {
-        if (!button->isVisibleTo(form.get())) {
+        if (!button->isVisibleTo(form)) {
             continue;
         }
         const QString caption = button->text().remove(QLatin1Char('&'));
