@@ -119,7 +119,7 @@ const QStringList kJapaneseButtons = {QStringLiteral("OK"), QStringLiteral("キ�
                                       QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")};
 
 // The five windows as the program has them, with scripted dialogs.
-class ProgramTest : public ::testing::Test {
+class JapaneseProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         QApplication::setQuitOnLastWindowClosed(false);
@@ -197,7 +197,7 @@ protected:
     ui::TForm5* form5 = nullptr;
 };
 
-TEST_F(ProgramTest, EveryBoxHasJapaneseButtonsAndTexts) {
+TEST_F(JapaneseProgram, EveryBoxHasJapaneseButtonsAndTexts) {
     AskEverything();
     int messages = 0;
     int fileDialogs = 0;
@@ -279,7 +279,7 @@ TEST_F(ProgramTest, EveryBoxHasJapaneseButtonsAndTexts) {
 
 // The types read once, as written; a name typed without an extension takes the
 // chosen type's extension (the parts lists' dialog, whose default is txt).
-TEST_F(ProgramTest, ATypedNameTakesTheChosenTypesExtension) {
+TEST_F(JapaneseProgram, ATypedNameTakesTheChosenTypesExtension) {
     for (const int type : {0, 1}) {
         ui::FileDialogRequest request;
         request.title = QStringLiteral("名前を付けて保存");
@@ -308,7 +308,7 @@ TEST_F(ProgramTest, ATypedNameTakesTheChosenTypesExtension) {
     }
 }
 
-TEST_F(ProgramTest, EnterKeepsTheDataWhereTheUsualAnswerWouldLoseIt) {
+TEST_F(JapaneseProgram, EnterKeepsTheDataWhereTheUsualAnswerWouldLoseIt) {
     // A file that could not be read, then a save over it: Enter means "no".
     const QString path = QDir(home.path()).filePath(QStringLiteral("broken.csv"));
     QFile file(path);
@@ -330,7 +330,7 @@ TEST_F(ProgramTest, EnterKeepsTheDataWhereTheUsualAnswerWouldLoseIt) {
     EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
 }
 
-TEST_F(ProgramTest, EveryMenuAndEveryTextBoxMenuIsJapanese) {
+TEST_F(JapaneseProgram, EveryMenuAndEveryTextBoxMenuIsJapanese) {
     QList<QMenu*> menus;
     QList<QWidget*> boxes;
     for (QWidget* window : Windows()) {
@@ -363,13 +363,13 @@ TEST_F(ProgramTest, EveryMenuAndEveryTextBoxMenuIsJapanese) {
     }
 }
 
-TEST_F(ProgramTest, TheClockNamesTheWeekdayInJapanese) {
+TEST_F(JapaneseProgram, TheClockNamesTheWeekdayInJapanese) {
     const QString clock = form1->StatusPanel0->text();
     static const QRegularExpression weekday(QStringLiteral(R"(\(([日月火水木金土])\))"));
     EXPECT_TRUE(weekday.match(clock).hasMatch()) << clock.toStdString();
 }
 
-TEST_F(ProgramTest, WindowsKeepTheirOwnCaptions) {
+TEST_F(JapaneseProgram, WindowsKeepTheirOwnCaptions) {
     form1->Logfile1->trigger();
     EXPECT_EQ(form1->windowTitle(), QStringLiteral("ミラモ"));
     EXPECT_EQ(form2->windowTitle(), QStringLiteral("トマト部品"));
@@ -381,7 +381,7 @@ TEST_F(ProgramTest, WindowsKeepTheirOwnCaptions) {
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 }
 
-TEST_F(ProgramTest, MenusShowTheKeysALinuxUserExpects) {
+TEST_F(JapaneseProgram, MenusShowTheKeysALinuxUserExpects) {
     const struct {
         QAction* item;
         QKeySequence keys;
@@ -410,7 +410,7 @@ TEST_F(ProgramTest, MenusShowTheKeysALinuxUserExpects) {
 }
 
 // Every control that takes the focus has a name that a screen reader reads.
-TEST_F(ProgramTest, EveryControlHasAnAccessibleName) {
+TEST_F(JapaneseProgram, EveryControlHasAnAccessibleName) {
     form1->Edit1->setText(QStringLiteral("んか"));
     for (QWidget* window : Windows()) {
         for (QWidget* control : window->findChildren<QWidget*>()) {

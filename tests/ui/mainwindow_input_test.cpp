@@ -420,6 +420,11 @@ TEST_F(MainWindowInput, GreyedCandidatesSayWhyAndTakeTheFocus) {
     // The keyboard reaches a greyed-out candidate; neither Space nor a click chooses it.
     ui::CandidateButton* greyed = form->Button2;
     ASSERT_FALSE(greyed->isOffered());
+    const auto caption = [](const QWidget* w, QPalette::ColorGroup group) {
+        return w->palette().color(group, QPalette::ButtonText);
+    };
+    EXPECT_EQ(caption(greyed, QPalette::Active), caption(greyed, QPalette::Disabled));
+    EXPECT_NE(caption(form->Button1, QPalette::Active), caption(form->Button1, QPalette::Disabled));
     greyed->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(greyed->hasFocus());
     QTest::keyClick(greyed, Qt::Key_Space);

@@ -20,11 +20,13 @@ void CandidateButton::setOffered(bool offered, const QString& reason) {
     setAccessibleDescription(offered ? tip_ : reason_);
     setCursor(offered ? Qt::PointingHandCursor : Qt::ArrowCursor);
     // Greyed out: the look of a disabled button, while the button keeps the focus.
-    QPalette look = parentWidget() ? parentWidget()->palette() : QPalette();
+    // Offered: no palette of its own, so that the theme's shows through.
+    QPalette look;
     if (!offered) {
+        const QPalette theme = parentWidget() ? parentWidget()->palette() : palette();
         for (const auto role : {QPalette::ButtonText, QPalette::Button, QPalette::WindowText,
                                 QPalette::Light, QPalette::Midlight, QPalette::Shadow}) {
-            const QBrush disabled = look.brush(QPalette::Disabled, role);
+            const QBrush disabled = theme.brush(QPalette::Disabled, role);
             look.setBrush(QPalette::Active, role, disabled);
             look.setBrush(QPalette::Inactive, role, disabled);
         }
