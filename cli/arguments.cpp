@@ -101,6 +101,14 @@ Options ParseOptions(std::string_view command, const AcceptedOptions& accepted,
                                Shown(seed));
             }
             options.seed = static_cast<std::uint32_t>(*number);
+        } else if (name == "--top" && accepted.top) {
+            const std::string top = takeValue();
+            const auto number = ParseNumber(top, kMaxTop);
+            if (!number || *number == 0) {
+                throw BadInput("the number after --top must be a whole number from 1 to " +
+                               std::to_string(kMaxTop) + ", not " + Shown(top));
+            }
+            options.top = static_cast<std::size_t>(*number);
         } else {
             throw BadInput("unknown option " + Shown(name) + " for " + std::string(command) +
                            " (see " + std::string(kProgram) + " --help)");

@@ -16,6 +16,8 @@
 namespace miramo::cli {
 
 inline constexpr std::string_view kProgram = "miramo-cli";
+// The largest number of ranked variants a command line may ask for.
+inline constexpr std::uint64_t kMaxTop = 1000000;
 
 // Bad input: reported in one line, exit status 2.
 class BadInput : public std::runtime_error {
@@ -29,6 +31,7 @@ struct AcceptedOptions {
     bool count = false;
     bool cp932 = false;
     bool seed = false;
+    bool top = false;
 };
 
 // The options and operands of one command line.
@@ -37,6 +40,7 @@ struct Options {
     bool count = false;
     bool cp932 = false;
     std::optional<std::uint32_t> seed;
+    std::size_t top = 0;  // 0: no limit
     std::vector<std::string> operands;
 };
 

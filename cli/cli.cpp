@@ -27,6 +27,8 @@ constexpr Command kCommands[] = {
     {"check", {}, true, RunCheck},
     {"random", {.seed = true}, true, RunRandom},
     {"shuffle", {.seed = true}, true, RunShuffle},
+    {"rank", {.top = true}, true, RunRank},
+    {"read", {}, true, RunRead},
 };
 
 int Dispatch(const std::vector<std::string>& args, std::istream& in, std::ostream& out) {
@@ -87,15 +89,23 @@ std::string HelpText() {
            "                                   and where, for each phrase\n"
            "  random N... [--seed S]           N random basic hiragana (N from 0 to 1000000)\n"
            "  shuffle TEXT... [--seed S]       the letters of each text in a random order\n"
+           "  rank [--top N] PHRASE...         the voicing variants best first, one a line:\n"
+           "                                   variant TAB cost TAB words TAB writing\n"
+           "  read TEXT...                     the reading of each text (kanji and kana) TAB\n"
+           "                                   palindrome or not palindrome\n"
            "\n"
            "  --blank B   the provisional blank letter (default ＿)\n"
            "  --count     print only the number of items (one number per phrase)\n"
            "  --seed S    seed the generator (0 to 4294967295) for a repeatable result\n"
+           "  --top N     print only the N best variants\n"
            "  --          end of options\n"
-           "  --version   print the version and exit\n"
-           "With several phrases, variants and fill end each list with an empty line.\n"
+           "  --version   print the version and exit
+"
+           "With several phrases, variants, fill and rank end each list with an empty line.
+"
            "Exit status: 0 done, 1 check found an invalid phrase, 2 bad input, 3 the output\n"
-           "could not be written.\n";
+           "could not be written, 4 the dictionary cannot be opened (rank and read need\n"
+           "MeCab's NAIST dictionary: the packages mecab-naist-jdic and libmecab2).\n";
 }
 
 int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
@@ -106,6 +116,10 @@ int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostr
     } catch (const BadInput& e) {
         err << kProgram << ": " << e.what() << '\n';
         return kExitBadInput;
+    } catch (const NoDictionary& e) {
+        out.flush();
+        err << kProgram << ": " << e.what() << '\n';
+        return kExitNoDictionary;
     } catch (const std::exception& e) {
         out.flush();
         err << kProgram << ": " << e.what() << '\n';

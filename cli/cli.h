@@ -14,6 +14,7 @@ enum ExitStatus : int {
     kExitInvalidPhrase = 1,  // check: at least one phrase fails the rules
     kExitBadInput = 2,       // bad command line or input; one line on the error stream
     kExitOutputFailed = 3,   // the output could not be written
+    kExitNoDictionary = 4,   // rank, read: the dictionary cannot be opened
 };
 
 // Runs the command line args (without the program name), reading texts from in when

@@ -3,6 +3,7 @@
 // The commands of miramo-cli, each writing its results through a buffered output.
 
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,5 +63,15 @@ int RunCheck(const Options& options, const std::vector<Input>& inputs, Output& o
 int RunRandom(const Options& options, const std::vector<Input>& inputs, Output& out);
 // Writes each text shuffled.
 int RunShuffle(const Options& options, const std::vector<Input>& inputs, Output& out);
+// Writes the voicing variants of each phrase best first, with their words and writing.
+int RunRank(const Options& options, const std::vector<Input>& inputs, Output& out);
+// Writes the reading of each text and whether it reads the same backwards.
+int RunRead(const Options& options, const std::vector<Input>& inputs, Output& out);
+
+// The dictionary cannot be opened: reported in one line, exit status 4.
+class NoDictionary : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 }  // namespace miramo::cli

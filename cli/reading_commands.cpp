@@ -1,0 +1,59 @@
+// rank and read: the commands that need the dictionary.
+
+#include <cstdlib>
+
+#include "cli.h"
+#include "commands.h"
+#include "reading.h"
+
+namespace miramo::cli {
+
+namespace {
+
+// Returns the reader of the dictionary, or throws NoDictionary.
+std::unique_ptr<reading::Reader> OpenReader() {
+    std::string error;
+    std::unique_ptr<reading::Reader> reader =
+        reading::Reader::Open(reading::DictionaryFolder(), error);
+    if (!reader) {
+        throw NoDictionary(error + " (install " + reading::kDictionaryPackages + ")");
+    }
+    return reader;
+}
+
+}  // namespace
+
+int RunRank(const Options& options, const std::vector<Input>& inputs, Output& out) {
+    const std::vector<engine::Text> phrases = DecodeAll(inputs, true, "phrase");
+    const std::unique_ptr<reading::Reader> reader = OpenReader();
+    for (const engine::Text& phrase : phrases) {
+        reader->Rank(phrase, options.top, [&out](const reading::Reading& ranked) {
+            const std::string cost = std::to_string(ranked.cost);
+            out.Line(ranked.phrase + u'\t' + engine::Text(cost.begin(), cost.end()) + u'\t' +
+                     reading::JoinReadings(ranked.words) + u'\t' +
+                     reading::JoinWritings(ranked.words));
+        });
+        if (phrases.size() > 1) {
+            out.Bytes("\n");
+        }
+    }
+    return kExitOk;
+}
+
+int RunRead(const Options&, const std::vector<Input>& inputs, Output& out) {
+    const std::vector<engine::Text> texts = DecodeAll(inputs, true, "text");
+    const std::unique_ptr<reading::Reader> reader = OpenReader();
+    for (const engine::Text& text : texts) {
+        const std::optional<engine::Text> reading = reader->ReadText(text);
+        if (!reading) {
+            throw NoDictionary("the analyser cannot start on " +
+                               std::string(reading::DictionaryFolder()) + " (install " +
+                               reading::kDictionaryPackages + ")");
+        }
+        out.Line(*reading +
+                 (reading::ReadsBackwards(*reading) ? u"\tpalindrome" : u"\tnot palindrome"));
+    }
+    return kExitOk;
+}
+
+}  // namespace miramo::cli

@@ -1,0 +1,426 @@
+// The dictionary's binary files: sys.dic holds a header, a double array from the
+// written form of every word to its tokens, the tokens, and their feature texts;
+// matrix.bin holds the connection costs between right and left attributes.
+
+#include "dictionary.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+#include "letter_index.h"
+#include "text_codec.h"
+
+namespace miramo::reading {
+
+// A file mapped read-only for the life of the object.
+class MappedFile {
+public:
+    // Maps path; returns false with errno set when it cannot.
+    bool Map(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return false;
+        }
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || info.st_size <= 0) {
+            ::close(fd);
+            return false;
+        }
+        size_ = static_cast<std::size_t>(info.st_size);
+        void* data = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        ::close(fd);
+        if (data == MAP_FAILED) {
+            size_ = 0;
+            return false;
+        }
+        data_ = static_cast<const char*>(data);
+        return true;
+    }
+    ~MappedFile() {
+        if (data_ != nullptr) {
+            ::munmap(const_cast<char*>(data_), size_);
+        }
+    }
+    const char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+namespace {
+
+constexpr std::uint32_t kDictionaryMagic = 0xef718f77u;
+constexpr std::uint32_t kDictionaryVersion = 102;
+constexpr std::size_t kHeaderSize = 10 * 4 + 32;
+constexpr int kReadingField = 7;
+constexpr std::size_t kMaxReading = 32;
+constexpr std::uint64_t kHashStart = 1469598103934665603ull;
+
+constexpr std::uint64_t HashStep(std::uint64_t hash, char16_t letter) {
+    return (hash ^ letter) * 1099511628211ull;
+}
+
+std::uint32_t ReadU32(const char* at) {
+    std::uint32_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+// Returns field k of a comma-separated feature text (empty when it has fewer).
+std::string_view Field(std::string_view feature, int k) {
+    std::size_t from = 0;
+    for (int i = 0; i < k; ++i) {
+        const std::size_t comma = feature.find(',', from);
+        if (comma == std::string_view::npos) {
+            return {};
+        }
+        from = comma + 1;
+    }
+    const std::size_t to = feature.find(',', from);
+    return feature.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from);
+}
+
+// Appends the reading bytes (UTF-8 kana) to pool in hiragana; false when it holds
+// anything but kana and the long-vowel mark.
+bool AppendKanaReading(std::string_view bytes, std::u16string& pool) {
+    if (bytes.empty() || bytes.size() % 3 != 0) {
+        return false;
+    }
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const auto b0 = static_cast<unsigned char>(bytes[i]);
+        const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
+        const auto b2 = static_cast<unsigned char>(bytes[i + 2]);
+        if ((b0 & 0xF0) != 0xE0) {
+            return false;
+        }
+        char16_t letter =
+            static_cast<char16_t>(((b0 & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F));
+        if (letter >= 0x30A1 && letter <= 0x30F6) {
+            letter = static_cast<char16_t>(letter - 0x60);
+        } else if (!(letter >= 0x3041 && letter <= 0x3096) && letter != 0x30FC) {
+            return false;
+        }
+        pool += letter;
+    }
+    return true;
+}
+
+// The first fields of a feature text: part of speech (0 to 3), conjugation type and
+// form (4, 5), base form (6), reading (7).
+struct Fields {
+    static constexpr int kCount = 8;
+    std::string_view field[kCount];
+};
+
+// Splits feature at its commas in one pass; returns false when it has too few fields.
+bool Split(const char* at, const char* end, Fields& fields) {
+    for (int k = 0; k < Fields::kCount; ++k) {
+        const char* from = at;
+        while (at < end && *at != ',' && *at != '\0') {
+            ++at;
+        }
+        fields.field[k] = std::string_view(from, static_cast<std::size_t>(at - from));
+        if (k + 1 < Fields::kCount) {
+            if (at >= end || *at != ',') {
+                return false;
+            }
+            ++at;
+        }
+    }
+    return true;
+}
+
+// Returns the kWord... bits of a word from its feature fields, or false when the
+// word is written with letters outside Japanese script (symbols, Latin, Greek),
+// which no reading of a kana phrase should ever show.
+bool Classify(const Fields& fields, std::uint8_t& flags) {
+    const std::string_view kind = fields.field[0];
+    if (kind == "記号") {
+        return false;
+    }
+    flags = fields.field[1] == "固有名詞" ? kWordProperNoun : 0;
+    if (fields.field[5] == "連用タ接続") {
+        const std::string_view type = fields.field[4];
+        const bool voiced = type.find("ガ行") != std::string_view::npos ||
+                            type.find("ナ行") != std::string_view::npos ||
+                            type.find("バ行") != std::string_view::npos ||
+                            type.find("マ行") != std::string_view::npos;
+        flags |= voiced ? kWordTakesDa : kWordTakesTa;
+    }
+    const std::string_view base = fields.field[6];
+    if ((kind == "助動詞" && (base == "た" || base == "だ")) ||
+        (kind == "助詞" && (base == "て" || base == "で" || base == "たり" || base == "だり"))) {
+        flags |= kWordTaEnding;
+    }
+    for (std::size_t i = 0; i < base.size(); i += 3) {
+        const auto b0 = static_cast<unsigned char>(base[i]);
+        if (b0 < 0xE0 || b0 >= 0xF0 || i + 2 >= base.size()) {
+            return false;
+        }
+        const char16_t letter = static_cast<char16_t>(
+            ((b0 & 0x0F) << 12) | ((static_cast<unsigned char>(base[i + 1]) & 0x3F) << 6) |
+            (static_cast<unsigned char>(base[i + 2]) & 0x3F));
+        const bool kana = (letter >= 0x3041 && letter <= 0x30FF) || letter == 0x3005;
+        const bool kanji =
+            (letter >= 0x3400 && letter <= 0x9FFF) || (letter >= 0xF900 && letter <= 0xFAFF);
+        if (!kana && !kanji) {
+            return false;
+        }
+        if (kanji) {
+            flags |= kWordKanji;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::uint64_t KeyHash(std::u16string_view key) {
+    std::uint64_t hash = kHashStart;
+    for (char16_t letter : key) {
+        hash = HashStep(hash, letter);
+    }
+    return hash;
+}
+
+Text ToHiragana(std::u16string_view text) {
+    Text out(text);
+    for (char16_t& letter : out) {
+        if (letter >= 0x30A1 && letter <= 0x30F6) {
+            letter = static_cast<char16_t>(letter - 0x60);
+        }
+    }
+    return out;
+}
+
+std::unique_ptr<Dictionary> Dictionary::Open(const std::string& folder, std::string& error) {
+    std::unique_ptr<Dictionary> dictionary(new Dictionary());
+    if (!dictionary->Load(folder, error)) {
+        return nullptr;
+    }
+    dictionary->BuildIndex();
+    return dictionary;
+}
+
+Dictionary::~Dictionary() = default;
+
+bool Dictionary::Load(const std::string& folder, std::string& error) {
+    sys_ = std::make_unique<MappedFile>();
+    matrix_ = std::make_unique<MappedFile>();
+    const std::string sysPath = folder + "/sys.dic";
+    const std::string matrixPath = folder + "/matrix.bin";
+    if (!sys_->Map(sysPath)) {
+        error = "cannot read " + sysPath + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!matrix_->Map(matrixPath)) {
+        error = "cannot read " + matrixPath + ": " + std::strerror(errno);
+        return false;
+    }
+    const char* head = sys_->data();
+    const std::size_t size = sys_->size();
+    if (size < kHeaderSize || (ReadU32(head) ^ kDictionaryMagic) != size ||
+        ReadU32(head + 4) != kDictionaryVersion) {
+        error = sysPath + " is not a dictionary this program can read";
+        return false;
+    }
+    const std::uint32_t lexicon = ReadU32(head + 12);
+    const std::uint32_t arrayBytes = ReadU32(head + 24);
+    const std::uint32_t tokenBytes = ReadU32(head + 28);
+    const std::uint32_t featureBytes = ReadU32(head + 32);
+    const std::string_view charset(head + 40);
+    if (kHeaderSize + std::size_t{arrayBytes} + tokenBytes + featureBytes != size ||
+        tokenBytes != lexicon * sizeof(Token) ||
+        (charset != "UTF-8" && charset != "utf-8" && charset != "utf8" && charset != "UTF8")) {
+        error = sysPath + " is not a UTF-8 dictionary this program can read";
+        return false;
+    }
+    const char* at = head + kHeaderSize;
+    units_ = {reinterpret_cast<const Unit*>(at), arrayBytes / sizeof(Unit)};
+    at += arrayBytes;
+    tokens_ = {reinterpret_cast<const Token*>(at), lexicon};
+    at += tokenBytes;
+    features_ = {at, featureBytes};
+
+    if (matrix_->size() < 4) {
+        error = matrixPath + " is too short";
+        return false;
+    }
+    std::uint16_t sizes[2];
+    std::memcpy(sizes, matrix_->data(), sizeof sizes);
+    leftSize_ = sizes[0];
+    rightSize_ = sizes[1];
+    if (matrix_->size() != 4 + std::size_t{leftSize_} * rightSize_ * 2) {
+        error = matrixPath + " does not match its own size";
+        return false;
+    }
+    costs_ = {reinterpret_cast<const std::int16_t*>(matrix_->data() + 4),
+              std::size_t{leftSize_} * rightSize_};
+    return true;
+}
+
+void Dictionary::BuildIndex() {
+    struct Keyed {
+        std::uint64_t hash;
+        Entry entry;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(tokens_.size());
+    pool_.reserve(tokens_.size() * 5);
+    const char* const features = features_.data();
+    const char* const featuresEnd = features + features_.size();
+    Fields fields;
+    for (std::uint32_t t = 0; t < tokens_.size(); ++t) {
+        if (tokens_[t].feature >= features_.size() ||
+            !Split(features + tokens_[t].feature, featuresEnd, fields)) {
+            continue;
+        }
+        std::uint8_t flags = 0;
+        if (!Classify(fields, flags)) {
+            continue;
+        }
+        const std::string_view reading = fields.field[kReadingField];
+        const std::size_t offset = pool_.size();
+        if (reading.size() > kMaxReading * 3 || !AppendKanaReading(reading, pool_)) {
+            pool_.resize(offset);
+            continue;
+        }
+        const std::size_t length = pool_.size() - offset;
+        std::uint64_t hash = kHashStart;
+        for (std::size_t i = offset; i < pool_.size(); ++i) {
+            hash = HashStep(hash, engine::detail::kCycleBase(pool_[i]));
+        }
+        keyed.push_back(
+            {hash,
+             {t, static_cast<std::uint32_t>(offset), static_cast<std::uint16_t>(length), flags}});
+        maxReading_ = std::max(maxReading_, length);
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.entry.token < b.entry.token;
+    });
+    hashes_.reserve(keyed.size());
+    entries_.reserve(keyed.size());
+    for (const Keyed& k : keyed) {
+        hashes_.push_back(k.hash);
+        entries_.push_back(k.entry);
+    }
+}
+
+std::vector<Entry> Dictionary::Lookup(std::u16string_view key) const {
+    std::vector<Entry> found;
+    const std::uint64_t hash = KeyHash(key);
+    auto [from, to] = std::equal_range(hashes_.begin(), hashes_.end(), hash);
+    for (auto it = from; it != to; ++it) {
+        const Entry& entry = entries_[static_cast<std::size_t>(it - hashes_.begin())];
+        if (entry.length != key.size()) {
+            continue;
+        }
+        const std::u16string_view reading = ReadingOf(entry);
+        bool same = true;
+        for (std::size_t i = 0; i < key.size() && same; ++i) {
+            same = engine::detail::kCycleBase(reading[i]) == key[i];
+        }
+        if (same) {
+            found.push_back(entry);
+        }
+    }
+    return found;
+}
+
+std::u16string_view Dictionary::ReadingOf(const Entry& entry) const {
+    return std::u16string_view(pool_).substr(entry.reading, entry.length);
+}
+
+int Dictionary::Connection(std::uint16_t prev, std::uint16_t next) const {
+    if (prev >= leftSize_ || next >= rightSize_) {
+        return 0;
+    }
+    return costs_[prev + std::size_t{leftSize_} * next];
+}
+
+std::string_view Dictionary::Feature(std::uint32_t token) const {
+    const std::size_t from = tokens_[token].feature;
+    if (from >= features_.size()) {
+        return {};
+    }
+    const std::size_t end = features_.find('\0', from);
+    return features_.substr(from,
+                            end == std::string_view::npos ? std::string_view::npos : end - from);
+}
+
+std::string_view Dictionary::FeatureField(std::uint32_t token, int k) const {
+    return Field(Feature(token), k);
+}
+
+std::int64_t Dictionary::ExactMatch(std::string_view key) const {
+    if (units_.empty()) {
+        return -1;
+    }
+    std::int64_t b = units_[0].base;
+    for (char c : key) {
+        const std::int64_t p = b + static_cast<unsigned char>(c) + 1;
+        if (p < 0 || static_cast<std::size_t>(p) >= units_.size() ||
+            static_cast<std::int64_t>(units_[p].check) != b) {
+            return -1;
+        }
+        b = units_[p].base;
+    }
+    if (b < 0 || static_cast<std::size_t>(b) >= units_.size()) {
+        return -1;
+    }
+    const std::int32_t n = units_[b].base;
+    if (static_cast<std::int64_t>(units_[b].check) == b && n < 0) {
+        return -static_cast<std::int64_t>(n) - 1;
+    }
+    return -1;
+}
+
+Text Dictionary::Writing(std::uint32_t token) const {
+    // The double array maps written forms to tokens, not back; so try the forms the
+    // word may have (its base form, its stem with the inflected ending of its reading,
+    // its reading in either script) and keep the one whose tokens include this one.
+    const auto holds = [this, token](const std::string& form) {
+        const std::int64_t value = ExactMatch(form);
+        if (value < 0) {
+            return false;
+        }
+        const std::uint64_t first = static_cast<std::uint64_t>(value) >> 8;
+        const std::uint64_t count = static_cast<std::uint64_t>(value) & 0xFF;
+        return token >= first && token < first + count;
+    };
+    const std::string base(FeatureField(token, 6));
+    if (holds(base)) {
+        return FromUtf8(base);
+    }
+    const Text reading = ToHiragana(FromUtf8(FeatureField(token, kReadingField)));
+    Text stem = FromUtf8(base);
+    while (!stem.empty() && stem.back() >= 0x3041 && stem.back() <= 0x3096) {
+        stem.pop_back();
+    }
+    for (std::size_t j = 0; j <= reading.size(); ++j) {
+        const std::string form = ToUtf8(stem + reading.substr(reading.size() - j));
+        if (holds(form)) {
+            return FromUtf8(form);
+        }
+    }
+    Text katakana = reading;
+    for (char16_t& letter : katakana) {
+        if (letter >= 0x3041 && letter <= 0x3096) {
+            letter = static_cast<char16_t>(letter + 0x60);
+        }
+    }
+    if (holds(ToUtf8(katakana))) {
+        return katakana;
+    }
+    return base.empty() || base == "*" ? reading : FromUtf8(base);
+}
+
+}  // namespace miramo::reading

@@ -1,0 +1,108 @@
+#pragma once
+
+// The binary files of a MeCab dictionary folder (sys.dic and matrix.bin), mapped
+// read-only, with an index of its words by reading. The index is keyed by the
+// reading reduced to the bases of the voicing cycles, so that one lookup finds
+// every word that some voicing variant of a stretch of a phrase could spell.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine.h"
+
+namespace miramo::reading {
+
+using engine::Text;
+
+// One word of the dictionary: its connection attributes and its own cost.
+struct Token {
+    std::uint16_t left;
+    std::uint16_t right;
+    std::uint16_t partOfSpeech;
+    std::int16_t cost;
+    std::uint32_t feature;
+    std::uint32_t compound;
+};
+
+// One index entry: a word and its reading in hiragana.
+struct Entry {
+    std::uint32_t token;
+    std::uint32_t reading;  // offset into the reading pool
+    std::uint16_t length;   // letters of the reading
+    std::uint8_t flags;     // the kWord... bits
+};
+
+// What the index knows about a word besides its reading.
+inline constexpr std::uint8_t kWordProperNoun = 1;  // a name of a person, place or group
+inline constexpr std::uint8_t kWordKanji = 2;       // its base form is written with kanji
+// A verb stem that takes た and て after it (書い, 待っ) or だ and で (住ん, 泳い).
+inline constexpr std::uint8_t kWordTakesTa = 4;
+inline constexpr std::uint8_t kWordTakesDa = 8;
+// た, だ, て, で, たり, だり: the endings that follow such a stem.
+inline constexpr std::uint8_t kWordTaEnding = 16;
+
+class MappedFile;
+
+class Dictionary {
+public:
+    // Returns the dictionary of folder, or null with a message in error.
+    static std::unique_ptr<Dictionary> Open(const std::string& folder, std::string& error);
+    ~Dictionary();
+    Dictionary(const Dictionary&) = delete;
+    Dictionary& operator=(const Dictionary&) = delete;
+
+    // Returns the entries whose reading reduces to the cycle bases in key (key already reduced).
+    std::vector<Entry> Lookup(std::u16string_view key) const;
+    // Returns the reading of entry in hiragana.
+    std::u16string_view ReadingOf(const Entry& entry) const;
+    // Returns the word of index token.
+    const Token& TokenAt(std::uint32_t token) const { return tokens_[token]; }
+    // Returns the cost of a word with left attribute next after one with right attribute prev.
+    int Connection(std::uint16_t prev, std::uint16_t next) const;
+    // Returns the comma-separated feature text of token (part of speech, base form, reading ...).
+    std::string_view Feature(std::uint32_t token) const;
+    // Returns field k of the feature text of token.
+    std::string_view FeatureField(std::uint32_t token, int k) const;
+    // Returns how token is written (its surface form) in UTF-16.
+    Text Writing(std::uint32_t token) const;
+    // Returns the longest reading in the index.
+    std::size_t MaxReading() const { return maxReading_; }
+
+private:
+    Dictionary() = default;
+    bool Load(const std::string& folder, std::string& error);
+    void BuildIndex();
+    // Returns the value stored for key in the double array (the first token << 8 | count), or -1.
+    std::int64_t ExactMatch(std::string_view key) const;
+
+    struct Unit {
+        std::int32_t base;
+        std::uint32_t check;
+    };
+
+    std::unique_ptr<MappedFile> sys_;
+    std::unique_ptr<MappedFile> matrix_;
+    std::span<const Unit> units_;
+    std::span<const Token> tokens_;
+    std::string_view features_;
+    std::span<const std::int16_t> costs_;
+    std::uint16_t leftSize_ = 0;
+    std::uint16_t rightSize_ = 0;
+
+    std::vector<std::uint64_t> hashes_;  // sorted; same order as entries_
+    std::vector<Entry> entries_;
+    std::u16string pool_;
+    std::size_t maxReading_ = 0;
+};
+
+// Returns the hash of a text reduced to cycle bases (the index key).
+std::uint64_t KeyHash(std::u16string_view key);
+
+// Returns text with katakana turned into hiragana, small and large kept apart.
+Text ToHiragana(std::u16string_view text);
+
+}  // namespace miramo::reading

@@ -1,0 +1,259 @@
+// The variant lattice and its best-first search. The search is A* over partial
+// paths with the exact cheapest cost from each node to the end as its estimate, so
+// complete paths come out cheapest first. Partial paths that reach the same place
+// with the same right attribute and the same letters so far have the same future:
+// only the first (cheapest) of them goes on, so every variant comes out once.
+
+#include "lattice.h"
+
+#include <algorithm>
+#include <queue>
+#include <unordered_set>
+
+#include "letter_index.h"
+
+namespace miramo::reading::detail {
+
+namespace {
+
+constexpr std::u16string_view kVoiced = u"がぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽ";
+
+// Returns whether letter is one of the letters of the cycle of base.
+bool InCycle(char16_t letter, char16_t base) {
+    char16_t c = base;
+    for (int i = 0; i < 3; ++i) {
+        if (c == letter) {
+            return true;
+        }
+        c = engine::detail::kSuccessor(c);
+    }
+    return false;
+}
+
+std::uint64_t Mix(std::uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ull;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebull;
+    x ^= x >> 31;
+    return x;
+}
+
+std::uint64_t Extend(std::uint64_t hash, std::u16string_view letters) {
+    for (char16_t letter : letters) {
+        hash = (hash ^ letter) * 1099511628211ull;
+    }
+    return hash;
+}
+
+}  // namespace
+
+int CycleDigit(char16_t letter) {
+    char16_t c = engine::detail::kCycleBase(letter);
+    for (int digit = 0; digit < 3; ++digit) {
+        if (c == letter) {
+            return digit;
+        }
+        c = engine::detail::kSuccessor(c);
+    }
+    return 0;
+}
+
+int Lattice::Connect(const Node& prev, const Node& next) const {
+    if (prev.right == kNoAttribute || next.left == kNoAttribute) {
+        return 0;
+    }
+    int cost = dictionary_.Connection(prev.right, next.left);
+    if ((next.flags & kWordTaEnding) != 0 && (prev.flags & (kWordTakesTa | kWordTakesDa)) != 0) {
+        const bool voiced = kVoiced.find(pool_[next.letters]) != std::u16string_view::npos;
+        if (voiced != ((prev.flags & kWordTakesDa) != 0)) {
+            cost += weights_.wrongEnding;
+        }
+    }
+    return cost;
+}
+
+void Lattice::Add(Node node, std::u16string_view letters) {
+    node.letters = static_cast<std::uint32_t>(pool_.size());
+    pool_ += letters;
+    nodes_.push_back(node);
+}
+
+Lattice::Lattice(const Dictionary& dictionary, const Text& phrase, bool exact,
+                 const Weights& weights)
+    : dictionary_(dictionary), weights_(weights), length_(phrase.size()) {
+    const Text written = ToHiragana(phrase);
+    const Text base = engine::NormalizeVoicing(phrase);
+    const auto fits = [&](char16_t letter, std::size_t at) {
+        return exact ? letter == written[at] : InCycle(letter, base[at]);
+    };
+    const auto prior = [&](std::u16string_view letters) {
+        int cost = 0;
+        for (char16_t letter : letters) {
+            if (kVoiced.find(letter) != std::u16string_view::npos) {
+                cost += weights.voicedLetter;
+            }
+        }
+        return cost;
+    };
+
+    Add({0, 0, 0, 0, 0, kNoToken, kNoToken, 0, 0, 0}, {});
+    bos_ = 0;
+    const std::size_t maxLength = dictionary.MaxReading();
+    for (std::size_t start = 0; start < length_; ++start) {
+        for (std::size_t length = 1; length <= maxLength && start + length <= length_; ++length) {
+            const std::size_t first = nodes_.size();
+            for (const Entry& entry :
+                 dictionary.Lookup(std::u16string_view(base).substr(start, length))) {
+                const std::u16string_view reading = dictionary.ReadingOf(entry);
+                bool ok = true;
+                for (std::size_t i = 0; i < length && ok; ++i) {
+                    ok = fits(reading[i], start + i);
+                }
+                if (!ok) {
+                    continue;
+                }
+                const Token& token = dictionary.TokenAt(entry.token);
+                const int cost = token.cost + prior(reading) + weights.word +
+                                 ((entry.flags & kWordProperNoun) != 0 ? weights.properNoun : 0);
+                const int writingScore =
+                    cost - ((entry.flags & kWordKanji) != 0 ? weights.kanjiWriting : 0);
+                // A homophone with the same attributes is only ever as good as the cheapest.
+                bool merged = false;
+                for (std::size_t k = first; k < nodes_.size() && !merged; ++k) {
+                    Node& other = nodes_[k];
+                    if (other.left == token.left && other.right == token.right &&
+                        (other.flags | kWordKanji) == (entry.flags | kWordKanji) &&
+                        LettersOf(other) == reading) {
+                        merged = true;
+                        if (cost < other.cost) {
+                            other.cost = cost;
+                            other.token = entry.token;
+                        }
+                        if (writingScore < other.writingScore) {
+                            other.writingScore = writingScore;
+                            other.writing = entry.token;
+                        }
+                    }
+                }
+                if (!merged) {
+                    Add({static_cast<std::uint16_t>(start),
+                         static_cast<std::uint16_t>(start + length), token.left, token.right, cost,
+                         entry.token, entry.token, writingScore, 0, entry.flags},
+                        reading);
+                }
+            }
+        }
+        // A lone letter for every letter the position may hold, so that a path always exists.
+        const char16_t first = exact ? written[start] : base[start];
+        char16_t letter = first;
+        do {
+            const char16_t one[1] = {letter};
+            Add({static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(start + 1),
+                 kNoAttribute, kNoAttribute,
+                 weights.unknownLetter + prior(std::u16string_view(one, 1)), kNoToken, kNoToken, 0,
+                 0, 0},
+                std::u16string_view(one, 1));
+            letter = engine::detail::kSuccessor(letter);
+        } while (!exact && letter != first && InCycle(letter, first));
+    }
+    eos_ = static_cast<std::uint32_t>(nodes_.size());
+    Add({static_cast<std::uint16_t>(length_), static_cast<std::uint16_t>(length_), 0, 0, 0,
+         kNoToken, kNoToken, 0, 0, 0},
+        {});
+
+    startingAt_.assign(length_ + 1, {});
+    for (std::uint32_t i = 1; i < nodes_.size(); ++i) {
+        startingAt_[nodes_[i].start].push_back(i);
+    }
+    // The cheapest cost from each node's end to the end of the phrase, latest ends first.
+    toEnd_.assign(nodes_.size(), kUnreachable);
+    toEnd_[eos_] = 0;
+    std::vector<std::uint32_t> byEnd(nodes_.size());
+    for (std::uint32_t i = 0; i < byEnd.size(); ++i) {
+        byEnd[i] = i;
+    }
+    std::stable_sort(byEnd.begin(), byEnd.end(), [this](std::uint32_t a, std::uint32_t b) {
+        return nodes_[a].end > nodes_[b].end;
+    });
+    for (std::uint32_t i : byEnd) {
+        if (i == eos_) {
+            continue;
+        }
+        const Node& node = nodes_[i];
+        int best = kUnreachable;
+        for (std::uint32_t next : startingAt_[node.end]) {
+            if (toEnd_[next] >= kUnreachable) {
+                continue;
+            }
+            best = std::min(best, Connect(node, nodes_[next]) + nodes_[next].cost + toEnd_[next]);
+        }
+        toEnd_[i] = best;
+    }
+}
+
+bool Lattice::Search(const std::function<bool(Path&&)>& found,
+                     const std::function<bool()>& step) const {
+    struct State {
+        std::uint32_t node;
+        std::uint32_t parent;
+        int cost;
+        std::uint64_t hash;
+    };
+    struct Queued {
+        int estimate;
+        std::uint32_t state;
+        bool operator>(const Queued& other) const {
+            return estimate != other.estimate ? estimate > other.estimate : state > other.state;
+        }
+    };
+    if (toEnd_[bos_] >= kUnreachable) {
+        return true;
+    }
+    std::vector<State> states;
+    std::priority_queue<Queued, std::vector<Queued>, std::greater<>> queue;
+    std::unordered_set<std::uint64_t> settled;
+    states.push_back({bos_, 0, 0, 1469598103934665603ull});
+    queue.push({toEnd_[bos_], 0});
+    std::size_t steps = 0;
+    while (!queue.empty()) {
+        if (++steps % 4096 == 0 && !step()) {
+            return false;
+        }
+        const std::uint32_t index = queue.top().state;
+        queue.pop();
+        const State state = states[index];
+        const Node& node = nodes_[state.node];
+        const std::uint64_t key =
+            Mix(state.hash ^ Mix((std::uint64_t{node.end} << 16) | node.right));
+        if (!settled.insert(key).second) {
+            continue;
+        }
+        if (state.node == eos_) {
+            Path path{{}, state.cost, {}};
+            for (std::uint32_t at = state.parent; at != 0; at = states[at].parent) {
+                path.nodes.push_back(states[at].node);
+            }
+            std::reverse(path.nodes.begin(), path.nodes.end());
+            for (std::uint32_t n : path.nodes) {
+                path.variant += LettersOf(nodes_[n]);
+            }
+            if (!found(std::move(path))) {
+                return true;
+            }
+            continue;
+        }
+        for (std::uint32_t next : startingAt_[node.end]) {
+            if (toEnd_[next] >= kUnreachable) {
+                continue;
+            }
+            const Node& to = nodes_[next];
+            const int cost = state.cost + Connect(node, to) + to.cost;
+            states.push_back({next, index, cost, Extend(state.hash, LettersOf(to))});
+            queue.push({cost + toEnd_[next], static_cast<std::uint32_t>(states.size() - 1)});
+        }
+    }
+    return true;
+}
+
+}  // namespace miramo::reading::detail

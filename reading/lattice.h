@@ -1,0 +1,81 @@
+#pragma once
+
+// The lattice of a phrase: every dictionary word that some voicing variant of a
+// stretch of the phrase spells (or, read exactly, that the stretch spells as
+// written), a lone-letter fallback at every position, and a best-first search for
+// the cheapest paths, one per distinct variant.
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "dictionary.h"
+#include "reading.h"
+
+namespace miramo::reading::detail {
+
+using Weights = RankWeights;
+
+struct Node {
+    std::uint16_t start;
+    std::uint16_t end;
+    std::uint16_t left;
+    std::uint16_t right;
+    std::int32_t cost;
+    std::uint32_t token;    // kNoToken for a lone letter, BOS and EOS
+    std::uint32_t writing;  // the homophone whose writing is shown
+    std::int32_t writingScore;
+    std::uint32_t letters;  // offset of the node's letters in the lattice's pool
+    std::uint8_t flags;     // the dictionary's kWord... bits
+};
+
+inline constexpr std::uint32_t kNoToken = std::numeric_limits<std::uint32_t>::max();
+inline constexpr std::uint16_t kNoAttribute = std::numeric_limits<std::uint16_t>::max();
+inline constexpr int kUnreachable = std::numeric_limits<int>::max() / 4;
+
+class Lattice {
+public:
+    // Builds the lattice of phrase; exact keeps every letter as written.
+    Lattice(const Dictionary& dictionary, const Text& phrase, bool exact,
+            const Weights& weights = {});
+
+    // One complete path: the variant it spells, its cost and its words' nodes.
+    struct Path {
+        Text variant;
+        int cost;
+        std::vector<std::uint32_t> nodes;
+    };
+
+    // Calls found for the cheapest path of each distinct variant, cheapest first, until
+    // it returns false or the variants run out; calls step every few thousand steps
+    // and ends (returning false) when step returns false.
+    bool Search(const std::function<bool(Path&&)>& found, const std::function<bool()>& step) const;
+
+    const Weights& weights() const { return weights_; }
+    const Node& NodeAt(std::uint32_t i) const { return nodes_[i]; }
+    std::u16string_view LettersOf(const Node& node) const {
+        return std::u16string_view(pool_).substr(node.letters, node.end - node.start);
+    }
+    std::size_t NodeCount() const { return nodes_.size(); }
+
+private:
+    // Returns the cost of next right after prev.
+    int Connect(const Node& prev, const Node& next) const;
+    void Add(Node node, std::u16string_view letters);
+
+    const Dictionary& dictionary_;
+    Weights weights_;
+    std::size_t length_;
+    std::vector<Node> nodes_;
+    std::u16string pool_;
+    std::vector<std::vector<std::uint32_t>> startingAt_;  // node indexes by start, EOS last
+    std::vector<int> toEnd_;                              // cheapest cost from a node's end on
+    std::uint32_t bos_ = 0;
+    std::uint32_t eos_ = 0;
+};
+
+// Returns the letter's place in its voicing cycle (0 for the base).
+int CycleDigit(char16_t letter);
+
+}  // namespace miramo::reading::detail

@@ -1,0 +1,215 @@
+// The reader: the dictionary, the ranking of variants and the analyser for texts
+// with kanji.
+
+#include "reading.h"
+
+#include <mecab.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "dictionary.h"
+#include "lattice.h"
+#include "odometer.h"
+#include "text_codec.h"
+
+namespace miramo::reading {
+
+namespace {
+
+constexpr std::u16string_view kWordSeparator = u"／";
+
+Text Join(const std::vector<Word>& words, Text Word::*part) {
+    Text joined;
+    for (const Word& word : words) {
+        if (!joined.empty()) {
+            joined += kWordSeparator;
+        }
+        joined += word.*part;
+    }
+    return joined;
+}
+
+// Returns whether a comes before b in the variants' own (counting) order.
+bool CountsBefore(const Text& a, const Text& b) {
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const int da = detail::CycleDigit(a[i]);
+        const int db = detail::CycleDigit(b[i]);
+        if (da != db) {
+            return da < db;
+        }
+    }
+    return false;
+}
+
+Reading ToReading(const Dictionary& dictionary, const detail::Lattice& lattice,
+                  detail::Lattice::Path&& path) {
+    Reading reading{std::move(path.variant), path.cost, {}};
+    for (std::uint32_t n : path.nodes) {
+        const detail::Node& node = lattice.NodeAt(n);
+        Word word;
+        word.reading = Text(lattice.LettersOf(node));
+        word.known = node.token != detail::kNoToken;
+        word.writing = word.known ? dictionary.Writing(node.writing) : word.reading;
+        reading.words.push_back(std::move(word));
+    }
+    return reading;
+}
+
+}  // namespace
+
+std::string DictionaryFolder() {
+    const char* folder = std::getenv("MIRAMO_DICTIONARY");
+    return folder != nullptr && *folder != '\0' ? folder : kDefaultDictionaryFolder;
+}
+
+Text JoinReadings(const std::vector<Word>& words) {
+    return Join(words, &Word::reading);
+}
+Text JoinWritings(const std::vector<Word>& words) {
+    return Join(words, &Word::writing);
+}
+
+struct Reader::Analyser {
+    mecab_t* mecab = nullptr;
+    ~Analyser() {
+        if (mecab != nullptr) {
+            mecab_destroy(mecab);
+        }
+    }
+};
+
+std::unique_ptr<Reader> Reader::Open(const std::string& folder, std::string& error) {
+    std::unique_ptr<Reader> reader(new Reader());
+    reader->dictionary_ = Dictionary::Open(folder, error);
+    if (!reader->dictionary_) {
+        return nullptr;
+    }
+    reader->folder_ = folder;
+    return reader;
+}
+
+Reader::~Reader() = default;
+
+Reading Reader::Read(const Text& phrase) const {
+    const detail::Lattice lattice(*dictionary_, phrase, true, weights_);
+    Reading best{phrase, 0, {}};
+    lattice.Search(
+        [&](detail::Lattice::Path&& path) {
+            best = ToReading(*dictionary_, lattice, std::move(path));
+            return false;
+        },
+        [] { return true; });
+    return best;
+}
+
+bool Reader::Rank(const Text& phrase, std::size_t top, const RankedReceiver& receive,
+                  const engine::YieldToUi& yield, const engine::StopRequest& stop) const {
+    const engine::detail::YieldPoint yieldPoint(yield, stop);
+    const detail::Lattice lattice(*dictionary_, phrase, false, weights_);
+    // Variants of equal cost wait here until a dearer one shows that the group is whole.
+    std::vector<detail::Lattice::Path> group;
+    std::size_t delivered = 0;
+    bool full = false;
+    const auto flush = [&] {
+        std::stable_sort(group.begin(), group.end(), [](const auto& a, const auto& b) {
+            return CountsBefore(a.variant, b.variant);
+        });
+        for (auto& path : group) {
+            if (top != 0 && delivered >= top) {
+                full = true;
+                break;
+            }
+            receive(ToReading(*dictionary_, lattice, std::move(path)));
+            ++delivered;
+        }
+        group.clear();
+        full = full || (top != 0 && delivered >= top);
+    };
+    const bool finished = lattice.Search(
+        [&](detail::Lattice::Path&& path) {
+            if (!engine::IsValidPhrase(path.variant)) {
+                return true;
+            }
+            if (!group.empty() && path.cost != group.front().cost) {
+                flush();
+                if (full) {
+                    return false;
+                }
+            }
+            group.push_back(std::move(path));
+            return true;
+        },
+        yieldPoint);
+    if (!finished) {
+        return false;
+    }
+    if (!full) {
+        flush();
+    }
+    return true;
+}
+
+std::vector<Reading> Reader::RankList(const std::vector<Text>& phrases) const {
+    std::vector<Reading> readings;
+    readings.reserve(phrases.size());
+    for (const Text& phrase : phrases) {
+        readings.push_back(Read(phrase));
+    }
+    std::stable_sort(readings.begin(), readings.end(),
+                     [](const Reading& a, const Reading& b) { return a.cost < b.cost; });
+    return readings;
+}
+
+std::optional<Text> Reader::ReadText(const Text& text) const {
+    if (!analyser_) {
+        auto analyser = std::make_unique<Analyser>();
+        // The folder is named outright, and no resource file is read, so the system's
+        // default dictionary does not matter.
+        const std::string args = "-r /dev/null -d " + folder_;
+        analyser->mecab = mecab_new2(args.c_str());
+        if (analyser->mecab == nullptr) {
+            return std::nullopt;
+        }
+        analyser_ = std::move(analyser);
+    }
+    const std::string bytes = ToUtf8(text);
+    const mecab_node_t* node = mecab_sparse_tonode2(analyser_->mecab, bytes.data(), bytes.size());
+    if (node == nullptr) {
+        return std::nullopt;
+    }
+    Text reading;
+    for (; node != nullptr; node = node->next) {
+        if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE) {
+            continue;
+        }
+        const std::string_view feature(node->feature);
+        std::size_t from = 0;
+        for (int i = 0; i < 7 && from != std::string_view::npos; ++i) {
+            from = feature.find(',', from);
+            from = from == std::string_view::npos ? from : from + 1;
+        }
+        std::string_view field;
+        if (from != std::string_view::npos) {
+            field = feature.substr(from, feature.find(',', from) - from);
+        }
+        if (node->stat == MECAB_NOR_NODE && !field.empty() && field != "*") {
+            reading += ToHiragana(FromUtf8(field));
+        } else {
+            reading += ToHiragana(FromUtf8(std::string_view(node->surface, node->length)));
+        }
+    }
+    return reading;
+}
+
+bool ReadsBackwards(const Text& text) {
+    Text letters;
+    for (char16_t letter : engine::NormalizeVoicing(ToHiragana(text))) {
+        if (letter >= 0x3041 && letter <= 0x3096) {
+            letters += letter;
+        }
+    }
+    return !letters.empty() && std::equal(letters.begin(), letters.end(), letters.rbegin());
+}
+
+}  // namespace miramo::reading

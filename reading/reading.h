@@ -1,0 +1,102 @@
+#pragma once
+
+// Reading kana phrases with a Japanese dictionary: the best split of a phrase into
+// words with their usual writing, a naturalness cost, and the voicing variants of a
+// candidate ranked best first. No GUI toolkit; the dictionary is MeCab's NAIST
+// dictionary, opened by its own folder.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine.h"
+
+namespace miramo::reading {
+
+using engine::Text;
+
+class Dictionary;
+
+// The dictionary folder used when none is named.
+inline constexpr const char* kDefaultDictionaryFolder = "/var/lib/mecab/dic/naist-jdic";
+// Returns the dictionary folder: $MIRAMO_DICTIONARY when set, else the default.
+std::string DictionaryFolder();
+// The Debian packages that bring the dictionary and its library.
+inline constexpr const char* kDictionaryPackages = "mecab-naist-jdic, libmecab2";
+
+// One word of a reading: how it sounds in the phrase and how it is usually written.
+struct Word {
+    Text reading;
+    Text writing;
+    bool known = true;  // false: no dictionary word, the letter stands alone
+};
+
+// A phrase read as words, with its cost (lower reads better).
+struct Reading {
+    Text phrase;
+    int cost = 0;
+    std::vector<Word> words;
+};
+
+// Returns the words joined by "／" (the readings, or the writings).
+Text JoinReadings(const std::vector<Word>& words);
+Text JoinWritings(const std::vector<Word>& words);
+
+// The costs added to the dictionary's own, tuned on well-known palindromes.
+struct RankWeights {
+    int unknownLetter = 9000;  // a letter that no dictionary word covers
+    int voicedLetter = 200;    // each letter with a voicing mark
+    int word = 1000;           // each word: fewer, longer words read better
+    int properNoun = 500;      // a name: common words read better
+    int wrongEnding = 3000;  // た after 住ん, だ after 書い: an ending voiced against its stem
+    int kanjiWriting = 3000;  // how much dearer a word written in kanji may be and still
+                              // give its writing to the homophones it stands for
+};
+
+// Receives one ranked variant; the order of calls is best first.
+using RankedReceiver = std::function<void(const Reading&)>;
+
+class Reader {
+public:
+    // Returns the reader of the dictionary in folder, or null with a message in error.
+    static std::unique_ptr<Reader> Open(const std::string& folder, std::string& error);
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // Returns phrase (kana as written) split into its best words with their writing.
+    Reading Read(const Text& phrase) const;
+
+    // Delivers at most top voicing variants of phrase that pass IsValidPhrase, best
+    // first (equal costs in the variants' own order); all of them for top 0. Yields
+    // now and then; returns false when stop ended it early.
+    bool Rank(const Text& phrase, std::size_t top, const RankedReceiver& receive,
+              const engine::YieldToUi& yield = {}, const engine::StopRequest& stop = {}) const;
+
+    // Returns the phrases read and sorted best first (a stable sort by cost).
+    std::vector<Reading> RankList(const std::vector<Text>& phrases) const;
+
+    // Returns the reading of text (kanji and kana) in hiragana, or nothing when the
+    // analyser cannot be started.
+    std::optional<Text> ReadText(const Text& text) const;
+
+    const Dictionary& dictionary() const { return *dictionary_; }
+    const RankWeights& weights() const { return weights_; }
+    void SetWeights(const RankWeights& weights) { weights_ = weights; }
+
+private:
+    Reader() = default;
+    std::unique_ptr<Dictionary> dictionary_;
+    std::string folder_;
+    RankWeights weights_;
+    struct Analyser;
+    mutable std::unique_ptr<Analyser> analyser_;
+};
+
+// Returns whether text reads the same backwards, voicing marks and small kana aside.
+bool ReadsBackwards(const Text& text);
+
+}  // namespace miramo::reading
