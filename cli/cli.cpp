@@ -105,7 +105,7 @@ std::string HelpText() {
 "
            "Exit status: 0 done, 1 check found an invalid phrase, 2 bad input, 3 the output\n"
            "could not be written, 4 the dictionary cannot be opened (rank and read need\n"
-           "MeCab's NAIST dictionary: the packages mecab-naist-jdic and libmecab2).\n";
+           "MeCab's NAIST dictionary, from the package mecab-naist-jdic).\n";
 }
 
 int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,

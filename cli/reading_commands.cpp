@@ -16,7 +16,8 @@ std::unique_ptr<reading::Reader> OpenReader() {
     std::unique_ptr<reading::Reader> reader =
         reading::Reader::Open(reading::DictionaryFolder(), error);
     if (!reader) {
-        throw NoDictionary(error + " (install " + reading::kDictionaryPackages + ")");
+        throw NoDictionary(error + " (the package " + reading::kDictionaryPackage +
+                           " brings the dictionary)");
     }
     return reader;
 }
@@ -46,9 +47,9 @@ int RunRead(const Options&, const std::vector<Input>& inputs, Output& out) {
     for (const engine::Text& text : texts) {
         const std::optional<engine::Text> reading = reader->ReadText(text);
         if (!reading) {
-            throw NoDictionary("the analyser cannot start on " +
-                               std::string(reading::DictionaryFolder()) + " (install " +
-                               reading::kDictionaryPackages + ")");
+            throw NoDictionary("MeCab cannot start with the dictionary in " +
+                               reading::DictionaryFolder() + " (the package " +
+                               reading::kDictionaryPackage + " brings it)");
         }
         out.Line(*reading +
                  (reading::ReadsBackwards(*reading) ? u"\tpalindrome" : u"\tnot palindrome"));

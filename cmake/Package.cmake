@@ -31,8 +31,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded as plugins: the X11 and Wayland platform integration, and the SVG icon engine
 # that draws the program's icon; Qt's Japanese texts (buttons, file dialogs).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n")
-# The fonts the windows ask for; native Wayland windows; the Documents folder.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, qt6-wayland, xdg-user-dirs")
+# The fonts the windows ask for; native Wayland windows; the Documents folder; the
+# dictionary that ranks the variants by real words.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, qt6-wayland, xdg-user-dirs, mecab-naist-jdic")
 # Japanese input: fcitx5 with Mozc and its Qt 6 module, or IBus with Mozc.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fcitx5-mozc, fcitx5-frontend-qt6, ibus-mozc")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

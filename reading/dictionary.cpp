@@ -147,6 +147,9 @@ bool Classify(const Fields& fields, std::uint8_t& flags) {
         return false;
     }
     flags = fields.field[1] == "固有名詞" ? kWordProperNoun : 0;
+    if (fields.field[1] == "数") {
+        flags |= kWordNumeral;
+    }
     if (fields.field[5] == "連用タ接続") {
         const std::string_view type = fields.field[4];
         const bool voiced = type.find("ガ行") != std::string_view::npos ||

@@ -44,6 +44,7 @@ inline constexpr std::uint8_t kWordTakesTa = 4;
 inline constexpr std::uint8_t kWordTakesDa = 8;
 // た, だ, て, で, たり, だり: the endings that follow such a stem.
 inline constexpr std::uint8_t kWordTaEnding = 16;
+inline constexpr std::uint8_t kWordNumeral = 32;  // 五, 百: a number read alone
 
 class MappedFile;
 

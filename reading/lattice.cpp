@@ -115,7 +115,8 @@ Lattice::Lattice(const Dictionary& dictionary, const Text& phrase, bool exact,
                 }
                 const Token& token = dictionary.TokenAt(entry.token);
                 const int cost = token.cost + prior(reading) + weights.word +
-                                 ((entry.flags & kWordProperNoun) != 0 ? weights.properNoun : 0);
+                                 ((entry.flags & kWordProperNoun) != 0 ? weights.properNoun : 0) +
+                                 ((entry.flags & kWordNumeral) != 0 ? weights.numeral : 0);
                 const int writingScore =
                     cost - ((entry.flags & kWordKanji) != 0 ? weights.kanjiWriting : 0);
                 // A homophone with the same attributes is only ever as good as the cheapest.

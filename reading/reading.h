@@ -24,8 +24,8 @@ class Dictionary;
 inline constexpr const char* kDefaultDictionaryFolder = "/var/lib/mecab/dic/naist-jdic";
 // Returns the dictionary folder: $MIRAMO_DICTIONARY when set, else the default.
 std::string DictionaryFolder();
-// The Debian packages that bring the dictionary and its library.
-inline constexpr const char* kDictionaryPackages = "mecab-naist-jdic, libmecab2";
+// The Debian package that brings the dictionary.
+inline constexpr const char* kDictionaryPackage = "mecab-naist-jdic";
 
 // One word of a reading: how it sounds in the phrase and how it is usually written.
 struct Word {
@@ -50,6 +50,7 @@ struct RankWeights {
     int unknownLetter = 9000;  // a letter that no dictionary word covers
     int voicedLetter = 200;    // each letter with a voicing mark
     int word = 1000;           // each word: fewer, longer words read better
+    int numeral = 1000;        // a number: seldom what a kana phrase means
     int properNoun = 500;      // a name: common words read better
     int wrongEnding = 3000;  // た after 住ん, だ after 書い: an ending voiced against its stem
     int kanjiWriting = 3000;  // how much dearer a word written in kanji may be and still
