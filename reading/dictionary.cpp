@@ -163,6 +163,7 @@ bool Classify(const Fields& fields, std::uint8_t& flags) {
         (kind == "助詞" && (base == "て" || base == "で" || base == "たり" || base == "だり"))) {
         flags |= kWordTaEnding;
     }
+    bool allKanji = true;
     for (std::size_t i = 0; i < base.size(); i += 3) {
         const auto b0 = static_cast<unsigned char>(base[i]);
         if (b0 < 0xE0 || b0 >= 0xF0 || i + 2 >= base.size()) {
@@ -180,6 +181,10 @@ bool Classify(const Fields& fields, std::uint8_t& flags) {
         if (kanji) {
             flags |= kWordKanji;
         }
+        allKanji = allKanji && kanji;
+    }
+    if (allKanji && !base.empty()) {
+        flags |= kWordAllKanji;
     }
     return true;
 }

@@ -45,6 +45,7 @@ inline constexpr std::uint8_t kWordTakesDa = 8;
 // た, だ, て, で, たり, だり: the endings that follow such a stem.
 inline constexpr std::uint8_t kWordTaEnding = 16;
 inline constexpr std::uint8_t kWordNumeral = 32;  // 五, 百: a number read alone
+inline constexpr std::uint8_t kWordAllKanji = 64;  // its base form is kanji only (竹薮, not 竹やぶ)
 
 class MappedFile;
 

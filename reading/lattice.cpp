@@ -16,6 +16,9 @@ namespace miramo::reading::detail {
 
 namespace {
 
+// The bits that only choose a word's writing; homophones differing in them are merged.
+constexpr std::uint8_t kWritingBits = kWordKanji | kWordAllKanji;
+
 constexpr std::u16string_view kVoiced = u"がぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽ";
 
 // Returns whether letter is one of the letters of the cycle of base.
@@ -118,13 +121,14 @@ Lattice::Lattice(const Dictionary& dictionary, const Text& phrase, bool exact,
                                  ((entry.flags & kWordProperNoun) != 0 ? weights.properNoun : 0) +
                                  ((entry.flags & kWordNumeral) != 0 ? weights.numeral : 0);
                 const int writingScore =
-                    cost - ((entry.flags & kWordKanji) != 0 ? weights.kanjiWriting : 0);
+                    cost - ((entry.flags & kWordKanji) != 0 ? weights.kanjiWriting : 0) -
+                    ((entry.flags & kWordAllKanji) != 0 ? 1 : 0);
                 // A homophone with the same attributes is only ever as good as the cheapest.
                 bool merged = false;
                 for (std::size_t k = first; k < nodes_.size() && !merged; ++k) {
                     Node& other = nodes_[k];
                     if (other.left == token.left && other.right == token.right &&
-                        (other.flags | kWordKanji) == (entry.flags | kWordKanji) &&
+                        (other.flags | kWritingBits) == (entry.flags | kWritingBits) &&
                         LettersOf(other) == reading) {
                         merged = true;
                         if (cost < other.cost) {

@@ -1,0 +1,128 @@
+// rank and read: the commands that need the dictionary, run in-process.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli.h"
+#include "reading.h"
+
+namespace miramo::cli {
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Result RunCli(const std::vector<std::string>& args, const std::string& input = "") {
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    Result result;
+    result.status = RunCommand(args, in, out, err);
+    result.out = out.str();
+    result.err = err.str();
+    return result;
+}
+
+bool HaveDictionary() {
+    return std::filesystem::exists(reading::DictionaryFolder() + "/sys.dic");
+}
+
+// Sets $MIRAMO_DICTIONARY for the life of the object.
+class DictionaryFolderSet {
+public:
+    explicit DictionaryFolderSet(const char* folder) {
+        if (const char* old = std::getenv("MIRAMO_DICTIONARY")) {
+            old_ = old;
+        }
+        ::setenv("MIRAMO_DICTIONARY", folder, 1);
+    }
+    ~DictionaryFolderSet() {
+        if (old_.empty()) {
+            ::unsetenv("MIRAMO_DICTIONARY");
+        } else {
+            ::setenv("MIRAMO_DICTIONARY", old_.c_str(), 1);
+        }
+    }
+
+private:
+    std::string old_;
+};
+
+TEST(MiramoCliRank, PrintsVariantCostWordsAndWritingBestFirst) {
+    if (!HaveDictionary()) {
+        GTEST_SKIP() << "the dictionary (package mecab-naist-jdic) is not installed";
+    }
+    const Result r = RunCli({"rank", "--top", "2", "しんふんし", "たけやふやけた"});
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    std::istringstream lines(r.out);
+    std::vector<std::string> got;
+    for (std::string line; std::getline(lines, line);) {
+        got.push_back(line);
+    }
+    ASSERT_EQ(got.size(), 6u) << r.out;
+    EXPECT_EQ(got[0].substr(0, got[0].find('\t')), "しんぶんし");
+    EXPECT_NE(got[0].find("\tしんぶんし\t新聞紙"), std::string::npos) << got[0];
+    EXPECT_EQ(got[2], "");
+    EXPECT_EQ(got[3].rfind("たけやぶやけた\t", 0), 0u) << got[3];
+    EXPECT_NE(got[3].find("／"), std::string::npos) << "words are separated by ／";
+    EXPECT_EQ(got[5], "");
+    // Each line: four fields, the second a whole number.
+    for (const std::string& line : {got[0], got[1], got[3], got[4]}) {
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 3) << line;
+        const std::string cost = line.substr(line.find('\t') + 1);
+        EXPECT_NE(cost.find_first_of("0123456789"), std::string::npos);
+    }
+    // Without --top every valid variant, one phrase without an empty line after it.
+    const Result all = RunCli({"rank", "しんぶんし"});
+    EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 12) << all.out;
+}
+
+TEST(MiramoCliRead, PrintsTheReadingAndWhetherItReadsBackwards) {
+    if (!HaveDictionary()) {
+        GTEST_SKIP() << "the dictionary (package mecab-naist-jdic) is not installed";
+    }
+    const Result r = RunCli({"read"}, "竹藪焼けた\n今日はいい天気\n");
+    EXPECT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_EQ(r.out, "たけやぶやけた\tpalindrome\nきょうはいいてんき\tnot palindrome\n");
+}
+
+TEST(MiramoCliRank, BadInputIsStatusTwoEvenWithoutTheDictionary) {
+    const DictionaryFolderSet missing("/nonexistent/naist-jdic");
+    const std::vector<std::string> cases[] = {
+        {"rank", ""},
+        {"rank", "--top", "0", "たけ"},
+        {"rank", "--top", "x", "たけ"},
+        {"rank", "--count"},
+        {"read", "\xFF"},
+        {"read", "--top", "1", "竹"},
+    };
+    for (const auto& args : cases) {
+        const Result r = RunCli(args);
+        EXPECT_EQ(r.status, kExitBadInput) << args[1];
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("miramo-cli: ", 0), 0u) << r.err;
+    }
+}
+
+TEST(MiramoCliRank, MissingDictionaryIsStatusFourNamingThePackage) {
+    const DictionaryFolderSet missing("/nonexistent/naist-jdic");
+    for (const char* command : {"rank", "read"}) {
+        const Result r = RunCli({command, "たけ"});
+        EXPECT_EQ(r.status, kExitNoDictionary) << command;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("mecab-naist-jdic"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+}  // namespace
+}  // namespace miramo::cli
