@@ -120,20 +120,19 @@ struct Fields {
     std::string_view field[kCount];
 };
 
-// Splits feature at its commas in one pass; returns false when it has too few fields.
+// Splits the feature text at at (ending at its NUL, or at end) at its commas;
+// returns false when it has too few fields.
 bool Split(const char* at, const char* end, Fields& fields) {
+    const void* nul = std::memchr(at, '\0', static_cast<std::size_t>(end - at));
+    const char* const stop = nul != nullptr ? static_cast<const char*>(nul) : end;
     for (int k = 0; k < Fields::kCount; ++k) {
-        const char* from = at;
-        while (at < end && *at != ',' && *at != '\0') {
-            ++at;
+        const void* comma = std::memchr(at, ',', static_cast<std::size_t>(stop - at));
+        const char* const to = comma != nullptr ? static_cast<const char*>(comma) : stop;
+        fields.field[k] = std::string_view(at, static_cast<std::size_t>(to - at));
+        if (k + 1 < Fields::kCount && to == stop) {
+            return false;
         }
-        fields.field[k] = std::string_view(from, static_cast<std::size_t>(at - from));
-        if (k + 1 < Fields::kCount) {
-            if (at >= end || *at != ',') {
-                return false;
-            }
-            ++at;
-        }
+        at = to + 1;
     }
     return true;
 }
@@ -311,30 +310,40 @@ void Dictionary::BuildIndex() {
              {t, static_cast<std::uint32_t>(offset), static_cast<std::uint16_t>(length), flags}});
         maxReading_ = std::max(maxReading_, length);
     }
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        return a.hash != b.hash ? a.hash < b.hash : a.entry.token < b.entry.token;
-    });
-    hashes_.reserve(keyed.size());
-    entries_.reserve(keyed.size());
+    // A counting sort into buckets by the hash's top bits, in token order within each.
+    bucketStart_.assign(kBuckets + 1, 0);
     for (const Keyed& k : keyed) {
-        hashes_.push_back(k.hash);
-        entries_.push_back(k.entry);
+        ++bucketStart_[Bucket(k.hash) + 1];
+    }
+    for (std::size_t b = 0; b < kBuckets; ++b) {
+        bucketStart_[b + 1] += bucketStart_[b];
+    }
+    hashes_.resize(keyed.size());
+    entries_.resize(keyed.size());
+    std::vector<std::uint32_t> next(bucketStart_.begin(), bucketStart_.end() - 1);
+    for (const Keyed& k : keyed) {
+        const std::uint32_t at = next[Bucket(k.hash)]++;
+        hashes_[at] = k.hash;
+        entries_[at] = k.entry;
     }
 }
 
 std::vector<Entry> Dictionary::Lookup(std::u16string_view key) const {
     std::vector<Entry> found;
     const std::uint64_t hash = KeyHash(key);
-    auto [from, to] = std::equal_range(hashes_.begin(), hashes_.end(), hash);
-    for (auto it = from; it != to; ++it) {
-        const Entry& entry = entries_[static_cast<std::size_t>(it - hashes_.begin())];
+    const std::size_t bucket = Bucket(hash);
+    for (std::size_t i = bucketStart_[bucket]; i < bucketStart_[bucket + 1]; ++i) {
+        if (hashes_[i] != hash) {
+            continue;
+        }
+        const Entry& entry = entries_[i];
         if (entry.length != key.size()) {
             continue;
         }
         const std::u16string_view reading = ReadingOf(entry);
         bool same = true;
-        for (std::size_t i = 0; i < key.size() && same; ++i) {
-            same = engine::detail::kCycleBase(reading[i]) == key[i];
+        for (std::size_t k = 0; k < key.size() && same; ++k) {
+            same = engine::detail::kCycleBase(reading[k]) == key[k];
         }
         if (same) {
             found.push_back(entry);

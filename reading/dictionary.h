@@ -95,7 +95,14 @@ private:
     std::uint16_t leftSize_ = 0;
     std::uint16_t rightSize_ = 0;
 
-    std::vector<std::uint64_t> hashes_;  // sorted; same order as entries_
+    static constexpr int kBucketBits = 19;
+    static constexpr std::size_t kBuckets = std::size_t{1} << kBucketBits;
+    static std::size_t Bucket(std::uint64_t hash) { return hash >> (64 - kBucketBits); }
+
+    // The entries grouped by the top bits of their key's hash; a bucket's entries lie
+    // from bucketStart_[b] to bucketStart_[b + 1].
+    std::vector<std::uint32_t> bucketStart_;
+    std::vector<std::uint64_t> hashes_;
     std::vector<Entry> entries_;
     std::u16string pool_;
     std::size_t maxReading_ = 0;
