@@ -71,6 +71,22 @@ void BM_RankTop30Odd(benchmark::State& state) {
 }
 BENCHMARK(BM_RankTop30Odd)->Unit(benchmark::kMillisecond);
 
+// The whole best-first view of 531441 variants: every variant ranked.
+void BM_RankEveryOdd(benchmark::State& state) {
+    const Reader* reader = SharedReader();
+    if (reader == nullptr) {
+        state.SkipWithError("no dictionary");
+        return;
+    }
+    Reader::RankedList list;
+    for (auto _ : state) {
+        reader->RankEvery(u"はひふへほははほへふひは", list);
+        benchmark::DoNotOptimize(list.order.data());
+    }
+    state.counters["variants"] = static_cast<double>(list.size());
+}
+BENCHMARK(BM_RankEveryOdd)->Unit(benchmark::kMillisecond);
+
 // The 72 fillings of たけ＿けた, read and sorted best first, as the blank list ranks them.
 void BM_RankFillings(benchmark::State& state) {
     const Reader* reader = SharedReader();

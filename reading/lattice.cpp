@@ -86,7 +86,8 @@ Lattice::Lattice(const Dictionary& dictionary, const Text& phrase, bool exact,
                  const Weights& weights)
     : dictionary_(dictionary), weights_(weights), length_(phrase.size()) {
     const Text written = ToHiragana(phrase);
-    const Text base = engine::NormalizeVoicing(phrase);
+    base_ = engine::NormalizeVoicing(phrase);
+    const Text& base = base_;
     const auto fits = [&](char16_t letter, std::size_t at) {
         return exact ? letter == written[at] : InCycle(letter, base[at]);
     };
@@ -259,6 +260,74 @@ bool Lattice::Search(const std::function<bool(Path&&)>& found,
         }
     }
     return true;
+}
+
+bool Lattice::ScoreEvery(const std::function<void(std::u16string_view, int)>& scored,
+                         const std::function<bool()>& step) const {
+    // A walk over the variants in counting order, one position after the other. At
+    // each position, the nodes that end there and agree with the letters chosen so
+    // far get their cheapest cost from the start; a branch shares the columns of its
+    // prefix with its siblings, so each column is computed once per prefix.
+    const Text& base = base_;
+    std::vector<std::vector<std::uint32_t>> endingAt(length_ + 1);
+    for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
+        if (i != eos_) {
+            endingAt[nodes_[i].end].push_back(i);
+        }
+    }
+    std::vector<int> best(nodes_.size(), kUnreachable);
+    best[bos_] = 0;
+    Text variant(length_, u'\0');
+    std::size_t leaves = 0;
+    const auto& rules = engine::detail::kPhraseRules;
+
+    // Returns false when step asked to stop.
+    std::function<bool(std::size_t)> walk = [&](std::size_t at) -> bool {
+        if (at == length_) {
+            int cost = kUnreachable;
+            for (std::uint32_t n : endingAt[length_]) {
+                if (best[n] < kUnreachable) {
+                    cost = std::min(cost, best[n] + Connect(nodes_[n], nodes_[eos_]));
+                }
+            }
+            scored(variant, cost);
+            return ++leaves % 1024 != 0 || step();
+        }
+        const char16_t first = base[at];
+        char16_t letter = first;
+        do {
+            const bool allowed =
+                at == 0 ? !rules.IsBadInitial(letter)
+                        : !rules.Forbidden(rules.ClassOf(variant[at - 1]), rules.ClassOf(letter));
+            if (allowed) {
+                variant[at] = letter;
+                for (std::uint32_t n : endingAt[at + 1]) {
+                    const Node& node = nodes_[n];
+                    best[n] = kUnreachable;
+                    if (LettersOf(node) !=
+                        std::u16string_view(variant).substr(node.start, node.end - node.start)) {
+                        continue;
+                    }
+                    int cheapest = kUnreachable;
+                    for (std::uint32_t prev : endingAt[node.start]) {
+                        if (best[prev] < kUnreachable) {
+                            cheapest =
+                                std::min(cheapest, best[prev] + Connect(nodes_[prev], node));
+                        }
+                    }
+                    if (cheapest < kUnreachable) {
+                        best[n] = cheapest + node.cost;
+                    }
+                }
+                if (!walk(at + 1)) {
+                    return false;
+                }
+            }
+            letter = engine::detail::kSuccessor(letter);
+        } while (letter != first && InCycle(letter, first));
+        return true;
+    };
+    return length_ == 0 || walk(0);
 }
 
 }  // namespace miramo::reading::detail

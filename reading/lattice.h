@@ -52,6 +52,12 @@ public:
     // and ends (returning false) when step returns false.
     bool Search(const std::function<bool(Path&&)>& found, const std::function<bool()>& step) const;
 
+    // Calls scored with the letters and the cheapest cost of every variant that obeys
+    // the kana rules, in counting order; calls step every thousand variants and ends
+    // (returning false) when step returns false.
+    bool ScoreEvery(const std::function<void(std::u16string_view, int)>& scored,
+                    const std::function<bool()>& step) const;
+
     const Weights& weights() const { return weights_; }
     const Node& NodeAt(std::uint32_t i) const { return nodes_[i]; }
     std::u16string_view LettersOf(const Node& node) const {
@@ -67,6 +73,7 @@ private:
     const Dictionary& dictionary_;
     Weights weights_;
     std::size_t length_;
+    Text base_;  // the phrase's letters reduced to their cycle bases
     std::vector<Node> nodes_;
     std::u16string pool_;
     std::vector<std::vector<std::uint32_t>> startingAt_;  // node indexes by start, EOS last

@@ -150,6 +150,26 @@ bool Reader::Rank(const Text& phrase, std::size_t top, const RankedReceiver& rec
     return true;
 }
 
+bool Reader::RankEvery(const Text& phrase, RankedList& list, const engine::YieldToUi& yield,
+                       const engine::StopRequest& stop) const {
+    const engine::detail::YieldPoint yieldPoint(yield, stop);
+    const detail::Lattice lattice(*dictionary_, phrase, false, weights_);
+    list = RankedList{};
+    list.length = phrase.size();
+    const bool finished = lattice.ScoreEvery(
+        [&list](std::u16string_view variant, int cost) {
+            list.order.emplace_back(cost, static_cast<std::uint32_t>(list.order.size()));
+            list.letters += variant;
+        },
+        yieldPoint);
+    if (!finished) {
+        return false;
+    }
+    // Equal costs keep the counting order, which the variant numbers follow.
+    std::sort(list.order.begin(), list.order.end());
+    return true;
+}
+
 std::vector<Reading> Reader::RankList(const std::vector<Text>& phrases) const {
     std::vector<Reading> readings;
     readings.reserve(phrases.size());

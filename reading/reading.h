@@ -6,10 +6,12 @@
 // dictionary, opened by its own folder.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine.h"
@@ -76,6 +78,27 @@ public:
     // now and then; returns false when stop ended it early.
     bool Rank(const Text& phrase, std::size_t top, const RankedReceiver& receive,
               const engine::YieldToUi& yield = {}, const engine::StopRequest& stop = {}) const;
+
+    // Every valid voicing variant of a phrase with its cost, best first.
+    struct RankedList {
+        std::size_t length = 0;  // letters per variant
+        std::u16string letters;  // the variants end to end, in counting order
+        std::vector<std::pair<int, std::uint32_t>> order;  // cost and variant, best first
+
+        std::size_t size() const { return order.size(); }
+        // Returns the letters of the variant ranked at place i (0 is the best).
+        std::u16string_view variant(std::size_t i) const {
+            return std::u16string_view(letters).substr(order[i].second * length, length);
+        }
+        int cost(std::size_t i) const { return order[i].first; }
+    };
+
+    // Ranks every valid voicing variant of phrase (the same order as Rank with top 0,
+    // but without a search per variant: each variant's cost comes from the costs of
+    // its prefix). Yields now and then; returns false, with list unfinished, when stop
+    // ended it.
+    bool RankEvery(const Text& phrase, RankedList& list, const engine::YieldToUi& yield = {},
+                   const engine::StopRequest& stop = {}) const;
 
     // Returns the phrases read and sorted best first (a stable sort by cost).
     std::vector<Reading> RankList(const std::vector<Text>& phrases) const;

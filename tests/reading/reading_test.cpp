@@ -111,6 +111,25 @@ TEST(RankVariants, DeliversEachValidVariantOnceCheapestFirstTiesInCountingOrder)
     }
 }
 
+TEST(RankVariants, RankingEveryVariantAtOnceAgreesWithTheSearch) {
+    MIRAMO_NEED_DICTIONARY(reader);
+    for (const Text phrase : {u"しんふんし", u"よるよ", u"たけやふやけた", u"たけ＿けた", u"ヲッャ",
+                              u"ごのごねごのご", u"ん"}) {
+        const std::vector<Reading> searched = RankAll(*reader, phrase);
+        Reader::RankedList every;
+        ASSERT_TRUE(reader->RankEvery(phrase, every));
+        ASSERT_EQ(every.size(), searched.size()) << Utf8(phrase);
+        for (std::size_t i = 0; i < every.size(); ++i) {
+            EXPECT_EQ(every.variant(i), searched[i].phrase) << Utf8(phrase) << " place " << i;
+            EXPECT_EQ(every.cost(i), searched[i].cost) << Utf8(phrase) << " place " << i;
+        }
+    }
+    int yields = 0;
+    Reader::RankedList stopped;
+    EXPECT_FALSE(reader->RankEvery(u"はひふへほははほへふひは", stopped, [&yields] { ++yields; },
+                                   [&yields] { return yields >= 2; }));
+}
+
 TEST(RankVariants, TopGivesTheHeadOfTheFullRanking) {
     MIRAMO_NEED_DICTIONARY(reader);
     for (const Text phrase : {u"たけやふやけた", u"しんぶんし", u"ははかはは"}) {
