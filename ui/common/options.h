@@ -24,6 +24,10 @@ struct Options {
     bool CloseQuery = false;
     // Store placement and options at exit (else erase them).
     bool SaveStatus = false;
+    // Show the variation lists best first by how well they read (else in their own order).
+    bool ReadingOrder = false;
+    // A recorded palindrome gets its writing with kanji in the last field (else it stays empty).
+    bool RecordWriting = false;
 
     // Returns the palindrome file used when none is set.
     static QString DefaultFileName();

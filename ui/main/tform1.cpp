@@ -27,11 +27,13 @@
 #include "candidatebutton.h"
 #include "cp932validator.h"
 #include "identity.h"
+#include "readingservice.h"
 #include "variantlistmodel.h"
 
 namespace miramo::ui {
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent), reading_(std::make_unique<ReadingService>()) {
     BuildLayout();
     BuildMenus();
     BindControls();
@@ -97,6 +99,7 @@ void TForm1::FormCreate() {
     LoadSettings();
 
     PlaceListBox1();
+    SetUpReading();
     if (Options.FileName.trimmed().isEmpty()) {
         Options.FileName = ui::Options::DefaultFileName();
     }

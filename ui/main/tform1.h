@@ -10,12 +10,15 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "candidatebutton.h"
 #include "engine.h"
 #include "options.h"
 
 class QAction;
+class QCheckBox;
 class QCloseEvent;
 class QContextMenuEvent;
 class QGroupBox;
@@ -32,6 +35,10 @@ class QStatusBar;
 class QTabWidget;
 class QTimer;
 
+namespace miramo::reading {
+class Reader;
+}
+
 namespace miramo::ui {
 
 class TForm2;
@@ -40,6 +47,8 @@ class TForm4;
 class TForm5;
 class VariantListModel;
 struct PartsCommandContext;
+class ReadingService;
+class UiYield;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -88,6 +97,12 @@ public:
     // Key is the typed character; Enter arrives as QChar(13).
     void ListBox0KeyPress(QChar Key);
     void PageControl1Change();
+
+    // --- Handlers of the reading order (tform1_reading.cpp) ----------------------
+    // Shows both lists best first (よく読める順) or in their own order.
+    void CheckBox1Click();
+    // Turns the writing in recorded palindromes on or off.
+    void RecordWriting1Click();
 
     // --- Handlers of the palindrome file (tform1_logfile.cpp) --------------------
     void ListBox1DblClick();
@@ -154,6 +169,7 @@ public:
     QWidget* TabSheet1 = nullptr;
     QListWidget* ListBox0 = nullptr;
     QListView* ListBox1 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;             // "よく読める順": both lists best first
     VariantListModel* ListBox1Items = nullptr;  // ListBox1's model
     QTimer* Timer1 = nullptr;
 
@@ -167,6 +183,7 @@ public:
     QAction* Exit1 = nullptr;
     QMenu* Option1 = nullptr;
     QAction* Setting1 = nullptr;
+    QAction* RecordWriting1 = nullptr;  // "記録に書き方も入れる"
     QAction* N5 = nullptr;
     QAction* Logfile1 = nullptr;
     QMenu* ToolMenu1 = nullptr;
@@ -233,6 +250,20 @@ private:
     // Fills ListBox1 with the voicing variants of CurrentPhrase; returns false
     // when a newer action stopped it.
     bool FillVoicingList();
+    // Applies the reading options to their controls and says when the dictionary is missing.
+    void SetUpReading();
+    // Returns the reader when the lists are to be ranked (opening the dictionary at
+    // its first use while yield runs); null for the lists' own order.
+    const reading::Reader* RankingReader(UiYield& yield);
+    // Fills ListBox1 best first; returns false when a newer action stopped it.
+    bool RankVoicingList(const reading::Reader& reader, const std::function<bool()>& current,
+                         UiYield& yield);
+    // Sorts ListBox0's fillings best first, each shown with its writing.
+    void RankBlankList(const reading::Reader& reader);
+    // Refills the active list in the order now chosen.
+    void RefillActiveList();
+    // Returns phrase written with kanji, or an empty string without the dictionary.
+    QString WritingOf(const QString& phrase);
     // Makes page index the active one without running PageControl1Change.
     void ShowPage(int index);
     // Sets Edit1's text when it differs from the current one.
@@ -241,6 +272,7 @@ private:
     static void SetBold(QPushButton* button, bool bold);
 
     engine::RandomSource random_;
+    std::unique_ptr<ReadingService> reading_;
     // Counts the actions that own the lists (candidate clicks, input changes,
     // closing); a running expansion ends at its next yield once it changes.
     std::uint64_t listsGeneration_ = 0;

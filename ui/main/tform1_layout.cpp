@@ -1,6 +1,7 @@
 // The main window's control tree: the input side on the left, the variation side
 // on the right, the status bar at the bottom.
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -170,6 +171,12 @@ void TForm1::BuildLayout() {
     auto* variations = new QVBoxLayout(GroupBox3);
     variations->setContentsMargins(3, 3, 3, 3);
     right->addWidget(GroupBox3);
+
+    // The order of both lists: their own, or best first by how well they read.
+    CheckBox1 = new QCheckBox(QStringLiteral("よく読める順(&Y)"), GroupBox3);
+    CheckBox1->setToolTip(
+        QStringLiteral("辞書にある言葉として自然に読めるものから順に並べ、漢字の書き方を添えます"));
+    variations->addWidget(CheckBox1);
 
     PageControl1 = new QTabWidget(GroupBox3);
     PageControl1->setAttribute(Qt::WA_Hover);  // tabs highlight under the mouse

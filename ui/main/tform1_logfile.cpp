@@ -29,7 +29,8 @@ void TForm1::ListBox1DblClick() {
     }
     Option1->menuAction()->setEnabled(false);
     Form4->showEditor();
-    Form4->addRecord(RecordLine(QDateTime::currentDateTime(), phrase));
+    // The last field stays empty unless the user asked for the writing there.
+    Form4->addRecord(RecordLine(QDateTime::currentDateTime(), phrase) + WritingOf(phrase));
 }
 
 void TForm1::ListBox1KeyPress(QChar Key) {

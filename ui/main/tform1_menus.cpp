@@ -39,6 +39,8 @@ void TForm1::BuildMenus() {
 
     Option1 = bar->addMenu(QStringLiteral("オプション(&O)"));
     Setting1 = AddItem(Option1, QStringLiteral("オプション設定(&S)"));
+    RecordWriting1 = AddItem(Option1, QStringLiteral("記録に漢字の書き方も入れる(&W)"));
+    RecordWriting1->setCheckable(true);
     N5 = Option1->addSeparator();
     Logfile1 = AddItem(Option1, QStringLiteral("回文ファイルを編集(&E)"),
                        QStringLiteral("蓄積ファイルを編集します"));
@@ -88,19 +90,33 @@ void TForm1::BuildMenus() {
         QAction* item;
         void (TForm1::*handler)();
     } bindings[] = {
-        {DeskTop1, &TForm1::DeskTop1Click},   {StartUp1, &TForm1::StartUp1Click},
-        {Menu1, &TForm1::Menu1Click},         {Iconize1, &TForm1::Iconize1Click},
-        {Exit1, &TForm1::Exit1Click},         {Setting1, &TForm1::Setting1Click},
-        {Logfile1, &TForm1::Logfile1Click},   {Tool1, &TForm1::Tool1Click},
-        {Tool2, &TForm1::Tool2Click},         {Help2, &TForm1::Help2Click},
-        {About1, &TForm1::About1Click},       {Site1, &TForm1::Site1Click},
-        {Setting2, &TForm1::Setting1Click},   {Edit2, &TForm1::Logfile1Click},
-        {Tomato2, &TForm1::Tool1Click},       {Kesasake2, &TForm1::Tool2Click},
-        {Help4, &TForm1::Help2Click},         {About2, &TForm1::About1Click},
-        {Site2, &TForm1::Site1Click},         {Desktop2, &TForm1::DeskTop1Click},
-        {Startup2, &TForm1::StartUp1Click},   {StartMenu2, &TForm1::Menu1Click},
-        {IconaizeP1, &TForm1::Iconize1Click}, {Exit2, &TForm1::Exit1Click},
-        {Clear1, &TForm1::Clear1Click},       {Exit11, &TForm1::Exit1Click},
+        {DeskTop1, &TForm1::DeskTop1Click},
+        {StartUp1, &TForm1::StartUp1Click},
+        {Menu1, &TForm1::Menu1Click},
+        {Iconize1, &TForm1::Iconize1Click},
+        {Exit1, &TForm1::Exit1Click},
+        {Setting1, &TForm1::Setting1Click},
+        {Logfile1, &TForm1::Logfile1Click},
+        {Tool1, &TForm1::Tool1Click},
+        {Tool2, &TForm1::Tool2Click},
+        {Help2, &TForm1::Help2Click},
+        {About1, &TForm1::About1Click},
+        {Site1, &TForm1::Site1Click},
+        {Setting2, &TForm1::Setting1Click},
+        {Edit2, &TForm1::Logfile1Click},
+        {Tomato2, &TForm1::Tool1Click},
+        {Kesasake2, &TForm1::Tool2Click},
+        {Help4, &TForm1::Help2Click},
+        {About2, &TForm1::About1Click},
+        {Site2, &TForm1::Site1Click},
+        {Desktop2, &TForm1::DeskTop1Click},
+        {Startup2, &TForm1::StartUp1Click},
+        {StartMenu2, &TForm1::Menu1Click},
+        {IconaizeP1, &TForm1::Iconize1Click},
+        {Exit2, &TForm1::Exit1Click},
+        {Clear1, &TForm1::Clear1Click},
+        {Exit11, &TForm1::Exit1Click},
+        {RecordWriting1, &TForm1::RecordWriting1Click},
     };
     for (const auto& b : bindings) {
         connect(b.item, &QAction::triggered, this, b.handler);

@@ -105,6 +105,7 @@ bool TForm1::FillBlankList() {
     const auto current = [this, generation] { return listsGeneration_ == generation; };
 
     ListBox0->clear();
+    ListBox0->setSortingEnabled(true);
     SetListActive(ListBox0, true);
     UiYield yield;
     const bool done = engine::ExpandBlank(
@@ -118,6 +119,12 @@ bool TForm1::FillBlankList() {
     if (!done || !current()) {
         return false;
     }
+    if (const reading::Reader* reader = RankingReader(yield)) {
+        if (!current()) {
+            return false;
+        }
+        RankBlankList(*reader);
+    }
     GroupBox3->setTitle(CountCaption(ListBox0->count()));
     ListBox0->clearSelection();
     return true;
@@ -128,6 +135,7 @@ bool TForm1::FillVoicingList() {
     const auto current = [this, generation] { return listsGeneration_ == generation; };
 
     ListBox1Items->clear();
+    ListBox1Items->setAnnotator({});
     SetListActive(ListBox1, true);
     // The items delivered meanwhile show in one batch once the view has laid out
     // the rows it already had: the whole list stays scrollable as it grows, and no
@@ -137,16 +145,23 @@ bool TForm1::FillVoicingList() {
             ListBox1Items->flush();
         }
     });
+    const reading::Reader* reader = RankingReader(yield);
+    if (!current()) {
+        return false;
+    }
     // A list that reaches the memory budget ends there: the variants listed so far
     // stay, and the user is told how far it got.
-    const bool done = engine::ExpandVoicing(
-        CurrentPhrase.toStdU16String(),
-        [&](const engine::Text& variant) {
-            if (current()) {
-                ListBox1Items->append(variant);
-            }
-        },
-        [&yield] { yield(); }, [this, &current] { return !current() || ListBox1Items->full(); });
+    const bool done = reader != nullptr
+                          ? RankVoicingList(*reader, current, yield)
+                          : engine::ExpandVoicing(
+                                CurrentPhrase.toStdU16String(),
+                                [&](const engine::Text& variant) {
+                                    if (current()) {
+                                        ListBox1Items->append(variant);
+                                    }
+                                },
+                                [&yield] { yield(); },
+                                [this, &current] { return !current() || ListBox1Items->full(); });
     if (!current() || (!done && !ListBox1Items->full())) {
         return false;
     }
@@ -180,7 +195,9 @@ void TForm1::ListBox0DblClick() {
     if (selected.isEmpty() || button == nullptr) {
         return;
     }
-    button->setText(selected.first()->text());
+    // A ranked filling shows its writing beside it; the filling itself is kept apart.
+    const QVariant filling = selected.first()->data(Qt::UserRole);
+    button->setText(filling.isValid() ? filling.toString() : selected.first()->text());
     button->click();
 }
 

@@ -49,7 +49,23 @@ QVariant VariantListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= shown_) {
         return {};
     }
-    return letters(index.row()).toString();
+    if (!annotator_) {
+        return letters(index.row()).toString();
+    }
+    auto note = notes_.find(index.row());
+    if (note == notes_.end()) {
+        note = notes_.emplace(index.row(), annotator_(letters(index.row()))).first;
+    }
+    return note->second.isEmpty()
+               ? letters(index.row()).toString()
+               : letters(index.row()).toString() + QStringLiteral("　") + note->second;
+}
+
+void VariantListModel::setAnnotator(Annotator annotator) {
+    beginResetModel();
+    annotator_ = std::move(annotator);
+    notes_.clear();
+    endResetModel();
 }
 
 std::size_t VariantListModel::bytesUsed() const {
@@ -100,6 +116,7 @@ void VariantListModel::clear() {
     shown_ = 0;
     letterBytes_ = 0;
     full_ = false;
+    notes_.clear();
     endResetModel();
 }
 

@@ -11,8 +11,10 @@
 #include <QString>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace miramo::ui {
@@ -54,6 +56,12 @@ public:
     // without regard to case), or -1.
     int find(const QString& text) const;
 
+    // Returns a note shown beside an item (its words and their writing).
+    using Annotator = std::function<QString(QStringView item)>;
+    // Shows each row with the note annotator gives for it (none when empty). Notes are
+    // made for the rows the view shows, when it first asks, and kept.
+    void setAnnotator(Annotator annotator);
+
     // Letters per block of the store (a longer item gets a block of its own).
     static constexpr std::size_t kBlockLetters = 32 * 1024;
     // What the items may take by default: the variants of a long phrase run into
@@ -80,6 +88,8 @@ private:
     std::size_t letterBytes_ = 0;                      // the blocks' sizes together, in bytes
     std::size_t budgetBytes_ = kDefaultBudgetBytes;
     bool full_ = false;
+    Annotator annotator_;
+    mutable std::unordered_map<int, QString> notes_;  // the notes made so far, by row
 };
 
 }  // namespace miramo::ui

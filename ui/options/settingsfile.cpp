@@ -77,6 +77,10 @@ Options ReadOptions(const platform::ProfileFile& profile, const Options& default
         kMinRandomLength, kMaxRandomLength);
     o.CloseQuery = profile.readBool(kOption, QStringLiteral("CloseQuery"), defaults.CloseQuery);
     o.SaveStatus = profile.readBool(kOption, QStringLiteral("SaveStatus"), defaults.SaveStatus);
+    o.ReadingOrder =
+        profile.readBool(kOption, QStringLiteral("ReadingOrder"), defaults.ReadingOrder);
+    o.RecordWriting =
+        profile.readBool(kOption, QStringLiteral("RecordWriting"), defaults.RecordWriting);
     return o;
 }
 
@@ -89,6 +93,8 @@ void WriteOptions(platform::ProfileFile& profile, const Options& options) {
     profile.writeInteger(kOption, QStringLiteral("RandomLength"), options.RandomLength);
     profile.writeBool(kOption, QStringLiteral("CloseQuery"), options.CloseQuery);
     profile.writeBool(kOption, QStringLiteral("SaveStatus"), options.SaveStatus);
+    profile.writeBool(kOption, QStringLiteral("ReadingOrder"), options.ReadingOrder);
+    profile.writeBool(kOption, QStringLiteral("RecordWriting"), options.RecordWriting);
 }
 
 void WriteProgram(platform::ProfileFile& profile, const QString& executablePath,

@@ -1,0 +1,190 @@
+// The lists best first (よく読める順): the dictionary reads every variant, the
+// lists show the ones that read as Japanese first, each with its words written
+// with kanji, and a recorded palindrome may take that writing along.
+//
+// The dictionary opens at the first ranking, in a worker thread; the window keeps
+// processing its events meanwhile, as it does while a list is filled. The voicing
+// list shows the best rows at once (a search that does not visit the other
+// variants), then every variant ranked.
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QListView>
+#include <QListWidget>
+#include <QStatusBar>
+#include <QTabWidget>
+
+#include "readingservice.h"
+#include "tform1.h"
+#include "uiyield.h"
+#include "variantlistmodel.h"
+
+namespace miramo::ui {
+
+namespace {
+
+// The rows the voicing list shows before the whole ranking is done.
+constexpr std::size_t kFirstRows = 100;
+// Candidates with more variants than this show only their best rows.
+constexpr std::uint64_t kMostRanked = 1594323;  // 3 to the 13th
+// The best rows shown for such a candidate.
+constexpr std::size_t kBestRowsOnly = 1000;
+// Rows appended between two yields while the ranked list fills.
+constexpr std::size_t kRowsPerYield = 4096;
+// What separates a filling from its writing in the blank list.
+const QString kNoteSeparator = QStringLiteral("　");
+
+QString Writing(const reading::Reader& reader, QStringView phrase, const QString& separator) {
+    const reading::Reading read = reader.Read(phrase.toString().toStdU16String());
+    QString writing;
+    for (const reading::Word& word : read.words) {
+        if (!writing.isEmpty()) {
+            writing += separator;
+        }
+        writing += QString::fromStdU16String(word.writing);
+    }
+    return writing;
+}
+
+// Returns the number of voicing variants of phrase, no more than limit + 1.
+std::uint64_t VariantCount(const QString& phrase, std::uint64_t limit) {
+    std::uint64_t count = 1;
+    const engine::Text base = engine::NormalizeVoicing(phrase.toStdU16String());
+    for (char16_t letter : base) {
+        std::uint64_t radix = 1;
+        engine::Text one(1, letter);
+        for (engine::Text next = engine::NextVariant(one, {}); next != one && radix < 3;
+             next = engine::NextVariant(next, {})) {
+            ++radix;
+        }
+        count = std::min(count * radix, limit + 1);
+    }
+    return count;
+}
+
+}  // namespace
+
+void TForm1::SetUpReading() {
+    CheckBox1->setChecked(Options.ReadingOrder);
+    RecordWriting1->setChecked(Options.RecordWriting);
+    connect(CheckBox1, &QCheckBox::clicked, this, &TForm1::CheckBox1Click);
+    if (!ReadingService::Installed()) {
+        // Where the feature would be, the package that brings it.
+        CheckBox1->setEnabled(false);
+        CheckBox1->setText(QStringLiteral("よく読める順（辞書 %1 が要ります）")
+                               .arg(QString::fromLatin1(reading::kDictionaryPackage)));
+        CheckBox1->setToolTip(ReadingService::MissingText());
+        RecordWriting1->setEnabled(false);
+    }
+}
+
+void TForm1::CheckBox1Click() {
+    Options.ReadingOrder = CheckBox1->isChecked();
+    RefillActiveList();
+}
+
+void TForm1::RecordWriting1Click() {
+    Options.RecordWriting = RecordWriting1->isChecked();
+}
+
+void TForm1::RefillActiveList() {
+    if (CurrentKind == 0) {
+        return;
+    }
+    if (PageControl1->isVisible() && PageControl1->currentIndex() == 0 && ListBox0->isEnabled()) {
+        FillBlankList();
+    } else if (ListBox1->isEnabled()) {
+        FillVoicingList();
+    }
+}
+
+const reading::Reader* TForm1::RankingReader(UiYield& yield) {
+    if (!Options.ReadingOrder || !CheckBox1->isEnabled()) {
+        return nullptr;
+    }
+    const reading::Reader* reader = reading_->reader([&yield] { yield.now(); });
+    if (reader == nullptr) {
+        statusBar()->showMessage(reading_->error().isEmpty()
+                                     ? ReadingService::MissingText()
+                                     : ReadingService::MissingText() + QStringLiteral("：") +
+                                           reading_->error());
+    }
+    return reader;
+}
+
+bool TForm1::RankVoicingList(const reading::Reader& reader, const std::function<bool()>& current,
+                             UiYield& yield) {
+    const reading::Reader* annotating = &reader;
+    ListBox1Items->setAnnotator([annotating](QStringView variant) {
+        return Writing(*annotating, variant, QStringLiteral("／"));
+    });
+    const engine::Text phrase = CurrentPhrase.toStdU16String();
+    const auto yieldHook = [&yield] { yield(); };
+    const auto stop = [&current] { return !current(); };
+    const bool every = VariantCount(CurrentPhrase, kMostRanked) <= kMostRanked;
+
+    // The best rows first, found without visiting the other variants.
+    std::size_t shown = 0;
+    const bool headDone = reader.Rank(
+        phrase, every ? kFirstRows : kBestRowsOnly,
+        [&](const reading::Reading& ranked) {
+            if (current()) {
+                ListBox1Items->append(ranked.phrase);
+                ++shown;
+            }
+        },
+        yieldHook, stop);
+    if (!headDone || !current()) {
+        return false;
+    }
+    yield.now();
+    if (!every || !current()) {
+        return current();
+    }
+    // Then every variant: the first rows come out the same, the rest follow them.
+    reading::Reader::RankedList list;
+    if (!reader.RankEvery(phrase, list, yieldHook, stop) || !current()) {
+        return false;
+    }
+    for (std::size_t i = shown; i < list.size(); ++i) {
+        if (!ListBox1Items->append(list.variant(i))) {
+            break;  // the memory budget is reached: the best rows stay
+        }
+        if ((i - shown) % kRowsPerYield == kRowsPerYield - 1) {
+            yield();
+            if (!current()) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void TForm1::RankBlankList(const reading::Reader& reader) {
+    std::vector<engine::Text> fillings;
+    fillings.reserve(static_cast<std::size_t>(ListBox0->count()));
+    for (int i = 0; i < ListBox0->count(); ++i) {
+        fillings.push_back(ListBox0->item(i)->text().toStdU16String());
+    }
+    const std::vector<reading::Reading> ranked = reader.RankList(fillings);
+    ListBox0->setSortingEnabled(false);
+    ListBox0->clear();
+    for (const reading::Reading& r : ranked) {
+        const QString filling = QString::fromStdU16String(r.phrase);
+        auto* item = new QListWidgetItem(filling + kNoteSeparator +
+                                         QString::fromStdU16String(reading::JoinWritings(r.words)));
+        item->setData(Qt::UserRole, filling);
+        ListBox0->addItem(item);
+    }
+}
+
+QString TForm1::WritingOf(const QString& phrase) {
+    if (!Options.RecordWriting || !CheckBox1->isEnabled()) {
+        return {};
+    }
+    UiYield yield;
+    const reading::Reader* reader = reading_->reader([&yield] { yield.now(); });
+    return reader != nullptr ? Writing(*reader, phrase, QString()) : QString();
+}
+
+}  // namespace miramo::ui
