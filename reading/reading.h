@@ -53,7 +53,7 @@ struct RankWeights {
     int voicedLetter = 200;    // each letter with a voicing mark
     int word = 1000;           // each word: fewer, longer words read better
     int numeral = 1000;        // a number: seldom what a kana phrase means
-    int properNoun = 500;      // a name: common words read better
+    int properNoun = 2500;     // a name: common words read better
     int wrongEnding = 3000;  // た after 住ん, だ after 書い: an ending voiced against its stem
     int kanjiWriting = 3000;  // how much dearer a word written in kanji may be and still
                               // give its writing to the homophones it stands for

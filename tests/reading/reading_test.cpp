@@ -57,6 +57,7 @@ constexpr QualityCase kQuality[] = {
     {u"ははかはは", u"ぱぱがぱぱ", 1, "パパがパパ: semi-voiced letters"},
     {u"ままかまま", u"ままがまま", 1, "ママがママ"},
     {u"うだうだう", u"うたうたう", 3, "歌歌う; うだうだう reads as the word うだうだ and う"},
+    {u"ぎずかずぎ", u"きすがすき", 3, "キスが好き; 傷が好き (きずがすき) is as good a sentence"},
 };
 
 TEST(RankQuality, WellKnownPalindromesComeFirst) {
