@@ -10,6 +10,9 @@
 // QT_QPA_PLATFORM says otherwise). A missed goal is reported as MISSED; the exit
 // status is 1 only when the list or its caption came out wrong.
 //
+//        mainwindow_bench bestfirst  the same list best first (よく読める順), three
+// rounds: time until the first rows and until all are there, gap, peak memory.
+//
 //        mainwindow_bench budget     はひふへほはひふへ and 偶数句 instead: 387 million
 // variants, far beyond the list's memory budget. Reports the time until the list
 // stopped, the rows it kept and the peak resident and virtual memory (run it under
@@ -18,6 +21,7 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
@@ -233,6 +237,49 @@ bool RunBudgetRound() {
     return form->ListBox1Items->full() && dialogs.texts().size() == 1;
 }
 
+// The same list best first (よく読める順): the first click also opens the dictionary.
+// Reports the time until the first rows showed, until the whole ranked list and its
+// caption were there, the longest gap of the event loop and the peak memory.
+bool RunBestFirstRound(int round) {
+    auto program = std::make_unique<miramo::ui::Program>();
+    TForm1* form = &program->form1();
+    program->show();
+    if (!QTest::qWaitForWindowExposed(form)) {
+        return false;
+    }
+    for (const QChar c : kHalf) {
+        QTest::sendKeyEvent(QTest::Click, form->Edit1, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    if (!form->CheckBox1->isEnabled()) {
+        std::printf("no dictionary: %s\n", form->CheckBox1->toolTip().toUtf8().constData());
+        return false;
+    }
+    form->CheckBox1->click();
+    QApplication::processEvents();
+    ResetPeak();
+    LoopWatch watch;
+    double firstRowsMs = -1;
+    QObject::connect(form->ListBox1Items, &QAbstractItemModel::rowsInserted, form,
+                     [&firstRowsMs, &watch] {
+                         if (firstRowsMs < 0) {
+                             firstRowsMs = watch.elapsedMs();
+                         }
+                     });
+    watch.start();
+    QTest::mouseClick(form->PhraseButton(kEvenKind), Qt::LeftButton);
+    const double doneMs = watch.elapsedMs();
+    const double gapMs = watch.longestGapMs();
+    watch.stop();
+    const bool ok = form->ListBox1Items->rowCount() == kVariants &&
+                    form->GroupBox3->title() == TForm1::CountCaption(kVariants);
+    std::printf("%5d %14.0f %11.0f %9.1f %9.1f  %s %s\n", round, firstRowsMs, doneMs, gapMs,
+                PeakMb(), ok ? "ok" : "WRONG",
+                form->ListBox1->model()->index(0, 0).data().toString().toUtf8().constData());
+    program.reset();
+    QApplication::processEvents();
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -249,6 +296,19 @@ int main(int argc, char** argv) {
 
     if (argc > 1 && QByteArray(argv[1]) == "budget") {
         return RunBudgetRound() ? 0 : 1;
+    }
+    if (argc > 1 && QByteArray(argv[1]) == "bestfirst") {
+        std::printf(
+            "はひふへほは, 偶数句, よく読める順: %d variants ranked; goals: first rows "
+            "<= 1000 ms, all <= 3000 ms; round 1 opens the dictionary\n",
+            kVariants);
+        std::printf("%5s %14s %11s %9s %9s  %s\n", "round", "first rows ms", "all ms", "gap ms",
+                    "peak MB", "result, first row");
+        bool allRight = true;
+        for (int round = 1; round <= 3; ++round) {
+            allRight = RunBestFirstRound(round) && allRight;
+        }
+        return allRight ? 0 : 1;
     }
     const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
     std::printf(
