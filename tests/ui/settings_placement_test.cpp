@@ -221,7 +221,9 @@ TEST(PrepareExitProfile, WritesTheSectionsAndKeysInOrder) {
                                                         "AutoFill=1\n"
                                                         "RandomLength=7\n"
                                                         "CloseQuery=0\n"
-                                                        "SaveStatus=1\n"));
+                                                        "SaveStatus=1\n"
+                                                        "ReadingOrder=0\n"
+                                                        "RecordWriting=0\n"));
 }
 
 TEST(PrepareExitProfile, SaveStatusDecidesWhatStays) {
