@@ -265,16 +265,22 @@ bool RunBestFirstRound(int round) {
                              firstRowsMs = watch.elapsedMs();
                          }
                      });
-    watch.start();
-    QTest::mouseClick(form->PhraseButton(kEvenKind), Qt::LeftButton);
-    const double doneMs = watch.elapsedMs();
-    const double gapMs = watch.longestGapMs();
-    watch.stop();
-    const bool ok = form->ListBox1Items->rowCount() == kVariants &&
-                    form->GroupBox3->title() == TForm1::CountCaption(kVariants);
-    std::printf("%5d %14.0f %11.0f %9.1f %9.1f  %s %s\n", round, firstRowsMs, doneMs, gapMs,
-                PeakMb(), ok ? "ok" : "WRONG",
-                form->ListBox1->model()->index(0, 0).data().toString().toUtf8().constData());
+    bool ok = true;
+    // The first click opens the dictionary as well; the second finds it open.
+    for (const char* which : {"first", "again"}) {
+        firstRowsMs = -1;
+        watch.start();
+        QTest::mouseClick(form->PhraseButton(kEvenKind), Qt::LeftButton);
+        const double doneMs = watch.elapsedMs();
+        const double gapMs = watch.longestGapMs();
+        watch.stop();
+        const bool right = form->ListBox1Items->rowCount() == kVariants &&
+                           form->GroupBox3->title() == TForm1::CountCaption(kVariants);
+        std::printf("%3d %-5s %14.0f %11.0f %9.1f %9.1f  %s %s\n", round, which, firstRowsMs,
+                    doneMs, gapMs, PeakMb(), right ? "ok" : "WRONG",
+                    form->ListBox1->model()->index(0, 0).data().toString().toUtf8().constData());
+        ok = ok && right;
+    }
     program.reset();
     QApplication::processEvents();
     return ok;
@@ -302,7 +308,7 @@ int main(int argc, char** argv) {
             "はひふへほは, 偶数句, よく読める順: %d variants ranked; goals: first rows "
             "<= 1000 ms, all <= 3000 ms; round 1 opens the dictionary\n",
             kVariants);
-        std::printf("%5s %14s %11s %9s %9s  %s\n", "round", "first rows ms", "all ms", "gap ms",
+        std::printf("%9s %14s %11s %9s %9s  %s\n", "round", "first rows ms", "all ms", "gap ms",
                     "peak MB", "result, first row");
         bool allRight = true;
         for (int round = 1; round <= 3; ++round) {

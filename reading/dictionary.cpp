@@ -214,6 +214,7 @@ std::unique_ptr<Dictionary> Dictionary::Open(const std::string& folder, std::str
         return nullptr;
     }
     dictionary->BuildIndex();
+    dictionary->ReleaseFeatures();
     return dictionary;
 }
 
@@ -325,6 +326,18 @@ void Dictionary::BuildIndex() {
         const std::uint32_t at = next[Bucket(k.hash)]++;
         hashes_[at] = k.hash;
         entries_[at] = k.entry;
+    }
+}
+
+void Dictionary::ReleaseFeatures() {
+    // The feature texts were read once for the index; later only the few words shown
+    // are looked at again, so their pages go back to the page cache until then.
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const auto from = reinterpret_cast<std::uintptr_t>(features_.data());
+    const std::uintptr_t start = (from + page - 1) / page * page;
+    const std::uintptr_t end = (from + features_.size()) / page * page;
+    if (page > 0 && end > start) {
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
     }
 }
 

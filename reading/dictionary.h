@@ -78,6 +78,8 @@ private:
     Dictionary() = default;
     bool Load(const std::string& folder, std::string& error);
     void BuildIndex();
+    // Lets the kernel drop the feature texts' pages from memory (they come back when read).
+    void ReleaseFeatures();
     // Returns the value stored for key in the double array (the first token << 8 | count), or -1.
     std::int64_t ExactMatch(std::string_view key) const;
 

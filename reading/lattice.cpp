@@ -311,8 +311,7 @@ bool Lattice::ScoreEvery(const std::function<void(std::u16string_view, int)>& sc
                     int cheapest = kUnreachable;
                     for (std::uint32_t prev : endingAt[node.start]) {
                         if (best[prev] < kUnreachable) {
-                            cheapest =
-                                std::min(cheapest, best[prev] + Connect(nodes_[prev], node));
+                            cheapest = std::min(cheapest, best[prev] + Connect(nodes_[prev], node));
                         }
                     }
                     if (cheapest < kUnreachable) {

@@ -10,6 +10,7 @@
 
 #include "dictionary.h"
 #include "lattice.h"
+#include "letter_index.h"
 #include "odometer.h"
 #include "text_codec.h"
 
@@ -40,6 +41,25 @@ bool CountsBefore(const Text& a, const Text& b) {
         }
     }
     return false;
+}
+
+// The most states whose room is taken beforehand, and the slice of a sort step.
+constexpr std::uint64_t kMostReserved = std::uint64_t{1} << 24;
+constexpr std::size_t kSortSlice = 1 << 15;
+
+// Returns the number of voicing states of phrase (the product of its cycles' lengths),
+// or more than kMostReserved when it is larger.
+std::uint64_t StateCount(const Text& phrase) {
+    std::uint64_t count = 1;
+    for (char16_t letter : engine::NormalizeVoicing(phrase)) {
+        std::uint64_t length = 1;
+        for (char16_t next = engine::detail::kSuccessor(letter); next != letter && length < 3;
+             next = engine::detail::kSuccessor(next)) {
+            ++length;
+        }
+        count = std::min(count * length, kMostReserved + 1);
+    }
+    return count;
 }
 
 Reading ToReading(const Dictionary& dictionary, const detail::Lattice& lattice,
@@ -156,6 +176,13 @@ bool Reader::RankEvery(const Text& phrase, RankedList& list, const engine::Yield
     const detail::Lattice lattice(*dictionary_, phrase, false, weights_);
     list = RankedList{};
     list.length = phrase.size();
+    // Room for every state at once: a store that grows by copying would hold the
+    // window up for as long as the copy of a big one takes.
+    const std::uint64_t states = StateCount(phrase);
+    if (states <= kMostReserved) {
+        list.order.reserve(static_cast<std::size_t>(states));
+        list.letters.reserve(static_cast<std::size_t>(states) * phrase.size());
+    }
     const bool finished = lattice.ScoreEvery(
         [&list](std::u16string_view variant, int cost) {
             list.order.emplace_back(cost, static_cast<std::uint32_t>(list.order.size()));
@@ -165,8 +192,31 @@ bool Reader::RankEvery(const Text& phrase, RankedList& list, const engine::Yield
     if (!finished) {
         return false;
     }
-    // Equal costs keep the counting order, which the variant numbers follow.
-    std::sort(list.order.begin(), list.order.end());
+    // Equal costs keep the counting order, which the variant numbers follow. The
+    // sort goes a slice at a time, then merges the slices, with a yield after each
+    // step, so that no step holds the window up for long.
+    auto& order = list.order;
+    const std::size_t slice = std::max<std::size_t>(kSortSlice, 1);
+    for (std::size_t from = 0; from < order.size(); from += slice) {
+        const auto to =
+            order.begin() + static_cast<std::ptrdiff_t>(std::min(from + slice, order.size()));
+        std::sort(order.begin() + static_cast<std::ptrdiff_t>(from), to);
+        if (!yieldPoint()) {
+            return false;
+        }
+    }
+    for (std::size_t width = slice; width < order.size(); width *= 2) {
+        for (std::size_t from = 0; from + width < order.size(); from += 2 * width) {
+            const auto first = order.begin() + static_cast<std::ptrdiff_t>(from);
+            const auto middle = first + static_cast<std::ptrdiff_t>(width);
+            const auto last = order.begin() +
+                              static_cast<std::ptrdiff_t>(std::min(from + 2 * width, order.size()));
+            std::inplace_merge(first, middle, last);
+            if (!yieldPoint()) {
+                return false;
+            }
+        }
+    }
     return true;
 }
 
