@@ -99,10 +99,8 @@ std::string HelpText() {
            "  --seed S    seed the generator (0 to 4294967295) for a repeatable result\n"
            "  --top N     print only the N best variants\n"
            "  --          end of options\n"
-           "  --version   print the version and exit
-"
-           "With several phrases, variants, fill and rank end each list with an empty line.
-"
+           "  --version   print the version and exit\n"
+           "With several phrases, variants, fill and rank end each list with an empty line.\n"
            "Exit status: 0 done, 1 check found an invalid phrase, 2 bad input, 3 the output\n"
            "could not be written, 4 the dictionary cannot be opened (rank and read need\n"
            "MeCab's NAIST dictionary, from the package mecab-naist-jdic).\n";
