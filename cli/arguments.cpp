@@ -1,8 +1,6 @@
 #include "arguments.h"
 
 #include <charconv>
-#include <istream>
-#include <iterator>
 #include <utility>
 
 #include "utf8.h"
@@ -117,46 +115,22 @@ Options ParseOptions(std::string_view command, const AcceptedOptions& accepted,
     return options;
 }
 
-// Returns the operands, or the lines of in when there are none (a final line break
-// ends the last line, a CR before a line break is dropped, and so is a leading
-// UTF-8 byte-order mark).
-std::vector<Input> GatherInputs(const std::vector<std::string>& operands, std::istream& in) {
-    std::vector<Input> inputs;
-    if (!operands.empty()) {
-        for (std::size_t i = 0; i < operands.size(); ++i) {
-            inputs.push_back({"argument " + std::to_string(i + 1), operands[i]});
-        }
-        return inputs;
+// Returns the input decoded; with nonEmpty, an empty one is bad input.
+engine::Text DecodeInput(const Input& input, bool nonEmpty, const char* what) {
+    engine::Text text = Decode(input.bytes, input.where);
+    if (nonEmpty && text.empty()) {
+        throw BadInput(input.where + ": empty " + what);
     }
-    std::string all(std::istreambuf_iterator<char>(in), {});
-    std::string_view rest = all;
-    if (rest.substr(0, 3) == "\xEF\xBB\xBF") {
-        rest.remove_prefix(3);
-    }
-    std::size_t line = 0;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        std::string_view text = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        if (!text.empty() && text.back() == '\r') {
-            text.remove_suffix(1);
-        }
-        inputs.push_back(
-            {"line " + std::to_string(++line) + " of standard input", std::string(text)});
-    }
-    return inputs;
+    return text;
 }
 
-// Returns every input decoded; with nonEmpty, an empty one is bad input.
+// Returns every input decoded, as DecodeInput does.
 std::vector<engine::Text> DecodeAll(const std::vector<Input>& inputs, bool nonEmpty,
                                     const char* what) {
     std::vector<engine::Text> texts;
     texts.reserve(inputs.size());
     for (const Input& input : inputs) {
-        texts.push_back(Decode(input.bytes, input.where));
-        if (nonEmpty && texts.back().empty()) {
-            throw BadInput(input.where + ": empty " + what);
-        }
+        texts.push_back(DecodeInput(input, nonEmpty, what));
     }
     return texts;
 }

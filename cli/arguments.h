@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "textsource.h"
 
 namespace miramo::cli {
 
@@ -44,12 +45,6 @@ struct Options {
     std::vector<std::string> operands;
 };
 
-// One text as it came in, and where from (for error messages).
-struct Input {
-    std::string where;
-    std::string bytes;
-};
-
 // Returns value parsed as a whole decimal number no greater than max.
 std::optional<std::uint64_t> ParseNumber(std::string_view value, std::uint64_t max);
 
@@ -60,11 +55,11 @@ std::string Shown(std::string_view bytes);
 Options ParseOptions(std::string_view command, const AcceptedOptions& accepted,
                      const std::vector<std::string>& args);
 
-// Returns the operands, or the lines of in when there are none.
-std::vector<Input> GatherInputs(const std::vector<std::string>& operands, std::istream& in);
-
-// Returns every input decoded from UTF-8; throws BadInput for bad bytes, letters
+// Returns the input decoded from UTF-8; throws BadInput for bad bytes, letters
 // beyond the Basic Multilingual Plane and, with nonEmpty, an empty text.
+engine::Text DecodeInput(const Input& input, bool nonEmpty, const char* what);
+
+// Returns every input decoded, as DecodeInput does.
 std::vector<engine::Text> DecodeAll(const std::vector<Input>& inputs, bool nonEmpty,
                                     const char* what);
 

@@ -2,6 +2,7 @@
 
 #include <istream>
 #include <ostream>
+#include <sstream>
 
 #include "arguments.h"
 #include "commands.h"
@@ -16,13 +17,13 @@ struct Command {
     std::string_view name;
     AcceptedOptions accepts;
     bool takesTexts;
-    int (*run)(const Options&, const std::vector<Input>&, Output&);
+    int (*run)(const Options&, TextSource&, Output&);
 };
 
 constexpr Command kCommands[] = {
     {"candidates", {.blank = true}, true, RunCandidates},
-    {"variants", {.count = true}, true, RunVariants},
-    {"fill", {.blank = true, .count = true}, true, RunFill},
+    {"variants", {.count = true, .top = true}, true, RunVariants},
+    {"fill", {.blank = true, .count = true, .top = true}, true, RunFill},
     {"parts", {.count = true, .cp932 = true}, false, RunParts},
     {"check", {}, true, RunCheck},
     {"random", {.seed = true}, true, RunRandom},
@@ -51,11 +52,13 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, std::ostrea
     for (const Command& command : kCommands) {
         if (args[0] == command.name) {
             const Options options = ParseOptions(command.name, command.accepts, args);
-            // Every text is read and checked before anything is written.
-            const std::vector<Input> inputs =
-                command.takesTexts ? GatherInputs(options.operands, in) : std::vector<Input>();
+            std::istringstream none;
+            TextSource texts(command.takesTexts ? options.operands : std::vector<std::string>(),
+                             command.takesTexts ? in : none);
             Output output(out);
-            return command.run(options, inputs, output);
+            const int status = command.run(options, texts, output);
+            output.Flush();
+            return status;
         }
     }
     throw BadInput("unknown command " + Shown(args[0]) + " (see " + std::string(kProgram) +
@@ -78,8 +81,9 @@ std::string HelpText() {
            "                                   caption TAB text TAB state (ok, invalid, "
            "duplicate,\n"
            "                                   or empty when the half prepares to nothing)\n"
-           "  variants [--count] PHRASE...     every voicing variant that obeys the kana rules\n"
-           "  fill [--blank B] [--count] PHRASE...\n"
+           "  variants [--count] [--top N] PHRASE...\n"
+           "                                   every voicing variant that obeys the kana rules\n"
+           "  fill [--blank B] [--count] [--top N] PHRASE...\n"
            "                                   every filling of the blank text with one kana\n"
            "  parts tomato|kesasake [--count] [--cp932]\n"
            "                                   the トマト or 今朝酒 parts list; --cp932 writes "
@@ -95,15 +99,20 @@ std::string HelpText() {
            "                                   palindrome or not palindrome\n"
            "\n"
            "  --blank B   the provisional blank letter (default ＿)\n"
-           "  --count     print only the number of items (one number per phrase)\n"
+           "  --count     print only the number of items (one number per phrase); variants\n"
+           "              counts over the letters, so a phrase of any length answers at once\n"
            "  --seed S    seed the generator (0 to 4294967295) for a repeatable result\n"
-           "  --top N     print only the N best variants\n"
+           "  --top N     list only the first N items of each phrase (variants and fill in\n"
+           "              their order, rank the N best)\n"
            "  --          end of options\n"
            "  --version   print the version and exit\n"
            "With several phrases, variants, fill and rank end each list with an empty line.\n"
+           "Standard input is read and answered one line at a time; bad input (invalid\n"
+           "UTF-8, a NUL byte, a line over 16 MiB) stops at its line.\n"
            "Exit status: 0 done, 1 check found an invalid phrase, 2 bad input, 3 the output\n"
            "could not be written, 4 the dictionary cannot be opened (rank and read need\n"
-           "MeCab's NAIST dictionary, from the package mecab-naist-jdic).\n";
+           "MeCab's NAIST dictionary, from the package mecab-naist-jdic), 5 standard input\n"
+           "could not be read.\n";
 }
 
 int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
@@ -112,12 +121,17 @@ int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostr
     try {
         status = Dispatch(args, in, out);
     } catch (const BadInput& e) {
+        out.flush();
         err << kProgram << ": " << e.what() << '\n';
         return kExitBadInput;
     } catch (const NoDictionary& e) {
         out.flush();
         err << kProgram << ": " << e.what() << '\n';
         return kExitNoDictionary;
+    } catch (const InputUnreadable& e) {
+        out.flush();
+        err << kProgram << ": " << e.what() << '\n';
+        return kExitInputUnreadable;
     } catch (const std::exception& e) {
         out.flush();
         err << kProgram << ": " << e.what() << '\n';

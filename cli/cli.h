@@ -11,10 +11,11 @@ namespace miramo::cli {
 // Exit statuses of a run.
 enum ExitStatus : int {
     kExitOk = 0,
-    kExitInvalidPhrase = 1,  // check: at least one phrase fails the rules
-    kExitBadInput = 2,       // bad command line or input; one line on the error stream
-    kExitOutputFailed = 3,   // the output could not be written
-    kExitNoDictionary = 4,   // rank, read: the dictionary cannot be opened
+    kExitInvalidPhrase = 1,    // check: at least one phrase fails the rules
+    kExitBadInput = 2,         // bad command line or input; one line on the error stream
+    kExitOutputFailed = 3,     // the output could not be written
+    kExitNoDictionary = 4,     // rank, read: the dictionary cannot be opened
+    kExitInputUnreadable = 5,  // standard input could not be read
 };
 
 // Runs the command line args (without the program name), reading texts from in when

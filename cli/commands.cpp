@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <random>
 
@@ -26,52 +27,77 @@ engine::RandomSource MakeRandom(const Options& options) {
     return engine::RandomSource(device());
 }
 
-// Runs variants or fill: each phrase's list, or its count.
-int RunLists(const Options& options, const std::vector<Input>& inputs, Output& out, bool fill) {
-    const std::vector<Text> phrases = DecodeAll(inputs, true, "phrase");
-    if (fill) {
-        if (options.blank.empty()) {
-            throw BadInput("the blank text is empty");
-        }
-        for (std::size_t i = 0; i < phrases.size(); ++i) {
-            if (phrases[i].find(options.blank) == Text::npos) {
-                throw BadInput(inputs[i].where + ": the phrase does not contain the blank text " +
-                               EncodeUtf8(options.blank));
-            }
+// Runs check on every text and then answer: all operands are checked before the
+// first is answered; a line of standard input is checked just before its answer.
+template <class Check, class Answer>
+void ForEachText(TextSource& texts, Check&& check, Answer&& answer) {
+    if (texts.FromOperands()) {
+        for (const Input& input : texts.Operands()) {
+            check(input);
         }
     }
-    for (const Text& phrase : phrases) {
-        std::size_t count = 0;
-        engine::Receiver receive = [&](const Text& text) {
-            ++count;
-            if (!options.count) {
-                out.Line(text);
+    while (const std::optional<Input> input = texts.Next()) {
+        answer(check(*input));
+    }
+}
+
+// Runs variants or fill: each phrase's list (cut after --top items), or its count.
+int RunLists(const Options& options, TextSource& texts, Output& out, bool fill) {
+    if (fill && options.blank.empty()) {
+        throw BadInput("the blank text is empty");
+    }
+    const auto check = [&](const Input& input) {
+        Text phrase = DecodeInput(input, true, "phrase");
+        if (fill && phrase.find(options.blank) == Text::npos) {
+            throw BadInput(input.where + ": the phrase does not contain the blank text " +
+                           EncodeUtf8(options.blank));
+        }
+        return phrase;
+    };
+    ForEachText(texts, check, [&](const Text& phrase) {
+        if (options.count && !fill) {
+            // Counted over the letters: any length answers at once.
+            out.Bytes(engine::CountVoicing(phrase) + "\n");
+            return;
+        }
+        std::uint64_t count = 0;
+        const std::uint64_t top = options.top == 0 ? UINT64_MAX : options.top;
+        const engine::Receiver receive = [&](const Text& text) {
+            if (count < top) {
+                ++count;
+                if (!options.count) {
+                    out.Line(text);
+                }
             }
         };
-        if (fill) {
-            engine::ExpandBlank(phrase, options.blank, receive, {});
-        } else {
-            engine::ExpandVoicing(phrase, receive, {});
+        const engine::StopRequest stop = [&] { return count >= top; };
+        if (top > 0) {
+            if (fill) {
+                engine::ExpandBlank(phrase, options.blank, receive, {}, stop);
+            } else {
+                engine::ExpandVoicing(phrase, receive, {}, stop);
+            }
         }
         if (options.count) {
             out.Count(count);
-        } else if (phrases.size() > 1) {
+        } else if (texts.Several()) {
             out.Bytes("\n");
         }
-    }
+    });
     return kExitOk;
 }
 
 }  // namespace
 
-int RunCandidates(const Options& options, const std::vector<Input>& inputs, Output& out) {
-    for (const Text& raw : DecodeAll(inputs, false, "half")) {
+int RunCandidates(const Options& options, TextSource& texts, Output& out) {
+    const auto check = [](const Input& input) { return DecodeInput(input, false, "half"); };
+    ForEachText(texts, check, [&](const Text& raw) {
         const Text half = engine::PrepareHalf(raw, options.blank);
         if (half.empty()) {
             for (std::u16string_view caption : kCaptions) {
                 out.Line(Text(caption) + u"\t\tempty");
             }
-            continue;
+            return;
         }
         const std::array<Text, 4> candidates = engine::BuildCandidates(half);
         for (std::size_t k = 0; k < candidates.size(); ++k) {
@@ -83,19 +109,19 @@ int RunCandidates(const Options& options, const std::vector<Input>& inputs, Outp
             }
             out.Line(Text(kCaptions[k]) + u'\t' + candidates[k] + u'\t' + Text(state));
         }
-    }
+    });
     return kExitOk;
 }
 
-int RunVariants(const Options& options, const std::vector<Input>& inputs, Output& out) {
-    return RunLists(options, inputs, out, false);
+int RunVariants(const Options& options, TextSource& texts, Output& out) {
+    return RunLists(options, texts, out, false);
 }
 
-int RunFill(const Options& options, const std::vector<Input>& inputs, Output& out) {
-    return RunLists(options, inputs, out, true);
+int RunFill(const Options& options, TextSource& texts, Output& out) {
+    return RunLists(options, texts, out, true);
 }
 
-int RunParts(const Options& options, const std::vector<Input>&, Output& out) {
+int RunParts(const Options& options, TextSource&, Output& out) {
     if (options.operands.size() != 1 ||
         (options.operands[0] != "tomato" && options.operands[0] != "kesasake")) {
         throw BadInput("parts needs one kind: tomato or kesasake");
@@ -123,43 +149,40 @@ int RunParts(const Options& options, const std::vector<Input>&, Output& out) {
     return kExitOk;
 }
 
-int RunCheck(const Options&, const std::vector<Input>& inputs, Output& out) {
+int RunCheck(const Options&, TextSource& texts, Output& out) {
     int status = kExitOk;
-    for (const Text& phrase : DecodeAll(inputs, true, "phrase")) {
+    const auto check = [](const Input& input) { return DecodeInput(input, true, "phrase"); };
+    ForEachText(texts, check, [&](const Text& phrase) {
         const engine::BrokenRule broken = engine::FirstBrokenRule(phrase);
         if (broken.rule == engine::PhraseRule::None) {
             out.Line(u"ok");
         } else {
-            out.Line(u"invalid\t" + engine::BrokenRuleText(broken));
+            out.Line(u"invalid	" + engine::BrokenRuleText(broken));
             status = kExitInvalidPhrase;
         }
-    }
+    });
     return status;
 }
 
-int RunRandom(const Options& options, const std::vector<Input>& inputs, Output& out) {
-    std::vector<int> counts;
-    for (const Input& input : inputs) {
+int RunRandom(const Options& options, TextSource& texts, Output& out) {
+    const auto check = [](const Input& input) {
         const auto count = ParseNumber(input.bytes, kMaxRandomCount);
         if (!count) {
             throw BadInput(input.where + ": the count must be a whole number from 0 to " +
                            std::to_string(kMaxRandomCount) + ", not " + Shown(input.bytes));
         }
-        counts.push_back(static_cast<int>(*count));
-    }
+        return static_cast<int>(*count);
+    };
     engine::RandomSource random = MakeRandom(options);
-    for (int count : counts) {
-        out.Line(engine::RandomKana(count, random));
-    }
+    ForEachText(texts, check, [&](int count) { out.Line(engine::RandomKana(count, random)); });
     return kExitOk;
 }
 
-int RunShuffle(const Options& options, const std::vector<Input>& inputs, Output& out) {
-    const std::vector<Text> texts = DecodeAll(inputs, false, "text");
+int RunShuffle(const Options& options, TextSource& texts, Output& out) {
+    const auto check = [](const Input& input) { return DecodeInput(input, false, "text"); };
     engine::RandomSource random = MakeRandom(options);
-    for (const Text& text : texts) {
-        out.Line(engine::ShuffleText(text, random));
-    }
+    ForEachText(texts, check,
+                [&](const Text& text) { out.Line(engine::ShuffleText(text, random)); });
     return kExitOk;
 }
 

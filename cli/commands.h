@@ -13,11 +13,17 @@
 
 namespace miramo::cli {
 
+// The output could not be written: exit status 3.
+class OutputFailed : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Buffered output of lines.
 class Output {
 public:
     explicit Output(std::ostream& out) : out_(out) { buffer_.reserve(kFlushAt + 256); }
-    ~Output() { Flush(); }
+    ~Output() { out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size())); }
 
     void Line(std::u16string_view text) {
         AppendUtf8(text, buffer_);
@@ -29,9 +35,14 @@ public:
         MaybeFlush();
     }
     void Count(std::size_t count) { Bytes(std::to_string(count) + "\n"); }
+    // Writes what is buffered; throws OutputFailed when the output refuses it, so that
+    // endless input stops at a closed or full output.
     void Flush() {
         out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
         buffer_.clear();
+        if (!out_) {
+            throw OutputFailed("cannot write the output");
+        }
     }
 
 private:
@@ -46,27 +57,28 @@ private:
     std::string buffer_;
 };
 
-// Each command takes the parsed options and the texts (read and checked beforehand)
-// and returns the exit status; bad input throws BadInput before anything is written.
+// Each command takes the parsed options and its texts and returns the exit status.
+// Operands are all checked before anything is written; the lines of standard input
+// are checked and answered one at a time, and bad input throws BadInput at its line.
 
 // Writes the four candidates of each half.
-int RunCandidates(const Options& options, const std::vector<Input>& inputs, Output& out);
+int RunCandidates(const Options& options, TextSource& texts, Output& out);
 // Writes the voicing variants of each phrase.
-int RunVariants(const Options& options, const std::vector<Input>& inputs, Output& out);
+int RunVariants(const Options& options, TextSource& texts, Output& out);
 // Writes the fillings of the blank text in each phrase.
-int RunFill(const Options& options, const std::vector<Input>& inputs, Output& out);
+int RunFill(const Options& options, TextSource& texts, Output& out);
 // Writes the parts list named by the one operand.
-int RunParts(const Options& options, const std::vector<Input>& inputs, Output& out);
+int RunParts(const Options& options, TextSource& texts, Output& out);
 // Writes ok, or invalid, a tab and the first broken rule, for each phrase.
-int RunCheck(const Options& options, const std::vector<Input>& inputs, Output& out);
+int RunCheck(const Options& options, TextSource& texts, Output& out);
 // Writes random kana for each count.
-int RunRandom(const Options& options, const std::vector<Input>& inputs, Output& out);
+int RunRandom(const Options& options, TextSource& texts, Output& out);
 // Writes each text shuffled.
-int RunShuffle(const Options& options, const std::vector<Input>& inputs, Output& out);
+int RunShuffle(const Options& options, TextSource& texts, Output& out);
 // Writes the voicing variants of each phrase best first, with their words and writing.
-int RunRank(const Options& options, const std::vector<Input>& inputs, Output& out);
+int RunRank(const Options& options, TextSource& texts, Output& out);
 // Writes the reading of each text and whether it reads the same backwards.
-int RunRead(const Options& options, const std::vector<Input>& inputs, Output& out);
+int RunRead(const Options& options, TextSource& texts, Output& out);
 
 // The dictionary cannot be opened: reported in one line, exit status 4.
 class NoDictionary : public std::runtime_error {

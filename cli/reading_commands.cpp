@@ -24,7 +24,17 @@ std::unique_ptr<reading::Reader> OpenReader() {
 
 }  // namespace
 
-int RunRank(const Options& options, const std::vector<Input>& inputs, Output& out) {
+// Returns every text of the source (ranking and reading start with all of them).
+std::vector<Input> AllInputs(TextSource& texts) {
+    std::vector<Input> inputs;
+    while (std::optional<Input> input = texts.Next()) {
+        inputs.push_back(std::move(*input));
+    }
+    return inputs;
+}
+
+int RunRank(const Options& options, TextSource& texts, Output& out) {
+    const std::vector<Input> inputs = AllInputs(texts);
     const std::vector<engine::Text> phrases = DecodeAll(inputs, true, "phrase");
     const std::unique_ptr<reading::Reader> reader = OpenReader();
     for (const engine::Text& phrase : phrases) {
@@ -41,7 +51,8 @@ int RunRank(const Options& options, const std::vector<Input>& inputs, Output& ou
     return kExitOk;
 }
 
-int RunRead(const Options&, const std::vector<Input>& inputs, Output& out) {
+int RunRead(const Options&, TextSource& texts, Output& out) {
+    const std::vector<Input> inputs = AllInputs(texts);
     const std::vector<engine::Text> texts = DecodeAll(inputs, true, "text");
     const std::unique_ptr<reading::Reader> reader = OpenReader();
     for (const engine::Text& text : texts) {

@@ -88,6 +88,10 @@ Text NextVariant(const Text& variant, const YieldToUi& yield);
 bool ExpandVoicing(const Text& phrase, const Receiver& receive, const YieldToUi& yield,
                    const StopRequest& stop = {});
 
+// Returns, in decimal, how many voicing variants of phrase pass IsValidPhrase (the
+// number ExpandVoicing delivers), counted letter by letter without listing them.
+std::string CountVoicing(const Text& phrase);
+
 // Delivers every filling of blank in phrase by one letter of the cycle table that
 // passes IsValidPhrase, in table order; nothing, without a yield, when blank is empty
 // or does not occur in phrase. Returns false when stop ended it early.

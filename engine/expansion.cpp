@@ -1,6 +1,9 @@
 // The voicing variants of a phrase (the odometer over the voicing cycles) and the
 // fillings of its blank letter.
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +56,112 @@ bool ExpandVoicing(const Text& phrase, const Receiver& receive, const YieldToUi&
             return true;
         }
     }
+}
+
+namespace {
+
+// A count without bound: base 10^9 digits, least significant first.
+class BigCount {
+public:
+    static constexpr std::uint32_t kBase = 1000000000;
+
+    BigCount() = default;
+    explicit BigCount(std::uint32_t value) {
+        if (value != 0) {
+            digits_.push_back(value);
+        }
+    }
+
+    bool IsZero() const { return digits_.empty(); }
+
+    // Adds other times factor.
+    void AddTimes(const BigCount& other, std::uint32_t factor) {
+        if (factor == 0 || other.IsZero()) {
+            return;
+        }
+        if (digits_.size() < other.digits_.size()) {
+            digits_.resize(other.digits_.size(), 0);
+        }
+        std::uint64_t carry = 0;
+        std::size_t i = 0;
+        for (; i < other.digits_.size(); ++i) {
+            carry += digits_[i] + std::uint64_t{other.digits_[i]} * factor;
+            digits_[i] = static_cast<std::uint32_t>(carry % kBase);
+            carry /= kBase;
+        }
+        for (; carry != 0; ++i) {
+            if (i == digits_.size()) {
+                digits_.push_back(0);
+            }
+            carry += digits_[i];
+            digits_[i] = static_cast<std::uint32_t>(carry % kBase);
+            carry /= kBase;
+        }
+    }
+
+    std::string Decimal() const {
+        if (digits_.empty()) {
+            return "0";
+        }
+        std::string text = std::to_string(digits_.back());
+        for (std::size_t i = digits_.size() - 1; i-- > 0;) {
+            const std::string part = std::to_string(digits_[i]);
+            text.append(9 - part.size(), '0');
+            text += part;
+        }
+        return text;
+    }
+
+private:
+    std::vector<std::uint32_t> digits_;
+};
+
+}  // namespace
+
+std::string CountVoicing(const Text& phrase) {
+    // The odometer visits every combination of the letters of each position's voicing
+    // cycle once; the rules look at the first letter and at neighbouring pairs of rule
+    // classes only, so the valid combinations are counted per class of the last letter.
+    constexpr std::size_t kClasses = detail::PhraseRules::kMaxClasses;
+    const detail::PhraseRules& rules = detail::kPhraseRules;
+    std::array<BigCount, kClasses> ending{};
+    bool first = true;
+    for (const char16_t letter : NormalizeVoicing(phrase)) {
+        // How many letters of this position's cycle fall in each class.
+        std::array<std::uint32_t, kClasses> inClass{};
+        std::array<std::uint32_t, kClasses> allowedFirst{};
+        char16_t c = letter;
+        do {
+            ++inClass[rules.ClassOf(c)];
+            if (!rules.IsBadInitial(c)) {
+                ++allowedFirst[rules.ClassOf(c)];
+            }
+            c = detail::kSuccessor(c);
+        } while (c != letter);
+        std::array<BigCount, kClasses> next{};
+        for (std::size_t after = 0; after < kClasses; ++after) {
+            if (first) {
+                next[after] = BigCount(allowedFirst[after]);
+                continue;
+            }
+            if (inClass[after] == 0) {
+                continue;
+            }
+            for (std::size_t before = 0; before < kClasses; ++before) {
+                if (!rules.Forbidden(static_cast<std::uint8_t>(before),
+                                     static_cast<std::uint8_t>(after))) {
+                    next[after].AddTimes(ending[before], inClass[after]);
+                }
+            }
+        }
+        ending = std::move(next);
+        first = false;
+    }
+    BigCount total;
+    for (const BigCount& count : ending) {
+        total.AddTimes(count, 1);
+    }
+    return total.Decimal();
 }
 
 bool ExpandBlank(const Text& phrase, const Text& blank, const Receiver& receive,

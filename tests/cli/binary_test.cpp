@@ -47,8 +47,8 @@ std::string ShellQuoted(const std::string& arg) {
 
 // Runs miramo-cli with args, feeding input on its standard input.
 ProcessResult RunProgram(const std::vector<std::string>& args, const std::string& input = "") {
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) /
-                                      ("miramo-cli-run-" + std::to_string(getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::path(testing::TempDir()) / ("miramo-cli-run-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "in", std::ios::binary) << input;
     std::string command = ShellQuoted(MIRAMO_CLI_PATH);
@@ -106,7 +106,7 @@ TEST(MiramoCliProgram, RefusesBadInputWithOneLineAndStatusTwo) {
         std::vector<std::string> args;
         std::string input;
     } cases[] = {
-        {{"variants"}, "かは\n\xFF\n"},
+        {{"variants"}, "\xFF\nかは\n"},
         {{"check", "\xF0\x9F\x98\x80"}, ""},
         {{"fill", "たけ"}, ""},
         {{"frobnicate"}, ""},
@@ -118,6 +118,30 @@ TEST(MiramoCliProgram, RefusesBadInputWithOneLineAndStatusTwo) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.err.rfind("miramo-cli: ", 0), 0u) << r.err;
     }
+}
+
+// Runs a shell command line and returns its exit status.
+int Shell(const std::string& command) {
+    const int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+TEST(MiramoCliProgram, AFolderAsStandardInputIsItsOwnError) {
+    const std::string err = testing::TempDir() + "/miramo-cli-folder-err";
+    EXPECT_EQ(Shell(ShellQuoted(MIRAMO_CLI_PATH) + " check </ 2>" + ShellQuoted(err)), 4);
+    EXPECT_EQ(ReadFile(err), "miramo-cli: standard input cannot be read: Is a directory\n");
+    std::filesystem::remove(err);
+}
+
+TEST(MiramoCliProgram, EndlessInputIsAnsweredAsItComes) {
+    // Without reading everything first, the answers of an endless stream arrive, and the
+    // program ends when its reader stops listening.
+    const std::string out = testing::TempDir() + "/miramo-cli-endless-out";
+    EXPECT_EQ(Shell("yes たけた | " + ShellQuoted(MIRAMO_CLI_PATH) + " check | head -n 3 >" +
+                    ShellQuoted(out)),
+              0);
+    EXPECT_EQ(ReadFile(out), "ok\nok\nok\n");
+    std::filesystem::remove(out);
 }
 
 TEST(MiramoCliProgram, CheckSaysWhetherAnyPhraseIsInvalid) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,14 @@ std::string Describe(const std::vector<std::string>& args) {
     std::string all;
     for (const std::string& arg : args) {
         all += " [" + arg + "]";
+    }
+    return all;
+}
+
+std::string Repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) {
+        all += text;
     }
     return all;
 }
@@ -107,6 +117,13 @@ TEST(MiramoCli, CommandsWriteTheirResults) {
         {{"random", "--seed", "1"}, "12\n", "こいすちほれにせはさるい\n"},
         {{"shuffle", "あいうえおかきくけこ", "--seed", "1"}, "", "かきおえいけこくうあ\n"},
         {{"shuffle", "--seed", "1", "", "あ", "ああああ"}, "", "\nあ\nああああ\n"},
+        // Counted over the letters: 3^12, and 3^60 (listing it would take longer than a life).
+        {{"variants", "--count"}, "はひふへほははほへふひは\n", "531441\n"},
+        {{"variants", "--count", Repeated("は", 60)}, "", "42391158275216203514294433201\n"},
+        {{"variants", "--top", "2", "カバ", "ん", "よるよ"}, "", "かは\nかば\n\n\nよるよ\n\n"},
+        {{"variants", "--top=0", "カバ"}, "", ""},
+        {{"fill", "--top", "3", "--count", "たけ＿けた"}, "", "3\n"},
+        {{"fill", "--top", "1"}, "たけ＿けた\n", "たけあけた\n"},
     };
     for (const OutputCase& c : cases) {
         const Result r = RunCli(c.args, c.input);
@@ -168,6 +185,7 @@ struct ErrorCase {
     std::vector<std::string> args;
     std::string input;
     std::string message;
+    std::string out = "";  // the answers to the lines of standard input before the bad one
 };
 
 TEST(MiramoCli, BadInputGetsOneLineAndStatusTwo) {
@@ -190,7 +208,21 @@ TEST(MiramoCli, BadInputGetsOneLineAndStatusTwo) {
          "miramo-cli: argument 1: invalid UTF-8 (sequence cut off at offset 0)"},
         {{"check"},
          "あ\n\xC0\xAF\n",
-         "miramo-cli: line 2 of standard input: invalid UTF-8 (byte 0xC0 at offset 0)"},
+         "miramo-cli: line 2 of standard input: invalid UTF-8 (byte 0xC0 at offset 0)",
+         "ok\n"},
+        {{"check"},
+         std::string("あ\nたけ\0た\n", 12),
+         "miramo-cli: line 2 of standard input: a NUL byte at offset 6",
+         "ok\n"},
+        {{"variants"},
+         std::string("\0", 1),
+         "miramo-cli: line 1 of standard input: a NUL byte at offset 0"},
+        {{"variants", "--top", "-1", "あ"},
+         "",
+         "miramo-cli: --top must be a whole number, not '-1'"},
+        {{"check", "--top", "1", "あ"},
+         "",
+         "miramo-cli: unknown option '--top' for check (see miramo-cli --help)"},
         {{"candidates", "--blank", "\xFF", "た"},
          "",
          "miramo-cli: the blank text: invalid UTF-8 (byte 0xFF at offset 0)"},
@@ -199,7 +231,7 @@ TEST(MiramoCli, BadInputGetsOneLineAndStatusTwo) {
          "miramo-cli: argument 1: U+1F600 at offset 3 lies outside the Basic Multilingual Plane "
          "(one letter must be one UTF-16 code unit)"},
         {{"variants", "あ", ""}, "", "miramo-cli: argument 2: empty phrase"},
-        {{"check"}, "あ\n\nい\n", "miramo-cli: line 2 of standard input: empty phrase"},
+        {{"check"}, "あ\n\nい\n", "miramo-cli: line 2 of standard input: empty phrase", "ok\n"},
         {{"fill", "--blank", "", "た＿"}, "", "miramo-cli: the blank text is empty"},
         {{"fill", "た＿", "たけ"},
          "",
@@ -230,9 +262,33 @@ TEST(MiramoCli, BadInputGetsOneLineAndStatusTwo) {
     for (const ErrorCase& c : cases) {
         const Result r = RunCli(c.args, c.input);
         EXPECT_EQ(r.status, kExitBadInput) << Describe(c.args);
-        EXPECT_EQ(r.out, "") << Describe(c.args);
+        EXPECT_EQ(r.out, c.out) << Describe(c.args);
         EXPECT_EQ(r.err, c.message + "\n") << Describe(c.args);
     }
+}
+
+TEST(MiramoCli, StandardInputIsAnsweredLineByLine) {
+    // Each line is answered as it comes: a stream that fails after two lines has its
+    // two answers written, and then the failure named with its own status.
+    struct FailingBuffer : std::streambuf {
+        std::string lines = "たけた\nんか\n";
+        std::size_t at = 0;
+        int underflow() override {
+            if (at < lines.size()) {
+                setg(lines.data(), lines.data() + at, lines.data() + lines.size());
+                at = lines.size();
+                return traits_type::to_int_type(*gptr());
+            }
+            errno = EIO;
+            throw std::ios_base::failure("read error");
+        }
+    } buffer;
+    std::istream in(&buffer);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunCommand({"check"}, in, out, err), kExitInputUnreadable);
+    EXPECT_EQ(out.str(), "ok\ninvalid\n");
+    EXPECT_EQ(err.str(), "miramo-cli: standard input cannot be read: Input/output error\n");
 }
 
 TEST(MiramoCli, AFailedOutputIsReported) {

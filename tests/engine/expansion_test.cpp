@@ -163,6 +163,40 @@ TEST(ExpandVoicing, CountsThroughEveryStateOfALongPhrase) {
     EXPECT_EQ(yields, (1594323L - 3) / 2 + 531441L);
 }
 
+TEST(CountVoicing, CountsWhatTheExpansionDelivers) {
+    const Text phrases[] = {
+        u"",         u"かは",   u"しんぶんし",     u"ヲッャ",     u"よるよ",
+        u"ん",       u"ゃゅょ", u"おをおを",       u"つづっ",     u"きゃっやき",
+        u"ーーはー", u"ほ漢ほ", u"ショップつよし", u"たけ＿けた", u"はひふへほははほへふひは"};
+    for (const Text& phrase : phrases) {
+        std::size_t delivered = 0;
+        ExpandVoicing(phrase, [&delivered](const Text&) { ++delivered; }, {});
+        EXPECT_EQ(CountVoicing(phrase), std::to_string(delivered)) << test::Utf8(phrase);
+    }
+    // Random phrases over the letters the rules name, where the neighbours matter most.
+    const std::u16string_view letters = u"をんっゃゅょーきしつよおやはか";
+    RandomSource random(3);
+    for (int trial = 0; trial < 300; ++trial) {
+        Text phrase;
+        const int length = 1 + Draw(random, 7);
+        for (int i = 0; i < length; ++i) {
+            phrase +=
+                letters[static_cast<std::size_t>(Draw(random, static_cast<int>(letters.size())))];
+        }
+        std::size_t delivered = 0;
+        ExpandVoicing(phrase, [&delivered](const Text&) { ++delivered; }, {});
+        ASSERT_EQ(CountVoicing(phrase), std::to_string(delivered)) << test::Utf8(phrase);
+    }
+}
+
+TEST(CountVoicing, AnswersForPhrasesFarBeyondListing) {
+    // は has the cycle は ば ぱ: 3^40 states, all valid; 3^40 = 12157665459056928801.
+    EXPECT_EQ(CountVoicing(Text(40, u'は')), "12157665459056928801");
+    // 3^100, past any machine word.
+    EXPECT_EQ(CountVoicing(Text(100, u'は')), "515377520732011331036461129765621272702107522001");
+    EXPECT_EQ(CountVoicing(Text(5000, u'ん')), "0");
+}
+
 TEST(ExpandVoicing, StopEndsTheRunAtTheYieldThatAskedIt) {
     Events full;
     ExpandVoicing(u"かは", full.receiver(), full.yield());

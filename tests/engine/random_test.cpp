@@ -116,6 +116,30 @@ TEST(ShuffleText, EveryOrderingIsAboutEquallyLikely) {
     }
 }
 
+TEST(ShuffleText, PicksAsTheDrawFromTheLettersLeft) {
+    // The letters left, erased one at a time: the plain form of the draw.
+    const auto plain = [](Text rest, RandomSource& random) {
+        Text result;
+        while (rest.size() > 1) {
+            const auto k = static_cast<std::size_t>(Draw(random, static_cast<int>(rest.size())));
+            result += rest[k];
+            rest.erase(k, 1);
+        }
+        return result + rest;
+    };
+    for (std::size_t length : {2u, 3u, 7u, 8u, 9u, 64u, 100u, 1000u}) {
+        Text text;
+        for (std::size_t i = 0; i < length; ++i) {
+            text += static_cast<char16_t>(u'ぁ' + i % 80);
+        }
+        for (std::uint32_t seed = 0; seed < 20; ++seed) {
+            RandomSource a(seed);
+            RandomSource b(seed);
+            ASSERT_EQ(ShuffleText(text, a), plain(text, b)) << length << " " << seed;
+        }
+    }
+}
+
 TEST(ShuffleText, IsReproducibleFromTheSeed) {
     RandomSource random(1);
     EXPECT_EQ(ShuffleText(u"あいうえおかきくけこ", random), u"かきおえいけこくうあ");

@@ -1,0 +1,60 @@
+#pragma once
+
+// The texts of a command: its operands, or the lines of standard input read one at
+// a time, so that endless input runs in constant memory.
+
+#include <cstddef>
+#include <iosfwd>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace miramo::cli {
+
+// Standard input could not be read: reported in one line, exit status 4.
+class InputUnreadable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One text as it came in, and where from (for error messages).
+struct Input {
+    std::string where;
+    std::string bytes;
+};
+
+// The longest line of standard input taken as one text.
+inline constexpr std::size_t kMaxLineBytes = std::size_t{16} << 20;
+
+class TextSource {
+public:
+    // Texts from operands, or from the lines of in when there are none.
+    TextSource(const std::vector<std::string>& operands, std::istream& in);
+
+    // Returns whether the texts are the operands (all known before the first is used).
+    bool FromOperands() const { return !operands_.empty(); }
+    // Returns the operands as inputs.
+    const std::vector<Input>& Operands() const { return operands_; }
+
+    // Returns the next text, or nothing at the end. A line ends at LF (a CR before it
+    // is dropped, and so is a UTF-8 byte-order mark at the start of the input); throws
+    // BadInput for a NUL byte or an over-long line, InputUnreadable when reading fails.
+    std::optional<Input> Next();
+
+    // Returns whether there is more than one text (reads one line ahead).
+    bool Several();
+
+private:
+    std::optional<Input> ReadLine();
+
+    std::vector<Input> operands_;
+    std::size_t nextOperand_ = 0;
+    std::istream& in_;
+    std::size_t line_ = 0;
+    bool ended_ = false;
+    std::optional<Input> ahead_;
+    std::size_t taken_ = 0;
+};
+
+}  // namespace miramo::cli
