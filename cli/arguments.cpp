@@ -117,11 +117,14 @@ Options ParseOptions(std::string_view command, const AcceptedOptions& accepted,
 
 // Returns the input decoded; with nonEmpty, an empty one is bad input.
 engine::Text DecodeInput(const Input& input, bool nonEmpty, const char* what) {
-    engine::Text text = Decode(input.bytes, input.where);
-    if (nonEmpty && text.empty()) {
-        throw BadInput(input.where + ": empty " + what);
+    Decoded decoded = DecodeUtf8(input.bytes);
+    if (!decoded.error.empty()) {
+        throw BadInput(input.Where() + ": " + decoded.error);
     }
-    return text;
+    if (nonEmpty && decoded.text.empty()) {
+        throw BadInput(input.Where() + ": empty " + what);
+    }
+    return std::move(decoded.text);
 }
 
 // Returns every input decoded, as DecodeInput does.

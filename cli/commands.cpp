@@ -49,7 +49,7 @@ int RunLists(const Options& options, TextSource& texts, Output& out, bool fill) 
     const auto check = [&](const Input& input) {
         Text phrase = DecodeInput(input, true, "phrase");
         if (fill && phrase.find(options.blank) == Text::npos) {
-            throw BadInput(input.where + ": the phrase does not contain the blank text " +
+            throw BadInput(input.Where() + ": the phrase does not contain the blank text " +
                            EncodeUtf8(options.blank));
         }
         return phrase;
@@ -168,7 +168,7 @@ int RunRandom(const Options& options, TextSource& texts, Output& out) {
     const auto check = [](const Input& input) {
         const auto count = ParseNumber(input.bytes, kMaxRandomCount);
         if (!count) {
-            throw BadInput(input.where + ": the count must be a whole number from 0 to " +
+            throw BadInput(input.Where() + ": the count must be a whole number from 0 to " +
                            std::to_string(kMaxRandomCount) + ", not " + Shown(input.bytes));
         }
         return static_cast<int>(*count);

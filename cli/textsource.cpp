@@ -1,10 +1,12 @@
 #include "textsource.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ios>
 #include <istream>
 #include <streambuf>
+#include <string>
 
 #include "arguments.h"
 
@@ -23,7 +25,7 @@ std::string ReadFailure() {
 
 TextSource::TextSource(const std::vector<std::string>& operands, std::istream& in) : in_(in) {
     for (std::size_t i = 0; i < operands.size(); ++i) {
-        operands_.push_back({"argument " + std::to_string(i + 1), operands[i]});
+        operands_.push_back({operands[i], i + 1, false});
     }
 }
 
@@ -57,42 +59,69 @@ bool TextSource::Several() {
     return taken_ + (ahead_ ? 1 : 0) > 1;
 }
 
+bool TextSource::Refill() {
+    constexpr std::streamsize kChunk = 1 << 16;
+    std::streambuf* buffer = in_.rdbuf();
+    if (buffer == nullptr) {
+        return false;
+    }
+    try {
+        errno = 0;
+        // Takes what the stream holds already, waiting only when it holds nothing, so
+        // that lines typed at a terminal are answered as they come.
+        std::streamsize available = buffer->in_avail();
+        if (available <= 0) {
+            if (buffer->sgetc() == std::char_traits<char>::eof()) {
+                return false;
+            }
+            available = std::max<std::streamsize>(buffer->in_avail(), 1);
+        }
+        chunk_.resize(static_cast<std::size_t>(std::min(available, kChunk)));
+        chunk_.resize(static_cast<std::size_t>(
+            buffer->sgetn(chunk_.data(), static_cast<std::streamsize>(chunk_.size()))));
+        chunkAt_ = 0;
+        return !chunk_.empty();
+    } catch (const std::ios_base::failure&) {
+        // The stream's own failure (a folder as standard input, an I/O error).
+        throw InputUnreadable(ReadFailure());
+    }
+}
+
 std::optional<Input> TextSource::ReadLine() {
     if (ended_) {
         return std::nullopt;
     }
-    std::streambuf* buffer = in_.rdbuf();
     Input input;
-    input.where = "line " + std::to_string(line_ + 1) + " of standard input";
+    input.number = line_ + 1;
+    input.fromLine = true;
     std::string& bytes = input.bytes;
     bool any = false;
-    try {
-        errno = 0;
-        for (;;) {
-            const int c = buffer == nullptr ? std::char_traits<char>::eof() : buffer->sbumpc();
-            if (c == std::char_traits<char>::eof()) {
-                ended_ = true;
-                break;
-            }
-            any = true;
-            if (c == '\n') {
-                break;
-            }
-            if (c == '\0') {
-                throw BadInput(input.where + ": a NUL byte at offset " +
-                               std::to_string(bytes.size()));
-            }
-            if (bytes.size() == kMaxLineBytes) {
-                throw BadInput(input.where + ": longer than " + std::to_string(kMaxLineBytes) +
-                               " bytes");
-            }
-            bytes += static_cast<char>(c);
+    for (;;) {
+        if (chunkAt_ == chunk_.size() && !Refill()) {
+            ended_ = true;
+            break;
         }
-    } catch (const BadInput&) {
-        throw;
-    } catch (const std::ios_base::failure&) {
-        // The stream's own failure (a folder as standard input, an I/O error).
-        throw InputUnreadable(ReadFailure());
+        any = true;
+        const char* from = chunk_.data() + chunkAt_;
+        const std::size_t left = chunk_.size() - chunkAt_;
+        const auto* end = static_cast<const char*>(std::memchr(from, '\n', left));
+        const std::size_t length = end != nullptr ? static_cast<std::size_t>(end - from) : left;
+        if (const void* nul = std::memchr(from, '\0', length)) {
+            throw BadInput(
+                input.Where() + ": a NUL byte at offset " +
+                std::to_string(bytes.size() +
+                               static_cast<std::size_t>(static_cast<const char*>(nul) - from)));
+        }
+        if (bytes.size() + length > kMaxLineBytes) {
+            throw BadInput(input.Where() + ": longer than " + std::to_string(kMaxLineBytes) +
+                           " bytes");
+        }
+        bytes.append(from, length);
+        chunkAt_ += length;
+        if (end != nullptr) {
+            ++chunkAt_;
+            break;
+        }
     }
     if (!any) {
         return std::nullopt;

@@ -20,8 +20,15 @@ public:
 
 // One text as it came in, and where from (for error messages).
 struct Input {
-    std::string where;
     std::string bytes;
+    std::size_t number = 0;  // counted from 1
+    bool fromLine = false;   // a line of standard input, else an argument
+
+    // Returns where the text came from, as error messages name it.
+    std::string Where() const {
+        return fromLine ? "line " + std::to_string(number) + " of standard input"
+                        : "argument " + std::to_string(number);
+    }
 };
 
 // The longest line of standard input taken as one text.
@@ -47,12 +54,16 @@ public:
 
 private:
     std::optional<Input> ReadLine();
+    // Refills the chunk from the stream; returns false at its end.
+    bool Refill();
 
     std::vector<Input> operands_;
     std::size_t nextOperand_ = 0;
     std::istream& in_;
     std::size_t line_ = 0;
     bool ended_ = false;
+    std::string chunk_;
+    std::size_t chunkAt_ = 0;
     std::optional<Input> ahead_;
     std::size_t taken_ = 0;
 };
