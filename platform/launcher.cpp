@@ -328,6 +328,29 @@ bool CanHoldInEntry(const QString& path, QString* why) {
     return true;
 }
 
+bool NamesExactly(const QString& path, const QByteArray& bytes, QString* why) {
+    if (QFile::encodeName(path) == bytes) {
+        return true;
+    }
+    if (why) {
+        QString shown;
+        for (const char c : bytes) {
+            const auto byte = static_cast<unsigned char>(c);
+            shown += byte < 0x80 && byte >= 0x20
+                         ? QString(QChar(byte))
+                         : QStringLiteral("\\x") +
+                               QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+        }
+        const bool utf8 = QString::fromUtf8(bytes).toUtf8() == bytes;
+        *why = utf8 ? QStringLiteral("パス「%1」をそのまま表せません").arg(shown)
+                    : QStringLiteral(
+                          "パス「%1」に UTF-8 として正しくないバイトが含まれています。"
+                          "デスクトップのランチャーは UTF-8 でしか書けません")
+                          .arg(shown);
+    }
+    return false;
+}
+
 QString DesktopEntryText(const QString& executablePath, const QString& iconName) {
     QString text;
     text += QStringLiteral("[Desktop Entry]\n");

@@ -61,6 +61,12 @@ QString ExecValue(const QString& executablePath);
 // Returns whether a desktop entry can hold path; why (when given) says why not.
 bool CanHoldInEntry(const QString& path, QString* why = nullptr);
 
+// Returns whether path, encoded for the file system, gives exactly bytes, the name by
+// which the system knows the file; why (when given) says why not. A name with bytes
+// that are not UTF-8 reaches the program with U+FFFD in their place, and a desktop
+// entry (UTF-8 text) cannot name it.
+bool NamesExactly(const QString& path, const QByteArray& bytes, QString* why = nullptr);
+
 // Returns the text of a desktop entry that starts executablePath, showing iconName
 // (an icon theme name or an absolute path of an image).
 QString DesktopEntryText(const QString& executablePath, const QString& iconName);

@@ -1,5 +1,7 @@
 #include "paths.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -26,6 +28,20 @@ bool IsFolder(const QString& path) {
 }
 
 }  // namespace
+
+QByteArray ExecutablePathBytes() {
+    QByteArray target(4096, Qt::Uninitialized);
+    const ssize_t length = ::readlink("/proc/self/exe", target.data(), target.size());
+    if (length <= 0 || length >= target.size()) {
+        return {};
+    }
+    target.truncate(length);
+    const QByteArray deleted = " (deleted)";
+    if (target.endsWith(deleted)) {
+        target.chop(deleted.size());
+    }
+    return target;
+}
 
 QString ExecutablePath() {
     if (QCoreApplication::instance() != nullptr) {

@@ -4,12 +4,17 @@
 // installation (a settings file named after the executable is there), else in
 // the user's XDG folders.
 
+#include <QByteArray>
 #include <QString>
 
 namespace miramo::platform {
 
 // Returns the running executable's absolute path.
 QString ExecutablePath();
+
+// Returns the bytes by which the system names the running executable (the target of
+// /proc/self/exe); empty when it cannot be read.
+QByteArray ExecutablePathBytes();
 
 // Returns the executable's file name without its folder and without its last extension.
 QString InstanceName();

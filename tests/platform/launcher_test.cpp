@@ -345,6 +345,30 @@ TEST(WriteLauncher, RefusesAPathThatAnEntryCannotHold) {
     EXPECT_TRUE(CanHoldInEntry(QStringLiteral("/opt/😀/miramo")));
 }
 
+TEST(NamesExactly, RefusesANameTheEntryWouldChange) {
+    const struct {
+        QByteArray bytes;
+        bool exact;
+    } cases[] = {
+        {"/usr/bin/miramo", true},
+        {"/opt/\xE3\x83\x9F\xE3\x83\xA9/miramo", true},  // UTF-8 ミラ
+        {"/opt/\xEF\xBF\xBD/miramo", true},              // a real U+FFFD
+        {"/opt/caf\xE9/miramo", false},                  // Latin-1 café
+        {"/opt/\x83\x7E\x83\x89/miramo", false},         // code page 932 ミラ
+        {"/opt/\xE3\x83/miramo", false},                 // a cut sequence
+    };
+    for (const auto& c : cases) {
+        // The program sees the name as Qt decodes it: bad bytes become U+FFFD.
+        const QString seen = QFile::decodeName(c.bytes);
+        QString why;
+        EXPECT_EQ(NamesExactly(seen, c.bytes, &why), c.exact) << c.bytes.toStdString();
+        if (!c.exact) {
+            EXPECT_TRUE(why.contains(QStringLiteral("UTF-8"))) << qPrintable(why);
+            EXPECT_TRUE(why.contains(QStringLiteral("\\x"))) << qPrintable(why);
+        }
+    }
+}
+
 TEST(LauncherFolder, FollowsTheXdgFolders) {
     struct Case {
         const char* what;

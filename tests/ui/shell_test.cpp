@@ -99,6 +99,23 @@ TEST(RegisterLauncher, YesWritesTheLauncherAndSaysWhere) {
     }
 }
 
+TEST(RegisterLauncher, RefusesAProgramPathThatIsNotUtf8) {
+    TempHome home;
+    ScriptedDialogs dialogs;
+    QWidget owner;
+    const QByteArray bytes = "/opt/caf\xE9/miramo";
+    dialogs.setNextAnswer(Answer::Yes);
+    EXPECT_FALSE(
+        RegisterLauncher(&owner, LauncherPlace::Applications, QFile::decodeName(bytes), bytes));
+    ASSERT_EQ(dialogs.shown().size(), 2u);
+    const ScriptedDialogs::Shown& error = dialogs.shown().back();
+    EXPECT_EQ(error.kind, ScriptedDialogs::Shown::Error);
+    EXPECT_TRUE(error.text.contains(QStringLiteral("caf\\xE9"))) << qPrintable(error.text);
+    EXPECT_FALSE(error.text.contains(QStringLiteral("登録しました")));
+    const QString folder = platform::LauncherFolder(LauncherPlace::Applications).path;
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("ミラモ.desktop"))));
+}
+
 TEST(RegisterLauncher, ASecondCommandReplacesTheFileWithoutAsking) {
     TempHome home;
     ScriptedDialogs dialogs;

@@ -1,6 +1,7 @@
 #include "shellcommands.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
 
 #include "dialogs.h"
@@ -52,14 +53,29 @@ QString LauncherQuestion(platform::LauncherPlace place) {
 }
 
 bool RegisterLauncher(QWidget* parent, platform::LauncherPlace place) {
-    return RegisterLauncher(parent, place, platform::ExecutablePath());
+    const QString executable = platform::ExecutablePath();
+    QByteArray bytes = platform::ExecutablePathBytes();
+    if (bytes.isEmpty()) {
+        bytes = QFile::encodeName(executable);
+    }
+    return RegisterLauncher(parent, place, executable, bytes);
 }
 
 bool RegisterLauncher(QWidget* parent, platform::LauncherPlace place, const QString& executable) {
+    return RegisterLauncher(parent, place, executable, QFile::encodeName(executable));
+}
+
+bool RegisterLauncher(QWidget* parent, platform::LauncherPlace place, const QString& executable,
+                      const QByteArray& executableBytes) {
     DialogService& dialogs = DialogService::instance();
     const Answer answer = dialogs.message(parent, QStringLiteral("確認"), LauncherQuestion(place),
                                           Buttons::YesNo, Icon::Question);
     if (answer != Answer::Yes) {
+        return false;
+    }
+    QString why;
+    if (!platform::NamesExactly(executable, executableBytes, &why)) {
+        dialogs.error(parent, QStringLiteral("ランチャーを登録できません: %1。").arg(why));
         return false;
     }
     const platform::LauncherWriteResult written =

@@ -38,6 +38,12 @@ bool RegisterLauncher(QWidget* parent, platform::LauncherPlace place);
 bool RegisterLauncher(QWidget* parent, platform::LauncherPlace place,
                       const QString& executablePath);
 
+// Does the same for the executable whose name on disk is executableBytes: when the
+// launcher cannot name those bytes exactly (they are not UTF-8), nothing is written
+// and the reason is shown.
+bool RegisterLauncher(QWidget* parent, platform::LauncherPlace place, const QString& executablePath,
+                      const QByteArray& executableBytes);
+
 // --- Help and homepage -------------------------------------------------------------
 
 // Opens the help file (platform::HelpFilePath) in the desktop's browser; a missing
