@@ -4,12 +4,19 @@
 
 #include "textfile.h"
 
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <cerrno>
+#include <cstring>
 
 #include "errorreason.h"
 
@@ -25,6 +32,13 @@ QString ReadFailure(const QString& path, const QString& reason) {
 
 QString WriteFailure(const QString& path, const QString& reason) {
     return QStringLiteral("「%1」に保存できません: %2").arg(path, reason);
+}
+
+// Returns the reason given for a file of size bytes, over the limit.
+QString TooLargeReason(qint64 size) {
+    return QStringLiteral("ファイルが大きすぎます (%1 MB。読み込めるのは %2 MB までです)")
+        .arg(QString::number(static_cast<double>(size) / (1 << 20), 'f', 1))
+        .arg(kMaxTextFileBytes >> 20);
 }
 
 // Returns "offset N (0xN), byte 0xBB" for the byte at offset.
@@ -94,31 +108,58 @@ QString WriteWhole(QFileDevice& file, const QString& path, const QByteArray& byt
     return {};
 }
 
-// Writes into an existing device or pipe in place: renaming a new file over it would
-// replace the device node itself.
-WriteResult WriteSpecialFile(const QString& path, const QByteArray& bytes) {
-    WriteResult result;
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        result.error = WriteFailure(path, FileErrorReason(file, errno));
-        return result;
+// Returns why the file open as fd is no regular file on a disk, or an empty text.
+QString IrregularReason(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        return SystemErrorReason(errno);
     }
-    result.error = WriteWhole(file, path, bytes);
-    if (!result.error.isEmpty()) {
-        return result;
-    }
-    errno = 0;
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-        result.error = WriteFailure(path, FileErrorReason(file, errno));
-        return result;
-    }
-    result.ok = true;
-    return result;
+    return IrregularReasonOf(st, fd);
 }
 
 }  // namespace
+
+QString IrregularReasonOf(const struct stat& st, int fd) {
+    if (S_ISDIR(st.st_mode)) {
+        return QStringLiteral("ファイルではなくフォルダーです");
+    }
+    if (S_ISFIFO(st.st_mode)) {
+        return QStringLiteral("通常のファイルではありません (名前付きパイプ)");
+    }
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+        return QStringLiteral("通常のファイルではありません (デバイス)");
+    }
+    if (S_ISSOCK(st.st_mode)) {
+        return QStringLiteral("通常のファイルではありません (ソケット)");
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return QStringLiteral("通常のファイルではありません");
+    }
+    struct statfs fs {};
+    const int got = fd >= 0 ? ::fstatfs(fd, &fs) : -1;
+    if (got == 0 && (fs.f_type == PROC_SUPER_MAGIC || fs.f_type == SYSFS_MAGIC)) {
+        return QStringLiteral("通常のファイルではありません (/proc や /sys のシステムのファイル)");
+    }
+    return {};
+}
+
+QString IrregularFileReason(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        struct stat st {};
+        if (::stat(name.constData(), &st) != 0) {
+            return {};  // no file there (or no way to look): the write itself will say
+        }
+        return IrregularReasonOf(st, -1);
+    }
+    const QString reason = IrregularReason(fd);
+    ::close(fd);
+    return reason;
+}
+
+namespace {}  // namespace
 
 QString ToEditorBreaks(const QString& text) {
     if (!text.contains(QLatin1Char('\r'))) {
@@ -160,7 +201,7 @@ QString ToDiskBreaks(const QString& text) {
     return out;
 }
 
-ReadResult ReadTextFile(const QString& path) {
+ReadResult ReadTextFile(const QString& path, const ReadProgress& progress) {
     ReadResult result;
     const QFileInfo info(path);
     if (!info.exists()) {
@@ -168,24 +209,59 @@ ReadResult ReadTextFile(const QString& path) {
         return result;
     }
     result.exists = true;
-    if (info.isDir()) {
-        result.error = ReadFailure(path, QStringLiteral("ファイルではなくフォルダーです"));
+    // Opened without waiting (a FIFO would wait for a writer for ever) and looked at
+    // through the open descriptor, so that what is read is what was checked.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        result.error =
+            ReadFailure(path, error == EISDIR ? QStringLiteral("ファイルではなくフォルダーです")
+                                              : SystemErrorReason(error));
         return result;
     }
-    if (!info.isFile()) {
-        result.error = ReadFailure(path, QStringLiteral("通常のファイルではありません"));
-        return result;
-    }
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         result.error = ReadFailure(path, FileErrorReason(file, errno));
         return result;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.error = ReadFailure(path, FileErrorReason(file, errno));
+    const QString irregular = IrregularReason(fd);
+    if (!irregular.isEmpty()) {
+        result.error = ReadFailure(path, irregular);
         return result;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const qint64 size = file.size();
+    if (size > kMaxTextFileBytes) {
+        result.tooLarge = true;
+        result.error = ReadFailure(path, TooLargeReason(size));
+        return result;
+    }
+    QByteArray bytes;
+    bytes.reserve(size);
+    constexpr qint64 kChunk = qint64{1} << 20;
+    for (;;) {
+        const qint64 before = bytes.size();
+        bytes.resize(before + kChunk);
+        const qint64 n = file.read(bytes.data() + before, kChunk);
+        bytes.resize(before + std::max<qint64>(n, 0));
+        if (n < 0 || file.error() != QFileDevice::NoError) {
+            result.error = ReadFailure(path, FileErrorReason(file, errno));
+            return result;
+        }
+        if (bytes.size() > kMaxTextFileBytes) {
+            // The file grew while it was read.
+            result.tooLarge = true;
+            result.error = ReadFailure(path, TooLargeReason(bytes.size()));
+            return result;
+        }
+        if (n == 0) {
+            break;
+        }
+        if (progress) {
+            progress(bytes.size(), std::max(size, qint64{bytes.size()}));
+        }
     }
 
     QString text;
@@ -265,9 +341,12 @@ WriteResult WriteBytes(const QString& path, const QByteArray& bytes) {
         result.error = WriteFailure(path, QStringLiteral("ファイル名がありません"));
         return result;
     }
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile() && !info.isDir()) {
-        return WriteSpecialFile(path, bytes);
+    // Only regular files are replaced: renaming a new file over a device or a FIFO
+    // would replace the node itself, and writing into one may block or never end.
+    const QString irregular = IrregularFileReason(path);
+    if (!irregular.isEmpty() && !QFileInfo(path).isDir()) {
+        result.error = WriteFailure(path, irregular);
+        return result;
     }
 
     QSaveFile file(path);

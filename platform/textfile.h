@@ -6,6 +6,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+
+struct stat;
 
 namespace miramo::platform {
 
@@ -45,6 +48,20 @@ QString ToEditorBreaks(const QString& text);
 // Returns text with every line break ("\n", and also CR LF or a lone CR) as CR LF.
 QString ToDiskBreaks(const QString& text);
 
+// The largest file that is read into the program (64 MiB).
+inline constexpr qint64 kMaxTextFileBytes = qint64{64} << 20;
+
+// Returns why the file at path is no regular file on a disk (a folder, a FIFO, a
+// device, a socket, a file of /proc or /sys), or an empty text when it is one or
+// when there is nothing at path. Never waits on a FIFO.
+QString IrregularFileReason(const QString& path);
+
+// Returns the same for the file described by st (open as fd, or -1).
+QString IrregularReasonOf(const struct stat& st, int fd);
+
+// Receives the bytes read so far and the file's size while a file is read.
+using ReadProgress = std::function<void(qint64 done, qint64 total)>;
+
 struct ReadResult {
     bool ok = false;
     bool exists = false;  // false when no file of that name is there
@@ -52,11 +69,14 @@ struct ReadResult {
     TextEncoding encoding = TextEncoding::Cp932;
     QString error;          // names the file and the reason (or the offset of the first bad byte)
     qint64 badOffset = -1;  // offset of the first bad byte when the bytes were the reason
+    bool tooLarge = false;  // the file is larger than kMaxTextFileBytes
 };
 
-// Reads a whole file: UTF-8 when it has a BOM or is valid UTF-8 beyond ASCII,
-// otherwise code page 932; line breaks become "\n".
-ReadResult ReadTextFile(const QString& path);
+// Reads a whole regular file of at most kMaxTextFileBytes: UTF-8 when it has a BOM
+// or is valid UTF-8 beyond ASCII, otherwise code page 932; line breaks become "\n".
+// Anything else (a FIFO, a device, a /proc file, a larger file) is refused with the
+// reason. progress, when given, is called after each mebibyte read.
+ReadResult ReadTextFile(const QString& path, const ReadProgress& progress = {});
 
 struct WriteResult {
     bool ok = false;
@@ -68,7 +88,8 @@ struct WriteResult {
 // code page 932 cannot hold fails without touching the file.
 WriteResult WriteTextFile(const QString& path, const QString& text, TextEncoding encoding);
 
-// Writes bytes as they are, through a QSaveFile, every byte checked.
+// Writes bytes as they are, through a QSaveFile, every byte checked; only over a
+// regular file (anything else at path is refused with the reason, untouched).
 WriteResult WriteBytes(const QString& path, const QByteArray& bytes);
 
 }  // namespace miramo::platform

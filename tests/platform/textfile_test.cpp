@@ -403,24 +403,73 @@ TEST(TextFile, FailedWritesKeepTheOldFile) {
     }
 }
 
-TEST(TextFile, WriteToDevFullIsAFailure) {
-    struct stat before {};
-    if (::stat("/dev/full", &before) != 0 || !S_ISCHR(before.st_mode)) {
-        GTEST_SKIP() << "this system has no /dev/full device";
+TEST(TextFile, OnlyRegularFilesAreReadOrWritten) {
+    // Nothing here may wait: a FIFO without a writer or a reader, a device that never
+    // ends, a /proc file that reports size 0 and reads gigabytes.
+    FileFolder folder;
+    const QString fifo = folder.path(QStringLiteral("pipe.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString path;
+        const char* reason;
+        bool write;  // also tried as a save target
+    } cases[] = {
+        {fifo, "名前付きパイプ", true},
+        {QStringLiteral("/dev/zero"), "デバイス", false},
+        {QStringLiteral("/dev/full"), "デバイス", true},
+        {QStringLiteral("/proc/self/pagemap"), "/proc", false},
+        {QStringLiteral("/proc/self/status"), "/proc", false},
+        {folder.root(), "フォルダー", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        struct stat before {};
+        if (::stat(QFile::encodeName(c.path).constData(), &before) != 0) {
+            continue;  // not on this system
+        }
+        const ReadResult read = ReadTextFile(c.path);
+        EXPECT_FALSE(read.ok);
+        EXPECT_TRUE(read.exists);
+        EXPECT_TRUE(read.error.contains(c.path)) << qPrintable(read.error);
+        EXPECT_TRUE(read.error.contains(U(c.reason))) << qPrintable(read.error);
+        EXPECT_EQ(IrregularFileReason(c.path).isEmpty(), false);
+        if (c.write) {
+            const WriteResult written = WriteTextFile(c.path, U("回文\n"), TextEncoding::Cp932);
+            EXPECT_FALSE(written.ok);
+            EXPECT_TRUE(written.error.contains(U(c.reason))) << qPrintable(written.error);
+            // The node stays what it was, never replaced by a file.
+            struct stat after {};
+            ASSERT_EQ(::stat(QFile::encodeName(c.path).constData(), &after), 0);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_rdev, before.st_rdev);
+        }
     }
-    const WriteResult bytes = WriteBytes(QStringLiteral("/dev/full"), QByteArray("abc\r\n"));
-    EXPECT_FALSE(bytes.ok);
-    EXPECT_TRUE(bytes.error.contains(QStringLiteral("/dev/full"))) << qPrintable(bytes.error);
-    EXPECT_TRUE(bytes.error.contains(Reason(ENOSPC))) << qPrintable(bytes.error);
-    const WriteResult text =
-        WriteTextFile(QStringLiteral("/dev/full"), U("回文\n"), TextEncoding::Cp932);
-    EXPECT_FALSE(text.ok);
-    EXPECT_TRUE(text.error.contains(Reason(ENOSPC))) << qPrintable(text.error);
-    // The device is written in place, never replaced by a file.
-    struct stat after {};
-    ASSERT_EQ(::stat("/dev/full", &after), 0);
-    EXPECT_TRUE(S_ISCHR(after.st_mode));
-    EXPECT_EQ(after.st_rdev, before.st_rdev);
+    EXPECT_EQ(IrregularFileReason(folder.put(QStringLiteral("plain.csv"), "a\r\n")), QString());
+    EXPECT_EQ(IrregularFileReason(folder.path(QStringLiteral("none.csv"))), QString());
+}
+
+TEST(TextFile, AFileOverTheLimitIsRefusedWithoutReadingIt) {
+    FileFolder folder;
+    const QString path = folder.put(QStringLiteral("big.csv"), "");
+    ASSERT_TRUE(QFile::resize(path, kMaxTextFileBytes + 1));  // sparse: no disk used
+    const ReadResult read = ReadTextFile(path);
+    EXPECT_FALSE(read.ok);
+    EXPECT_TRUE(read.tooLarge);
+    EXPECT_TRUE(read.error.contains(QStringLiteral("64 MB"))) << qPrintable(read.error);
+    // At the limit it is read, and the progress reaches the whole size.
+    ASSERT_TRUE(QFile::resize(path, 0));
+    ASSERT_TRUE(QFile::resize(path, 3 << 20));
+    qint64 last = 0;
+    int calls = 0;
+    const ReadResult small = ReadTextFile(path, [&](qint64 done, qint64 total) {
+        EXPECT_EQ(total, 3 << 20);
+        EXPECT_GT(done, last);
+        last = done;
+        ++calls;
+    });
+    EXPECT_TRUE(small.ok) << qPrintable(small.error);
+    EXPECT_EQ(last, 3 << 20);
+    EXPECT_EQ(calls, 3);
 }
 
 // Permission bits: run without root's rights (root writes through them).

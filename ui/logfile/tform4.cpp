@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
@@ -147,7 +149,20 @@ void TForm4::FormShow() {
     if (!text().isEmpty()) {
         return;  // the editor's own text is never replaced by the file
     }
-    const platform::ReadResult read = platform::ReadTextFile(path);
+    // A large file shows how far the reading is in the caption; the window repaints,
+    // but takes no input until the text is in.
+    QElapsedTimer clock;
+    clock.start();
+    const QString caption = windowTitle();
+    const auto progress = [this, &clock, &caption](qint64 done, qint64 total) {
+        if (clock.elapsed() < kProgressAfterMs || total <= 0) {
+            return;
+        }
+        setWindowTitle(caption + QStringLiteral(" (読み込み中 %1%)").arg(done * 100 / total));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    const platform::ReadResult read = platform::ReadTextFile(path, progress);
+    setWindowTitle(caption);
     if (!read.exists) {
         encoding_ = platform::TextEncoding::Cp932;
         return;

@@ -48,6 +48,9 @@ public:
     // Returns the editor text with "\n" line breaks.
     QString text() const;
 
+    // A load that takes longer than this shows its progress in the caption.
+    static constexpr qint64 kProgressAfterMs = 300;
+
     QPlainTextEdit* Memo1 = nullptr;
     QMenu* File1 = nullptr;
     QAction* Save1 = nullptr;
