@@ -47,7 +47,7 @@ class KeepOnScreensTest : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(KeepOnScreensTest, APlaceOnNoScreenGoesToThePrimary) {
     const ScreenCase& c = GetParam();
-    EXPECT_EQ(ui::KeepOnScreens(c.frame, {kPrimary, kLeft}, kPrimaryFree), c.expected);
+    EXPECT_EQ(ui::KeepOnScreens(c.frame, {kPrimaryFree, kLeft}, kPrimaryFree), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,7 +56,13 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"OnThePrimary", QRect(100, 80, 600, 400), QRect(100, 80, 600, 400)},
         ScreenCase{"OnTheOtherScreen", QRect(-1000, 100, 600, 400), QRect(-1000, 100, 600, 400)},
         ScreenCase{"AcrossBothScreens", QRect(-300, 100, 600, 400), QRect(-300, 100, 600, 400)},
-        ScreenCase{"PartlyOffTheBottom", QRect(100, 1000, 600, 400), QRect(100, 1000, 600, 400)},
+        // Hanging off the free area: moved onto it, no larger than it.
+        ScreenCase{"PartlyOffTheBottom", QRect(100, 1000, 600, 400), QRect(100, 640, 600, 400)},
+        ScreenCase{"PartlyOffTheLeftScreen", QRect(-1400, -50, 600, 400),
+                   QRect(-1280, 0, 600, 400)},
+        ScreenCase{"LargerThanItsScreen", QRect(10, 10, 32767, 32767), QRect(0, 0, 1920, 1040)},
+        ScreenCase{"LargestStoredFrame", QRect(-16777216, -16777216, 16777215, 16777215),
+                   QRect(0, 0, 1920, 1040)},
         // Inside the screens' bounding box, yet on neither: below the smaller screen.
         ScreenCase{"InTheGapBelowTheSmallerScreen", QRect(-1000, 1030, 300, 40),
                    QRect(810, 500, 300, 40)},
@@ -119,7 +125,14 @@ INSTANTIATE_TEST_SUITE_P(
         PositionCase{"StateAboveTheRange", "[POSITION]\nState=3\n", QRect(660, 320, 600, 400), 0},
         PositionCase{"StateFarAboveTheRange", "[POSITION]\nState=0x7FFFFFFF\n",
                      QRect(660, 320, 600, 400), 0},
-        PositionCase{"StateBelowTheRange", "[POSITION]\nState=-1\n", QRect(660, 320, 600, 400), 0}),
+        PositionCase{"StateBelowTheRange", "[POSITION]\nState=-1\n", QRect(660, 320, 600, 400), 0},
+        // Hostile edges are brought into the range a window can have, without overflow.
+        PositionCase{"FarEdges", "[POSITION]\nRight=2147483647\nBottom=2147483647\n",
+                     QRect(660, 320, 16777216 - 660, 16777216 - 320), 0},
+        PositionCase{"FarNearEdges", "[POSITION]\nLeft=-2147483648\nTop=2147483647\n",
+                     QRect(-16777216, 16777216, 600, 0), 0},
+        PositionCase{"EdgesCrossed", "[POSITION]\nLeft=500\nRight=100\n", QRect(500, 320, 0, 400),
+                     0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadPlacement, FlagsShowCmdAndMaxPositionAreReadAsTheyStand) {

@@ -259,12 +259,23 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const QRect& f, const QSize&) {
                           return f.size() == QSize(600, 400) && Near(OffCentre(f));
                       }},
-        PlacementCase{"PartlyOnScreenStays", "Left=-100\nTop=-50\nRight=500\nBottom=350\n",
-                      // (the offscreen platform nudges a frame above or left of the screen
-                      // onto it by the frame's width)
+        PlacementCase{"PartlyOffScreenIsMovedOn", "Left=-100\nTop=-50\nRight=500\nBottom=350\n",
                       [](const QRect& f, const QSize&) {
-                          return f.size() == QSize(600, 400) &&
-                                 Near(f.topLeft() - QPoint(-100, -50));
+                          return f.size() == QSize(600, 400) && Near(f.topLeft());
+                      }},
+        // Hostile values: never larger than the screen, never off it.
+        PlacementCase{
+            "FarEdgesGiveTheScreen", "Left=0\nTop=0\nRight=2147483647\nBottom=2147483647\n",
+            [](const QRect& f, const QSize&) {
+                const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+                return screen.contains(f);
+            }},
+        PlacementCase{"FarNearEdgesGiveTheScreen",
+                      "Left=-2147483648\nTop=-2147483648\nRight=-2147482000\nBottom=-2147483000\n",
+                      [](const QRect& f, const QSize&) {
+                          const QRect screen =
+                              QGuiApplication::primaryScreen()->availableGeometry();
+                          return screen.contains(f);
                       }},
         PlacementCase{"NoAreaKeepsDesignedSize", "Left=40\nTop=30\nRight=40\nBottom=10\n",
                       [](const QRect& f, const QSize& d) {

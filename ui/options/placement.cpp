@@ -1,8 +1,11 @@
 #include "placement.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
+#include <QRegion>
 #include <QScreen>
 #include <QWidget>
 
@@ -100,17 +103,41 @@ QSize OwnFrameSize(const QWidget* window) {
 }  // namespace
 
 QRect KeepOnScreens(const QRect& frame, const QList<QRect>& screens, const QRect& primary) {
+    // The screen the frame lies on most; none: the primary, centred there.
+    QRect target;
+    qint64 most = 0;
     for (const QRect& screen : screens) {
-        if (screen.intersects(frame)) {
-            return frame;
+        const QRect common = screen.intersected(frame);
+        const qint64 area = qint64{common.width()} * common.height();
+        if (!common.isEmpty() && area > most) {
+            most = area;
+            target = screen;
         }
     }
-    if (primary.isEmpty()) {
-        return frame;
+    if (target.isEmpty()) {
+        if (primary.isEmpty()) {
+            return frame;
+        }
+        QRect placed(QPoint(0, 0), frame.size().boundedTo(primary.size()));
+        placed.moveCenter(primary.center());
+        return placed;
     }
-    const QSize size = frame.size().boundedTo(primary.size());
-    QRect placed(QPoint(0, 0), size);
-    placed.moveCenter(primary.center());
+    // Never larger than that screen; and wholly on the screens: a frame that spans two
+    // screens stays, one that hangs off their edge is moved onto its screen.
+    QRect placed(frame.topLeft(), frame.size().boundedTo(target.size()));
+    const QRegion uncovered = QRegion(placed).subtracted([&screens] {
+        QRegion all;
+        for (const QRect& screen : screens) {
+            all += screen;
+        }
+        return all;
+    }());
+    if (!uncovered.isEmpty()) {
+        placed.moveLeft(
+            std::clamp(placed.left(), target.left(), target.right() - placed.width() + 1));
+        placed.moveTop(
+            std::clamp(placed.top(), target.top(), target.bottom() - placed.height() + 1));
+    }
     return placed;
 }
 
@@ -151,7 +178,7 @@ void ApplyPlacement(QWidget* window, const WindowPlacement& placement) {
     }
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens()) {
-        screens << screen->geometry();
+        screens << screen->availableGeometry();
     }
     const QScreen* primary = QGuiApplication::primaryScreen();
     frame = KeepOnScreens(frame, screens, primary ? primary->availableGeometry() : QRect());

@@ -12,8 +12,10 @@ class QWidget;
 
 namespace miramo::ui {
 
-// Returns frame unchanged when it meets one of screens; else frame moved to the
-// centre of primary (and made no larger than it).
+// Returns frame brought onto screens (their available areas): made no larger than
+// the screen it lies on most and, when part of it lies on no screen, moved wholly
+// onto that screen; a frame that meets no screen goes to the centre of primary (no
+// larger than it). Without screens the frame stays.
 QRect KeepOnScreens(const QRect& frame, const QList<QRect>& screens, const QRect& primary);
 
 // Returns a frame of the window's present size centred in the primary screen's

@@ -35,14 +35,23 @@ WindowPlacement ReadPlacement(const platform::ProfileFile& profile,
     p.showCmd = profile.readInteger(kPosition, QStringLiteral("ShowCmd"), current.showCmd);
     p.maxX = profile.readInteger(kPosition, QStringLiteral("MaxX"), current.maxX);
     p.maxY = profile.readInteger(kPosition, QStringLiteral("MaxY"), current.maxY);
-    const int top = profile.readInteger(kPosition, QStringLiteral("Top"), current.normal.top());
-    const int left = profile.readInteger(kPosition, QStringLiteral("Left"), current.normal.left());
+    // The edges are taken in 64 bits and brought into the range a window can have,
+    // so that no stored value overflows; the screens then bound them (ApplyPlacement).
+    const auto edge = [&profile](const char* key, qint64 fallback) {
+        const qint64 value =
+            profile.readInteger(kPosition, QLatin1String(key), static_cast<int>(fallback));
+        return std::clamp<qint64>(value, -kMaxCoordinate, kMaxCoordinate);
+    };
+    const qint64 top = edge("Top", current.normal.top());
+    const qint64 left = edge("Left", current.normal.left());
     // The far edges default to the edges just read plus the window's own size.
-    const int right =
-        profile.readInteger(kPosition, QStringLiteral("Right"), left + current.normal.width());
-    const int bottom =
-        profile.readInteger(kPosition, QStringLiteral("Bottom"), top + current.normal.height());
-    p.normal = QRect(QPoint(left, top), QSize(right - left, bottom - top));
+    const qint64 right = edge("Right", std::clamp<qint64>(left + current.normal.width(),
+                                                          -kMaxCoordinate, kMaxCoordinate));
+    const qint64 bottom = edge("Bottom", std::clamp<qint64>(top + current.normal.height(),
+                                                            -kMaxCoordinate, kMaxCoordinate));
+    p.normal = QRect(QPoint(static_cast<int>(left), static_cast<int>(top)),
+                     QSize(static_cast<int>(std::max<qint64>(right - left, 0)),
+                           static_cast<int>(std::max<qint64>(bottom - top, 0))));
     p.state = profile.readInteger(kPosition, QStringLiteral("state"), current.state);
     if (p.state < 0 || p.state > 2) {
         p.state = 0;

@@ -13,6 +13,10 @@
 namespace miramo::ui {
 
 // The main window's place as the settings file keeps it.
+// The largest distance from the origin that a stored edge keeps (a window can be no
+// larger than 2^24 - 1 pixels either way).
+inline constexpr qint64 kMaxCoordinate = qint64{1} << 24;
+
 struct WindowPlacement {
     int flags = 0;    // kept for the file's sake; not applied
     int showCmd = 1;  // the show command of the state: 1 normal, 2 minimised, 3 maximised
