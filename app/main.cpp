@@ -3,10 +3,12 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <memory>
 
 #include "dialogs.h"
 #include "paths.h"
 #include "program.h"
+#include "session.h"
 #include "singleinstance.h"
 #include "translations.h"
 
@@ -34,5 +36,9 @@ int main(int argc, char** argv) {
     ui::Program program;
     program.listenForActivation(instance);
     program.show();
+    // The unsaved text of a run that ended without saving is offered back, and the
+    // program ends in order on SIGTERM, SIGHUP and SIGINT.
+    const std::unique_ptr<ui::SessionEnd> session(
+        ui::StartSession(program.form1(), program.form4()));
     return app.exec();
 }

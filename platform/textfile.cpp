@@ -10,6 +10,8 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -304,6 +306,22 @@ ReadResult ReadTextFile(const QString& path, const ReadProgress& progress) {
     result.text = ToEditorBreaks(text);
     result.ok = true;
     return result;
+}
+
+QByteArray FileStamp(const QString& path) {
+    QFile file(path);
+    const QFileInfo info(path);
+    if (!info.isFile() || !IrregularFileReason(path).isEmpty() ||
+        !file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file)) {
+        return {};
+    }
+    return QByteArray::number(info.size()) + ' ' +
+           QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + ' ' +
+           hash.result().toHex();
 }
 
 WriteResult WriteTextFile(const QString& path, const QString& text, TextEncoding encoding) {

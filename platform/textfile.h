@@ -78,6 +78,10 @@ struct ReadResult {
 // reason. progress, when given, is called after each mebibyte read.
 ReadResult ReadTextFile(const QString& path, const ReadProgress& progress = {});
 
+// Returns the fingerprint of the file at path as it is now: its size, modification
+// time and a hash of its bytes; empty when there is no regular file there.
+QByteArray FileStamp(const QString& path);
+
 struct WriteResult {
     bool ok = false;
     QString error;  // names the file and the system's reason

@@ -87,6 +87,7 @@ void TForm4::clearText() {
     Memo1->setPlainText(QString());
     Memo1->document()->setModified(false);
     encoding_ = platform::TextEncoding::Cp932;
+    stampKnown_ = false;
     // An open editor left empty under the old caption would write that empty text
     // (and the records added to it) over the new file at the next save: it shows
     // the new file at once instead.
@@ -117,6 +118,8 @@ void TForm4::addRecord(const QString& line) {
     cursor.setPosition(edit.caret);
     Memo1->setTextCursor(cursor);
     scrollToCaret();
+    // The record is on the disk before the recording returns.
+    flushJournal();
 }
 
 void TForm4::placeCaret() {
@@ -165,10 +168,12 @@ void TForm4::FormShow() {
     setWindowTitle(caption);
     if (!read.exists) {
         encoding_ = platform::TextEncoding::Cp932;
+        rememberStamp(path);
         return;
     }
     if (!read.ok) {
         unreadPaths_.insert(pathKey(path));
+        stampKnown_ = false;
         DialogService::instance().error(this, read.error);
         return;
     }
@@ -176,6 +181,7 @@ void TForm4::FormShow() {
     encoding_ = read.encoding;
     Memo1->setPlainText(read.text);
     Memo1->document()->setModified(false);
+    rememberStamp(path);
 }
 
 void TForm4::Save1Click() {

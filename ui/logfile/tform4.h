@@ -4,15 +4,19 @@
 // recorded palindromes. It is created once, shown and hidden, and lives until the
 // program ends; the file is written only when the user saves.
 
+#include <QByteArray>
 #include <QMainWindow>
 #include <QSet>
 #include <QString>
+#include <memory>
 
+#include "journal.h"
 #include "textfile.h"
 
 class QAction;
 class QMenu;
 class QPlainTextEdit;
+class QTimer;
 
 namespace miramo::ui {
 
@@ -47,6 +51,21 @@ public:
 
     // Returns the editor text with "\n" line breaks.
     QString text() const;
+
+    // --- Recovery journal -----------------------------------------------------------
+    // Keeps every unsaved change in the journal at path: a record at once (before
+    // addRecord returns), typing within kJournalDelayMs. The journal goes away when the
+    // text no longer counts as changed (saved, No in the close question, loaded anew).
+    void useJournal(const QString& path);
+    // Writes what the journal does not hold yet; returns false when it cannot be
+    // written (reported once a run). True without a journal or without changes.
+    bool flushJournal();
+    // Puts recovered text into the editor as unsaved text of its file.
+    void restoreText(const platform::JournalContents& contents);
+    // Returns the journal, or nullptr when none is used.
+    const platform::Journal* journal() const { return journal_.get(); }
+
+    static constexpr int kJournalDelayMs = 1000;
 
     // A load that takes longer than this shows its progress in the caption.
     static constexpr qint64 kProgressAfterMs = 300;
@@ -85,6 +104,17 @@ private:
     bool isPalindromeFile(const QString& path) const;
     // Returns path as it is compared with other paths (absolute, cleaned).
     static QString pathKey(const QString& path);
+    // Returns whether the palindrome file at path may be written: when another
+    // program changed it since it was read or saved here, asks whether to overwrite
+    // it, to take its text again (the editor's text kept aside first) or to cancel.
+    bool mayOverwriteOutsideChange(const QString& path);
+    // Takes the file's text into the editor again, the present text written aside;
+    // returns where that text went (empty when it could not be kept).
+    QString reloadKeepingText(const QString& path);
+    // Records the file at path as the one the editor text now matches.
+    void rememberStamp(const QString& path);
+    // Runs when the text changed: schedules the journal.
+    void textEdited();
 
     Options& options_;
     QAction& option1_;
@@ -93,6 +123,11 @@ private:
     QString lastSaveAsPath_;  // the path chosen last time in Save as
     platform::TextEncoding encoding_ = platform::TextEncoding::Cp932;
     QSet<QString> unreadPaths_;  // files that could not be read: ask before replacing
+    QByteArray stamp_;           // the palindrome file's fingerprint when read or saved
+    bool stampKnown_ = false;    // whether stamp_ says anything (the file was looked at)
+    std::unique_ptr<platform::Journal> journal_;
+    QTimer* journalTimer_ = nullptr;
+    bool journalReported_ = false;
 };
 
 }  // namespace miramo::ui

@@ -34,10 +34,13 @@ bool TForm4::mayReplace(const QString& path) {
 }
 
 bool TForm4::saveTo(const QString& path) {
-    const QString body = text();
     if (!mayReplace(path)) {
         return false;
     }
+    if (isPalindromeFile(path) && !mayOverwriteOutsideChange(path)) {
+        return false;
+    }
+    const QString body = text();
     platform::TextEncoding encoding = encoding_;
     if (encoding == platform::TextEncoding::Cp932 && !platform::Cp932CanHold(body)) {
         const QString character = platform::FirstCharOutsideCp932(body);
@@ -61,6 +64,7 @@ bool TForm4::saveTo(const QString& path) {
     const bool palindromeFile = isPalindromeFile(path);
     if (palindromeFile) {
         encoding_ = encoding;  // the file now holds this encoding; keep it for later saves
+        rememberStamp(path);
     }
     DialogService::instance().message(
         this, ProductName(), path + QStringLiteral(" に保存しました。"), Buttons::Ok, Icon::None);

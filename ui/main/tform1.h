@@ -112,6 +112,9 @@ public:
     // --- Handlers of the settings (tform1_settings.cpp) --------------------------
     // Reads the settings file into Options, the window placement and UpDown1.
     void LoadSettings();
+    // Writes the settings file as the exit does, without a question; returns false
+    // with the reason in error when it could not be written.
+    bool WriteSettings(QString* error);
     void Setting1Click();
 
     // --- Handlers of the parts tools (tform1_tools.cpp) --------------------------

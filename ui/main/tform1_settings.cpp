@@ -78,22 +78,8 @@ void TForm1::FormCloseQuery(bool& CanClose) {
         return;
     }
 
-    // The file is read again so that what the program does not know survives, and
-    // written back whole in one go: a failed write leaves the old file as it was.
-    const QString path = platform::SettingsFilePath();
-    platform::ProfileFile profile;
     QString error;
-    if (!profile.load(path, &error)) {
-        CanClose = QuitWithoutSettings(this, error);
-        return;
-    }
-    ui::Options stored = Options;
-    stored.RandomLength = UpDown1->value();
-    PrepareExitProfile(profile, platform::ExecutablePath(), VersionText(), PlacementOf(this),
-                       stored);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const platform::WriteResult written = profile.save(path);
-    CanClose = written.ok || QuitWithoutSettings(this, written.error);
+    CanClose = WriteSettings(&error) || QuitWithoutSettings(this, error);
     if (CanClose) {
         // The program ends now: the parts windows close with it without asking again.
         for (PartsWindow* parts :
@@ -103,6 +89,26 @@ void TForm1::FormCloseQuery(bool& CanClose) {
             }
         }
     }
+}
+
+bool TForm1::WriteSettings(QString* error) {
+    // The file is read again so that what the program does not know survives, and
+    // written back whole in one go: a failed write leaves the old file as it was.
+    const QString path = platform::SettingsFilePath();
+    platform::ProfileFile profile;
+    if (!profile.load(path, error)) {
+        return false;
+    }
+    ui::Options stored = Options;
+    stored.RandomLength = UpDown1->value();
+    PrepareExitProfile(profile, platform::ExecutablePath(), VersionText(), PlacementOf(this),
+                       stored);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const platform::WriteResult written = profile.save(path);
+    if (!written.ok) {
+        *error = written.error;
+    }
+    return written.ok;
 }
 
 void TForm1::Setting1Click() {

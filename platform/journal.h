@@ -1,0 +1,79 @@
+#pragma once
+
+// The recovery journal: the editor's unsaved text kept on disk, so that a crash, a
+// kill or a power cut loses nothing that was recorded. The file starts with the
+// text as it was when the journal began (the base) and then holds one record per
+// change, each made durable (fdatasync) before the call that wrote it returns.
+// A record cut off by a crash, or damaged, ends the journal there: everything
+// before it is recovered. No widgets here.
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace miramo::platform {
+
+// What the editor knew about the file it edits when the journal began.
+struct JournalBase {
+    QString fileName;  // the palindrome file the text belongs to
+    int encoding = 0;  // the TextEncoding the file was read in
+    QString text;      // the editor text at the start of the journal
+    QByteArray stamp;  // the file's fingerprint then (empty: no file)
+};
+
+// What a journal holds: its base and the text after its last complete change.
+struct JournalContents {
+    JournalBase base;
+    QString text;
+    int changes = 0;  // complete change records applied
+};
+
+// Returns the journal's path: beside the settings file in a portable installation,
+// else $XDG_STATE_HOME/<InstanceName>/<InstanceName>.journal (~/.local/state).
+QString JournalFilePath();
+
+// Returns the journal's path for the executable at executablePath.
+QString JournalFilePath(const QString& executablePath);
+
+// Returns what the journal at path holds, or nothing when there is none (or it is
+// not a journal at all); error (when given) says why an existing file was refused.
+std::optional<JournalContents> ReadJournal(const QString& path, QString* error = nullptr);
+
+// An open journal that takes one record per change.
+class Journal {
+public:
+    explicit Journal(QString path);
+    ~Journal();
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+
+    // Returns the journal file's path.
+    const QString& path() const { return path_; }
+    // Returns whether a journal was started and not removed since.
+    bool isStarted() const { return started_; }
+
+    // Starts a new journal with base (replacing any earlier one, atomically); returns
+    // false with the reason in error.
+    bool start(const JournalBase& base, QString* error);
+    // Records that the text became `text`, as the change from the text last recorded
+    // (one record: where, how much went, what came); durable when it returns true.
+    bool record(const QString& text, QString* error);
+    // Removes the journal (the text was saved or given up).
+    void remove();
+
+    // Returns the bytes written since the journal began (for its cost).
+    qint64 bytesWritten() const { return written_; }
+
+private:
+    bool rewrite(const JournalBase& base, const QString& text, QString* error);
+
+    QString path_;
+    int fd_ = -1;
+    bool started_ = false;
+    JournalBase base_;
+    QString last_;  // the text as recorded last
+    qint64 written_ = 0;
+    qint64 sinceBase_ = 0;  // bytes of change records since the base was written
+};
+
+}  // namespace miramo::platform

@@ -1,0 +1,148 @@
+// The editor's unsaved text kept in the recovery journal, and the palindrome file
+// changed by another program before a save.
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTimer>
+
+#include "dialogs.h"
+#include "identity.h"
+#include "options.h"
+#include "tform4.h"
+
+namespace miramo::ui {
+
+void TForm4::useJournal(const QString& path) {
+    journal_ = std::make_unique<platform::Journal>(path);
+    if (journalTimer_ == nullptr) {
+        journalTimer_ = new QTimer(this);
+        journalTimer_->setSingleShot(true);
+        journalTimer_->setInterval(kJournalDelayMs);
+        connect(journalTimer_, &QTimer::timeout, this, &TForm4::flushJournal);
+        connect(Memo1->document(), &QTextDocument::contentsChanged, this, &TForm4::textEdited);
+        connect(Memo1->document(), &QTextDocument::modificationChanged, this,
+                [this](bool modified) {
+                    if (!modified && journal_) {
+                        journalTimer_->stop();
+                        journal_->remove();
+                    }
+                });
+    }
+}
+
+void TForm4::textEdited() {
+    // Typing is written within a second of the first change not yet written; the
+    // timer is not restarted by later keys, so steady typing cannot hold it off.
+    if (journal_ && isModified() && !journalTimer_->isActive()) {
+        journalTimer_->start();
+    }
+}
+
+bool TForm4::flushJournal() {
+    if (!journal_) {
+        return true;
+    }
+    journalTimer_->stop();
+    if (!isModified()) {
+        return true;
+    }
+    QString error;
+    bool ok = false;
+    if (journal_->isStarted()) {
+        ok = journal_->record(text(), &error);
+    } else {
+        platform::JournalBase base;
+        base.fileName = options_ ? options_->FileName : QString();
+        base.encoding = static_cast<int>(encoding_);
+        base.stamp = stampKnown_ ? stamp_ : QByteArray("?");
+        base.text = text();
+        ok = journal_->start(base, &error);
+    }
+    if (!ok && !journalReported_) {
+        journalReported_ = true;
+        DialogService::instance().error(
+            this, QStringLiteral("復元用の記録を書き込めません: %1\n"
+                                 "このまま続けられますが、保存する前にプログラムが止まると、"
+                                 "保存していない変更は失われます。")
+                      .arg(error));
+    }
+    return ok;
+}
+
+void TForm4::restoreText(const platform::JournalContents& contents) {
+    encoding_ = static_cast<platform::TextEncoding>(contents.base.encoding);
+    stampKnown_ = contents.base.stamp != "?";
+    stamp_ = contents.base.stamp;
+    Memo1->setPlainText(contents.text);
+    Memo1->document()->setModified(true);
+    flushJournal();
+}
+
+void TForm4::rememberStamp(const QString& path) {
+    stamp_ = platform::FileStamp(path);
+    stampKnown_ = true;
+}
+
+bool TForm4::mayOverwriteOutsideChange(const QString& path) {
+    if (!stampKnown_ || platform::FileStamp(path) == stamp_) {
+        return true;
+    }
+    const Answer answer = DialogService::instance().message(
+        this, ProductName(),
+        path + QStringLiteral(" は、読み込んだ後（または保存した後）にほかのプログラムで"
+                              "変更されています。\n\n"
+                              "はい: この編集中の文章で上書きします（ほかの変更は失われます）。\n"
+                              "いいえ: ファイルの内容を読み込み直します（編集中の文章は別の"
+                              "ファイルに残します）。\n"
+                              "キャンセル: 保存しません。\n\n上書きしますか？"),
+        Buttons::YesNoCancel, Icon::Question);
+    if (answer == Answer::Yes) {
+        return true;
+    }
+    if (answer == Answer::No) {
+        const QString kept = reloadKeepingText(path);
+        if (!kept.isEmpty()) {
+            DialogService::instance().message(
+                this, ProductName(),
+                QStringLiteral("ファイルの内容を読み込み直しました。それまでの編集中の文章は ") +
+                    kept + QStringLiteral(" に残しました。"),
+                Buttons::Ok, Icon::None);
+        }
+    }
+    return false;
+}
+
+QString TForm4::reloadKeepingText(const QString& path) {
+    const platform::ReadResult read = platform::ReadTextFile(path);
+    if (!read.ok && read.exists) {
+        DialogService::instance().error(this, read.error);
+        return {};
+    }
+    // The present text goes to disk first, beside the journal (or the file).
+    flushJournal();
+    const QString folder =
+        journal_ ? QFileInfo(journal_->path()).absolutePath() : QFileInfo(path).absolutePath();
+    const QString aside = QDir(folder).filePath(
+        QFileInfo(path).completeBaseName() + QStringLiteral("-未保存-") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+        QStringLiteral(".txt"));
+    QDir().mkpath(folder);
+    const platform::WriteResult kept =
+        platform::WriteTextFile(aside, text(), platform::TextEncoding::Utf8Bom);
+    if (!kept.ok) {
+        DialogService::instance().error(this, kept.error);
+        return {};
+    }
+    encoding_ = read.exists ? read.encoding : platform::TextEncoding::Cp932;
+    unreadPaths_.remove(pathKey(path));
+    Memo1->setPlainText(read.exists ? read.text : QString());
+    Memo1->document()->setModified(false);
+    rememberStamp(path);
+    placeCaret();
+    return aside;
+}
+
+}  // namespace miramo::ui
