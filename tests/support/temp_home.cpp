@@ -5,13 +5,20 @@
 namespace miramo::test {
 
 namespace {
-const char* const kVars[6] = {"HOME",           "XDG_CONFIG_HOME",     "XDG_DATA_HOME",
-                              "XDG_RUNTIME_DIR", "XDG_DOCUMENTS_DIR", "XDG_DESKTOP_DIR"};
-const char* const kSub[6] = {"", ".config", ".local/share", "runtime", "Documents", "Desktop"};
+constexpr int kCount = 7;
+const char* const kVars[kCount] = {"HOME",
+                                   "XDG_CONFIG_HOME",
+                                   "XDG_DATA_HOME",
+                                   "XDG_RUNTIME_DIR",
+                                   "XDG_DOCUMENTS_DIR",
+                                   "XDG_DESKTOP_DIR",
+                                   "XDG_STATE_HOME"};
+const char* const kSub[kCount] = {"",          ".config", ".local/share", "runtime",
+                                  "Documents", "Desktop", ".local/state"};
 }  // namespace
 
 TempHome::TempHome() {
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < kCount; ++i) {
         saved_[i] = qgetenv(kVars[i]);
         const QString p = dir_.filePath(QString::fromLatin1(kSub[i]));
         QDir().mkpath(p);
@@ -23,7 +30,7 @@ TempHome::TempHome() {
 }
 
 TempHome::~TempHome() {
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < kCount; ++i) {
         if (saved_[i].isNull()) {
             qunsetenv(kVars[i]);
         } else {

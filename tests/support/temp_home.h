@@ -21,7 +21,7 @@ public:
 
 private:
     QTemporaryDir dir_;
-    QByteArray saved_[6];
+    QByteArray saved_[7];
 };
 
 }  // namespace miramo::test
