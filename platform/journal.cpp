@@ -235,7 +235,8 @@ std::optional<JournalContents> ReadJournal(const QString& path, QString* error) 
     return contents;
 }
 
-Journal::Journal(QString path) : path_(std::move(path)) {}
+Journal::Journal(QString path, qint64 compactAfter)
+    : path_(std::move(path)), compactAfter_(compactAfter) {}
 
 Journal::~Journal() {
     if (fd_ >= 0) {
@@ -319,7 +320,7 @@ bool Journal::record(const QString& text, QString* error) {
     const QStringView inserted = QStringView(text).sliced(front, text.size() - front - back);
     // A journal grown well past its base is written anew from the present text.
     const qint64 baseBytes = base_.text.size() * 2;
-    if (sinceBase_ > std::max<qint64>(qint64{1} << 20, 2 * baseBytes)) {
+    if (sinceBase_ > std::max<qint64>(compactAfter_, 2 * baseBytes)) {
         return rewrite(base_, text, error);
     }
     QByteArray payload;

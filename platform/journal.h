@@ -42,7 +42,9 @@ std::optional<JournalContents> ReadJournal(const QString& path, QString* error =
 // An open journal that takes one record per change.
 class Journal {
 public:
-    explicit Journal(QString path);
+    // compactAfter: the bytes of change records after which the journal is written
+    // anew from the present text (at least twice the base's size).
+    explicit Journal(QString path, qint64 compactAfter = qint64{1} << 20);
     ~Journal();
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
@@ -74,6 +76,7 @@ private:
     QString last_;  // the text as recorded last
     qint64 written_ = 0;
     qint64 sinceBase_ = 0;  // bytes of change records since the base was written
+    qint64 compactAfter_;
 };
 
 }  // namespace miramo::platform

@@ -120,19 +120,21 @@ TEST(Journal, ADamagedRecordEndsItThere) {
     }
 }
 
-TEST(Journal, GrowsNoFurtherThanItsTextAndAMebibyte) {
+TEST(Journal, IsWrittenAnewOnceItHasGrownPastItsText) {
     FileFolder folder;
     const QString path = folder.path(QStringLiteral("miramo.journal"));
-    Journal journal(path);
+    constexpr qint64 kCompactAfter = 4096;
+    Journal journal(path, kCompactAfter);
     QString error;
     ASSERT_TRUE(journal.start(Base(QString()), &error));
     QString text;
-    for (int i = 0; i < 30000; ++i) {
+    for (int i = 0; i < 400; ++i) {
         text += QStringLiteral("2026/3/1,09:05,たけやぶやけた,\n");
         ASSERT_TRUE(journal.record(text, &error)) << i;
     }
     const qint64 textBytes = text.size() * 2;
-    EXPECT_LE(QFileInfo(path).size(), 3 * textBytes + (qint64{1} << 20) + 4096);
+    EXPECT_LE(QFileInfo(path).size(), 3 * textBytes + kCompactAfter + 256);
+    EXPECT_GT(journal.bytesWritten(), QFileInfo(path).size());  // it was written anew
     EXPECT_EQ(ReadJournal(path)->text, text);
 }
 
