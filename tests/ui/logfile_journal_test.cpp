@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(JournalTest, ARecordIsOnDiskAtOnceAndTypingWithinASecond) {
-    WriteFile(options.FileName, Cp932(QStringLiteral("前からの行,\r\n")));
+    WriteFile(options().FileName, Cp932(QStringLiteral("前からの行,\r\n")));
     Open();
     EXPECT_FALSE(QFileInfo::exists(journal));  // nothing unsaved yet
     editor->addRecord(kRecord);
@@ -47,7 +47,7 @@ TEST_F(JournalTest, ARecordIsOnDiskAtOnceAndTypingWithinASecond) {
     QTest::qWait(ui::TForm4::kJournalDelayMs + 200);
     EXPECT_EQ(Journaled(journal), typed);
     // The file itself changes only on a save.
-    EXPECT_EQ(ReadBytes(options.FileName), Cp932(QStringLiteral("前からの行,\r\n")));
+    EXPECT_EQ(ReadBytes(options().FileName), Cp932(QStringLiteral("前からの行,\r\n")));
 }
 
 TEST_F(JournalTest, GoesAwayOnSaveAndOnNoAndComesBackWithTheNextChange) {
@@ -82,11 +82,11 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenIsReportedOnce) {
 }
 
 TEST_F(JournalTest, TheNextStartOffersTheTextBack) {
-    WriteFile(options.FileName, Cp932(QStringLiteral("前からの行,\r\n")));
+    WriteFile(options().FileName, Cp932(QStringLiteral("前からの行,\r\n")));
     Open();
     editor->addRecord(kRecord);
     const QString unsaved = editor->text();
-    editor.reset();  // the program is gone without a save (a kill, a crash)
+    Rebuild();  // the program is gone without a save (a kill, a crash)
 
     struct Case {
         ui::Answer answer;
@@ -94,13 +94,12 @@ TEST_F(JournalTest, TheNextStartOffersTheTextBack) {
     } const cases[] = {{ui::Answer::Yes, true}, {ui::Answer::No, false}};
     for (const Case& c : cases) {
         const QByteArray kept = *FileFolder::bytesOf(journal);
-        editor = std::make_unique<ui::TForm4>();
-        editor->attach(&options, &option1);
+        Rebuild();
         dialogs.clear();
         dialogs.setNextAnswer(c.answer);
         EXPECT_EQ(ui::OfferRecovery(*editor, nullptr, journal), c.restored);
         ASSERT_EQ(QuestionsShown(dialogs), 1);
-        EXPECT_EQ(dialogs.shown().front().text, ui::RecoveryQuestion(options.FileName));
+        EXPECT_EQ(dialogs.shown().front().text, ui::RecoveryQuestion(options().FileName));
         if (c.restored) {
             // Back as unsaved text; the file is as it was until the user saves.
             EXPECT_EQ(editor->text(), unsaved);
@@ -108,8 +107,8 @@ TEST_F(JournalTest, TheNextStartOffersTheTextBack) {
             EXPECT_EQ(Journaled(journal), unsaved);
             Open();
             EXPECT_EQ(editor->text(), unsaved);
-            EXPECT_EQ(ReadBytes(options.FileName), Cp932(QStringLiteral("前からの行,\r\n")));
-            editor.reset();
+            EXPECT_EQ(ReadBytes(options().FileName), Cp932(QStringLiteral("前からの行,\r\n")));
+            Rebuild();
         } else {
             EXPECT_TRUE(editor->text().isEmpty());
             EXPECT_FALSE(QFileInfo::exists(journal));
@@ -140,11 +139,11 @@ class OutsideChangeTest : public JournalTest {
 protected:
     void SetUp() override {
         JournalTest::SetUp();
-        WriteFile(options.FileName, Cp932(QStringLiteral("元の行,\r\n")));
+        WriteFile(options().FileName, Cp932(QStringLiteral("元の行,\r\n")));
         Open();
         editor->addRecord(kRecord);
         // Another program appends a line.
-        WriteFile(options.FileName, Cp932(QStringLiteral("元の行,\r\n外からの行,\r\n")));
+        WriteFile(options().FileName, Cp932(QStringLiteral("元の行,\r\n外からの行,\r\n")));
     }
 };
 
@@ -152,7 +151,8 @@ TEST_F(OutsideChangeTest, YesOverwritesIt) {
     dialogs.setNextAnswer(ui::Answer::Yes);
     editor->Save1->trigger();
     EXPECT_TRUE(WasShown(dialogs, QStringLiteral("ほかのプログラムで変更されています")));
-    EXPECT_EQ(ReadBytes(options.FileName), Cp932(QStringLiteral("元の行,\r\n") + kRecord + "\r\n"));
+    EXPECT_EQ(ReadBytes(options().FileName),
+              Cp932(QStringLiteral("元の行,\r\n") + kRecord + "\r\n"));
     EXPECT_FALSE(editor->isModified());
     // Saved by this editor: the next save asks nothing.
     editor->addRecord(kRecord);
@@ -165,7 +165,7 @@ TEST_F(OutsideChangeTest, NoTakesTheFileAgainAndKeepsTheTextAside) {
     const QString unsaved = editor->text();
     dialogs.setNextAnswer(ui::Answer::No);
     editor->Save1->trigger();
-    EXPECT_EQ(ReadBytes(options.FileName), Cp932(QStringLiteral("元の行,\r\n外からの行,\r\n")));
+    EXPECT_EQ(ReadBytes(options().FileName), Cp932(QStringLiteral("元の行,\r\n外からの行,\r\n")));
     EXPECT_EQ(editor->text(), QStringLiteral("元の行,\n外からの行,\n"));
     EXPECT_FALSE(editor->isModified());
     EXPECT_FALSE(QFileInfo::exists(journal));
@@ -181,7 +181,7 @@ TEST_F(OutsideChangeTest, CancelLeavesEverythingAndTheCloseQuestionAsksAgain) {
     const QString unsaved = editor->text();
     dialogs.setNextAnswer(ui::Answer::Cancel);
     editor->Save1->trigger();
-    EXPECT_EQ(ReadBytes(options.FileName), Cp932(QStringLiteral("元の行,\r\n外からの行,\r\n")));
+    EXPECT_EQ(ReadBytes(options().FileName), Cp932(QStringLiteral("元の行,\r\n外からの行,\r\n")));
     EXPECT_EQ(editor->text(), unsaved);
     EXPECT_TRUE(editor->isModified());
     EXPECT_EQ(Journaled(journal), unsaved);
@@ -194,17 +194,24 @@ TEST_F(OutsideChangeTest, CancelLeavesEverythingAndTheCloseQuestionAsksAgain) {
     EXPECT_TRUE(editor->isVisible());
 }
 
-TEST_F(OutsideChangeTest, AFileThatAppearedOrWentCountsAsAChange) {
-    for (const bool remove : {true, false}) {
-        if (remove) {
-            QFile::remove(options.FileName);
-        }
-        dialogs.clear();
-        dialogs.setNextAnswer(ui::Answer::Cancel);
-        editor->Save1->trigger();
-        EXPECT_TRUE(WasShown(dialogs, QStringLiteral("ほかのプログラムで変更されています")))
-            << remove;
-    }
+TEST_F(OutsideChangeTest, AFileThatWentIsMadeAnewAndOneThatAppearedIsAskedAbout) {
+    // Gone: nothing to lose there, the save makes it again from the editor's text.
+    QFile::remove(options().FileName);
+    editor->Save1->trigger();
+    EXPECT_EQ(QuestionsShown(dialogs), 0);
+    EXPECT_EQ(ReadBytes(options().FileName),
+              Cp932(QStringLiteral("元の行,\r\n") + kRecord + "\r\n"));
+    // Made by another program where there was none when the editor looked.
+    editor->clearText();
+    QFile::remove(options().FileName);
+    Open();
+    editor->addRecord(kRecord);
+    WriteFile(options().FileName, Cp932(QStringLiteral("外からの行,\r\n")));
+    dialogs.clear();
+    dialogs.setNextAnswer(ui::Answer::Cancel);
+    editor->Save1->trigger();
+    EXPECT_TRUE(WasShown(dialogs, QStringLiteral("ほかのプログラムで変更されています")));
+    EXPECT_EQ(ReadBytes(options().FileName), Cp932(QStringLiteral("外からの行,\r\n")));
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ private:
     // Returns path as it is compared with other paths (absolute, cleaned).
     static QString pathKey(const QString& path);
     // Returns whether the palindrome file at path may be written: when another
-    // program changed it since it was read or saved here, asks whether to overwrite
+    // program changed it (or made it) since it was read or saved here, asks whether to overwrite
     // it, to take its text again (the editor's text kept aside first) or to cancel.
     bool mayOverwriteOutsideChange(const QString& path);
     // Takes the file's text into the editor again, the present text written aside;

@@ -55,7 +55,7 @@ bool TForm4::flushJournal() {
         ok = journal_->record(text(), &error);
     } else {
         platform::JournalBase base;
-        base.fileName = options_ ? options_->FileName : QString();
+        base.fileName = options_.FileName;
         base.encoding = static_cast<int>(encoding_);
         base.stamp = stampKnown_ ? stamp_ : QByteArray("?");
         base.text = text();
@@ -87,7 +87,11 @@ void TForm4::rememberStamp(const QString& path) {
 }
 
 bool TForm4::mayOverwriteOutsideChange(const QString& path) {
-    if (!stampKnown_ || platform::FileStamp(path) == stamp_) {
+    // Only a regular file that differs from the one read or saved here (or one that
+    // appeared) is asked about; a file that went away, or something that is no
+    // regular file, is left to the save, which makes it anew or says why it cannot.
+    const QByteArray now = platform::FileStamp(path);
+    if (!stampKnown_ || now == stamp_ || now.isEmpty()) {
         return true;
     }
     const Answer answer = DialogService::instance().message(
