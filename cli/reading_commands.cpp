@@ -51,8 +51,8 @@ int RunRank(const Options& options, TextSource& texts, Output& out) {
     return kExitOk;
 }
 
-int RunRead(const Options&, TextSource& texts, Output& out) {
-    const std::vector<Input> inputs = AllInputs(texts);
+int RunRead(const Options&, TextSource& source, Output& out) {
+    const std::vector<Input> inputs = AllInputs(source);
     const std::vector<engine::Text> texts = DecodeAll(inputs, true, "text");
     const std::unique_ptr<reading::Reader> reader = OpenReader();
     for (const engine::Text& text : texts) {

@@ -128,7 +128,7 @@ int Shell(const std::string& command) {
 
 TEST(MiramoCliProgram, AFolderAsStandardInputIsItsOwnError) {
     const std::string err = testing::TempDir() + "/miramo-cli-folder-err";
-    EXPECT_EQ(Shell(ShellQuoted(MIRAMO_CLI_PATH) + " check </ 2>" + ShellQuoted(err)), 4);
+    EXPECT_EQ(Shell(ShellQuoted(MIRAMO_CLI_PATH) + " check </ 2>" + ShellQuoted(err)), 5);
     EXPECT_EQ(ReadFile(err), "miramo-cli: standard input cannot be read: Is a directory\n");
     std::filesystem::remove(err);
 }

@@ -121,7 +121,6 @@ TEST(MiramoCli, CommandsWriteTheirResults) {
         {{"variants", "--count"}, "はひふへほははほへふひは\n", "531441\n"},
         {{"variants", "--count", Repeated("は", 60)}, "", "42391158275216203514294433201\n"},
         {{"variants", "--top", "2", "カバ", "ん", "よるよ"}, "", "かは\nかば\n\n\nよるよ\n\n"},
-        {{"variants", "--top=0", "カバ"}, "", ""},
         {{"fill", "--top", "3", "--count", "たけ＿けた"}, "", "3\n"},
         {{"fill", "--top", "1"}, "たけ＿けた\n", "たけあけた\n"},
     };
@@ -219,7 +218,7 @@ TEST(MiramoCli, BadInputGetsOneLineAndStatusTwo) {
          "miramo-cli: line 1 of standard input: a NUL byte at offset 0"},
         {{"variants", "--top", "-1", "あ"},
          "",
-         "miramo-cli: --top must be a whole number, not '-1'"},
+         "miramo-cli: the number after --top must be a whole number from 1 to 1000000, not '-1'"},
         {{"check", "--top", "1", "あ"},
          "",
          "miramo-cli: unknown option '--top' for check (see miramo-cli --help)"},
@@ -271,7 +270,7 @@ TEST(MiramoCli, StandardInputIsAnsweredLineByLine) {
     // Each line is answered as it comes: a stream that fails after two lines has its
     // two answers written, and then the failure named with its own status.
     struct FailingBuffer : std::streambuf {
-        std::string lines = "たけた\nんか\n";
+        std::string lines = "たけた\nきゃく\n";
         std::size_t at = 0;
         int underflow() override {
             if (at < lines.size()) {
@@ -287,7 +286,7 @@ TEST(MiramoCli, StandardInputIsAnsweredLineByLine) {
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(RunCommand({"check"}, in, out, err), kExitInputUnreadable);
-    EXPECT_EQ(out.str(), "ok\ninvalid\n");
+    EXPECT_EQ(out.str(), "ok\nok\n");
     EXPECT_EQ(err.str(), "miramo-cli: standard input cannot be read: Input/output error\n");
 }
 

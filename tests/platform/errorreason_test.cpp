@@ -66,17 +66,13 @@ QString FileInPlaceOfFolder(const QString& root) {
     blocker.open(QIODevice::WriteOnly);
     return root + QStringLiteral("/folder/list.txt");
 }
-QString DevFull(const QString&) {
-    return QStringLiteral("/dev/full");
-}
+// (A device such as /dev/full is refused before any write: only regular files are
+// saved; TextFile.OnlyRegularFilesAreReadOrWritten checks that reason.)
 
 class FailedSaveTest : public ::testing::TestWithParam<FailedSave> {};
 
 TEST_P(FailedSaveTest, ReportsTheJapaneseReason) {
     const FailedSave& fault = GetParam();
-    if (fault.code == ENOSPC && !QFile::exists(QStringLiteral("/dev/full"))) {
-        GTEST_SKIP() << "no /dev/full here";
-    }
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = fault.arrange(dir.path());
@@ -93,8 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailedSaveTest,
                          ::testing::Values(FailedSave{"MissingFolder", ENOENT, &MissingFolder},
                                            FailedSave{"FolderInPlace", EISDIR, &FolderInPlace},
                                            FailedSave{"FileInPlaceOfFolder", ENOTDIR,
-                                                      &FileInPlaceOfFolder},
-                                           FailedSave{"DevFull", ENOSPC, &DevFull}),
+                                                      &FileInPlaceOfFolder}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
