@@ -27,7 +27,7 @@ APP_TITLE="ミラモ"
 # Places in the main window, from its top-left corner (its designed layout): the
 # first candidate button and the first row of the voicing list.
 CANDIDATE=(151 170)
-FIRST_VARIANT=(419 104)
+FIRST_VARIANT=(419 128)
 
 # Prints the area of window $1.
 area_of() {
