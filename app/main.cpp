@@ -2,13 +2,10 @@
 // windows, of which only the main window shows at start.
 
 #include <QApplication>
-#include <QMenu>
-#include <memory>
 
 #include "dialogs.h"
 #include "paths.h"
 #include "program.h"
-#include "session.h"
 #include "singleinstance.h"
 #include "translations.h"
 
@@ -36,9 +33,6 @@ int main(int argc, char** argv) {
     ui::Program program;
     program.listenForActivation(instance);
     program.show();
-    // The unsaved text of a run that ended without saving is offered back, and the
-    // program ends in order on SIGTERM, SIGHUP and SIGINT.
-    const std::unique_ptr<ui::SessionEnd> session(
-        ui::StartSession(program.form1(), program.form4()));
+    program.startSession();
     return app.exec();
 }

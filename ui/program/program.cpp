@@ -6,6 +6,7 @@
 
 #include "identity.h"
 #include "partsforms.h"
+#include "session.h"
 #include "shellcommands.h"
 #include "singleinstance.h"
 #include "tform1.h"
@@ -32,6 +33,7 @@ Program::Program()
 
 // The main window goes last: the others point into it.
 Program::~Program() {
+    session_.reset();
     form5_.reset();
     form4_.reset();
     form3_.reset();
@@ -41,6 +43,10 @@ Program::~Program() {
 
 void Program::show() {
     form1_->show();
+}
+
+void Program::startSession() {
+    session_.reset(StartSession(*form1_, *form4_));
 }
 
 void Program::listenForActivation(platform::SingleInstance& instance) {

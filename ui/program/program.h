@@ -23,6 +23,7 @@ class TForm2;
 class TForm3;
 class TForm4;
 class TForm5;
+class SessionEnd;
 
 class Program {
 public:
@@ -39,6 +40,10 @@ public:
 
     // Shows the main window, as the start does.
     void show();
+    // Starts the session around the shown windows: the unsaved text a run that ended
+    // without saving left in the recovery journal is offered back, and SIGTERM,
+    // SIGHUP, SIGINT and the desktop session's end finish the program in order.
+    void startSession();
     // Lets a later start of the program bring this one's windows forward.
     void listenForActivation(platform::SingleInstance& instance);
     // Restores the program's minimised windows and brings the main window to the
@@ -55,6 +60,7 @@ private:
     std::unique_ptr<TForm3> form3_;
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TForm5> form5_;
+    std::unique_ptr<SessionEnd> session_;
 };
 
 }  // namespace miramo::ui
