@@ -10,26 +10,13 @@
 #include <vector>
 
 #include "cli.h"
+#include "run_cli.h"
 
 namespace miramo::cli {
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-Result RunCli(const std::vector<std::string>& args, const std::string& input = "") {
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
-    Result result;
-    result.status = RunCommand(args, in, out, err);
-    result.out = out.str();
-    result.err = err.str();
-    return result;
-}
+using test::Result;
+using test::RunCli;
 
 std::string Describe(const std::vector<std::string>& args) {
     std::string all;

@@ -43,6 +43,18 @@ bool QuitWithoutSettings(QWidget* parent, const QString& reason) {
                                              Answer::No) == Answer::Yes;
 }
 
+// Returns the parts windows the main window knows of (none in a window made alone).
+QList<PartsWindow*> PartsWindows(TForm2* form2, TForm3* form3) {
+    QList<PartsWindow*> windows;
+    for (PartsWindow* window :
+         {static_cast<PartsWindow*>(form2), static_cast<PartsWindow*>(form3)}) {
+        if (window != nullptr) {
+            windows << window;
+        }
+    }
+    return windows;
+}
+
 }  // namespace
 
 void TForm1::LoadSettings() {
@@ -64,9 +76,8 @@ void TForm1::FormCloseQuery(bool& CanClose) {
     }
     // Edited parts lists are settled next, shown or hidden: Cancel, or a save that
     // does not happen, stops the exit before anything is closed or written.
-    for (PartsWindow* parts :
-         {static_cast<PartsWindow*>(Form2), static_cast<PartsWindow*>(Form3)}) {
-        if (parts != nullptr && !parts->settleForExit()) {
+    for (PartsWindow* parts : PartsWindows(Form2, Form3)) {
+        if (!parts->settleForExit()) {
             CanClose = false;
             return;
         }
@@ -82,11 +93,8 @@ void TForm1::FormCloseQuery(bool& CanClose) {
     CanClose = WriteSettings(&error) || QuitWithoutSettings(this, error);
     if (CanClose) {
         // The program ends now: the parts windows close with it without asking again.
-        for (PartsWindow* parts :
-             {static_cast<PartsWindow*>(Form2), static_cast<PartsWindow*>(Form3)}) {
-            if (parts != nullptr) {
-                parts->closeWithoutAsking();
-            }
+        for (PartsWindow* parts : PartsWindows(Form2, Form3)) {
+            parts->closeWithoutAsking();
         }
     }
 }
