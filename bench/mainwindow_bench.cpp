@@ -164,7 +164,7 @@ Round RunRound() {
     for (const QChar c : kHalf) {
         QTest::sendKeyEvent(QTest::Click, form->Edit1, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
-    QPushButton* even = form->PhraseButton(kEvenKind);
+    QPushButton* even = form->phraseButton(kEvenKind);
     if (form->Edit1->text() != kHalf || even == nullptr || !even->isEnabled()) {
         std::fprintf(stderr, "typing did not give the even candidate\n");
         return r;
@@ -176,7 +176,7 @@ Round RunRound() {
     QObject::connect(form->ListBox1Items, &QAbstractItemModel::rowsInserted, form,
                      [&batches] { ++batches; });
     PaintCounter painted(form->ListBox1->viewport());
-    const QString goal = TForm1::CountCaption(kVariants);
+    const QString goal = TForm1::countCaption(kVariants);
 
     LoopWatch watch;
     watch.start();
@@ -226,7 +226,7 @@ bool RunBudgetRound() {
     }
     QElapsedTimer clock;
     clock.start();
-    QTest::mouseClick(form->PhraseButton(kEvenKind), Qt::LeftButton);
+    QTest::mouseClick(form->phraseButton(kEvenKind), Qt::LeftButton);
     const double stoppedMs = static_cast<double>(clock.elapsed());
     const int rows = form->ListBox1Items->rowCount();
     std::printf(
@@ -270,12 +270,12 @@ bool RunBestFirstRound(int round) {
     for (const char* which : {"first", "again"}) {
         firstRowsMs = -1;
         watch.start();
-        QTest::mouseClick(form->PhraseButton(kEvenKind), Qt::LeftButton);
+        QTest::mouseClick(form->phraseButton(kEvenKind), Qt::LeftButton);
         const double doneMs = watch.elapsedMs();
         const double gapMs = watch.longestGapMs();
         watch.stop();
         const bool right = form->ListBox1Items->rowCount() == kVariants &&
-                           form->GroupBox3->title() == TForm1::CountCaption(kVariants);
+                           form->GroupBox3->title() == TForm1::countCaption(kVariants);
         std::printf("%3d %-5s %14.0f %11.0f %9.1f %9.1f  %s %s\n", round, which, firstRowsMs,
                     doneMs, gapMs, PeakMb(), right ? "ok" : "WRONG",
                     form->ListBox1->model()->index(0, 0).data().toString().toUtf8().constData());

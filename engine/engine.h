@@ -112,6 +112,9 @@ Text ShuffleText(const Text& text, RandomSource& random);
 
 // --- Parts generator ----------------------------------------------------------
 
+// Returns the number of parts in the complete list of kind.
+std::size_t CompletePartsCount(PartsKind kind);
+
 // Appends the complete parts list of kind to parts in generation order. Returns
 // false when stop ended it early; what was appended stays in parts.
 bool MakeParts(PartsKind kind, std::vector<Text>& parts, const Progress& progress,

@@ -14,8 +14,6 @@ namespace miramo::engine {
 namespace {
 
 constexpr char16_t kFullWidthSpace = u'\u3000';
-constexpr std::size_t kTomatoLines = 11116;
-constexpr std::size_t kKesasakeLines = 18396;
 
 // The longest text that packs into one key: 3 bits of length and 8 bits a letter.
 constexpr std::size_t kMaxPackedLetters = 7;
@@ -120,11 +118,15 @@ Text MakeBase(PartsKind kind, char16_t first, char16_t second) {
 
 }  // namespace
 
+std::size_t CompletePartsCount(PartsKind kind) {
+    return kind == PartsKind::Tomato ? 11116 : 18396;
+}
+
 bool MakeParts(PartsKind kind, std::vector<Text>& parts, const Progress& progress,
                const YieldToUi& yield, const StopRequest& stop) {
     const bool tomato = kind == PartsKind::Tomato;
     const detail::YieldPoint yieldPoint(yield, stop);
-    const std::size_t expected = tomato ? kTomatoLines : kKesasakeLines;
+    const std::size_t expected = CompletePartsCount(kind);
     parts.reserve(parts.size() + expected);
 
     // The list may already hold texts; a scan would see them too. A text that

@@ -237,7 +237,7 @@ TEST_F(MainWindowCommands, ToolItemsAreDisabledWhileABuildRuns) {
     EXPECT_EQ(Enabled(tools), QList<bool>({true, false, true, true}));
     EXPECT_FALSE(form->ProgressBar1->isVisible());
     EXPECT_FALSE(ui::PartsBuildRunning());
-    const int count = ui::CompletePartsCount(engine::PartsKind::Tomato);
+    const int count = static_cast<int>(engine::CompletePartsCount(engine::PartsKind::Tomato));
     EXPECT_EQ(form2->lineCount(), count);
     EXPECT_TRUE(form2->isVisible());
     EXPECT_EQ(form3->lineCount(), 0);

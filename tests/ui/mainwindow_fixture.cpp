@@ -38,7 +38,7 @@ void MainWindowTest::TypeHalf(const QString& text) {
 }
 
 void MainWindowTest::ClickCandidate(int kind) {
-    QTest::mouseClick(form->PhraseButton(kind), Qt::LeftButton);
+    QTest::mouseClick(form->phraseButton(kind), Qt::LeftButton);
 }
 
 void MainWindowTest::ClickRow(QAbstractItemView* view, int row) {

@@ -60,7 +60,7 @@ TEST_F(MainWindowInput, StartsEmptyWithTheInputFocused) {
     EXPECT_EQ(form->ListBox1->parentWidget(), form->TabSheet1);
     EXPECT_EQ(form->focusWidget(), form->Edit1);
     for (int kind = 1; kind <= 4; ++kind) {
-        EXPECT_EQ(form->PhraseButton(kind)->property("Tag").toInt(), kind);
+        EXPECT_EQ(form->phraseButton(kind)->property("Tag").toInt(), kind);
     }
 }
 
@@ -114,7 +114,7 @@ TEST_F(MainWindowInput, AnEditAfterACandidateClickResetsTheLists) {
     ASSERT_GT(form->ListBox1Items->rowCount(), 0);
     Type(form->Edit1, "か");
     for (int kind = 1; kind <= 4; ++kind) {
-        EXPECT_FALSE(form->PhraseButton(kind)->font().bold());
+        EXPECT_FALSE(form->phraseButton(kind)->font().bold());
     }
     EXPECT_TRUE(IsInactive(form->ListBox0));
     EXPECT_TRUE(IsInactive(form->ListBox1));
@@ -411,7 +411,7 @@ TEST_F(MainWindowInput, GreyedCandidatesSayWhyAndTakeTheFocus) {
         form->Clear1Click();
         TypeHalf(c.typed);
         for (int kind = 1; kind <= 4; ++kind) {
-            ui::CandidateButton* button = form->PhraseButton(kind);
+            ui::CandidateButton* button = form->phraseButton(kind);
             SCOPED_TRACE(button->text().toStdString());
             EXPECT_EQ(button->toolTip(), c.tips[kind - 1]);
             EXPECT_TRUE(button->isEnabled()) << "greyed, not disabled: it keeps the focus";

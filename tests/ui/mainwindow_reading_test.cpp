@@ -86,7 +86,7 @@ TEST_F(MainWindowReading, BlankListRankedAndAFillingTakenWithoutItsWriting) {
     const QString first = form->ListBox0->item(0)->text();
     EXPECT_TRUE(first.contains(QStringLiteral("　"))) << first.toStdString();
     DoubleClickRow(form->ListBox0, 0);
-    EXPECT_EQ(form->PhraseButton(1)->text(), VariantOf(first));
+    EXPECT_EQ(form->phraseButton(1)->text(), VariantOf(first));
     EXPECT_EQ(form->CurrentPhrase, VariantOf(first));
     // The filling's variants follow, best first as well.
     ASSERT_FALSE(Shown1(*form).isEmpty());

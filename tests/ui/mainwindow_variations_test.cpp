@@ -84,7 +84,7 @@ TEST_F(MainWindowVariations, BlankCandidateListsItsFillingsThenTheirVoicing) {
     EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet1);
     const QStringList variants = Voicing(filling);
     EXPECT_EQ(List1(), variants);
-    EXPECT_EQ(form->GroupBox3->title(), ui::TForm1::CountCaption(variants.size()));
+    EXPECT_EQ(form->GroupBox3->title(), ui::TForm1::countCaption(variants.size()));
     EXPECT_EQ(Selected1(), filling);
     EXPECT_TRUE(IsActive(form->ListBox1));
     EXPECT_EQ(List0(), fillings);  // the blank list stays for another choice
@@ -116,7 +116,7 @@ TEST_F(MainWindowVariations, VoicingListSelectsTheCandidateWhenPresent) {
             EXPECT_EQ(variants.size(), c.items);
         }
         EXPECT_EQ(List1(), variants);
-        EXPECT_EQ(form->GroupBox3->title(), ui::TForm1::CountCaption(variants.size()));
+        EXPECT_EQ(form->GroupBox3->title(), ui::TForm1::countCaption(variants.size()));
         EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet1);
         EXPECT_TRUE(IsInactive(form->ListBox0));
         const QModelIndexList selected = form->ListBox1->selectionModel()->selectedRows();
@@ -134,7 +134,7 @@ TEST_F(MainWindowVariations, VoicingListSelectsTheCandidateWhenPresent) {
 
 TEST_F(MainWindowVariations, WithoutAutoFillTheVoicingListStandsAlone) {
     form->Options.AutoFill = false;
-    form->PlaceListBox1();
+    form->placeListBox1();
     EXPECT_EQ(form->ListBox1->parentWidget(), form->GroupBox3);
     EXPECT_FALSE(form->PageControl1->isVisible());
 
@@ -148,11 +148,11 @@ TEST_F(MainWindowVariations, WithoutAutoFillTheVoicingListStandsAlone) {
     }
     EXPECT_TRUE(form->ListBox1->isVisible());
     EXPECT_TRUE(IsInactive(form->ListBox0));
-    EXPECT_EQ(form->GroupBox3->title(), ui::TForm1::CountCaption(variants.size()));
+    EXPECT_EQ(form->GroupBox3->title(), ui::TForm1::countCaption(variants.size()));
 
     // Back on: the list returns to its page.
     form->Options.AutoFill = true;
-    form->PlaceListBox1();
+    form->placeListBox1();
     EXPECT_EQ(form->ListBox1->parentWidget(), form->TabSheet1);
     EXPECT_TRUE(form->PageControl1->isVisible());
 }
@@ -202,7 +202,7 @@ TEST_F(MainWindowVariations, PageChangesByTheUserShowThatListsCount) {
     EXPECT_EQ(form->GroupBox3->title(), QStringLiteral("バリエーション 0件"));
     QTest::keyClick(tabs, Qt::Key_Right);
     EXPECT_EQ(form->PageControl1->currentIndex(), 1);
-    EXPECT_EQ(form->GroupBox3->title(), ui::TForm1::CountCaption(items));
+    EXPECT_EQ(form->GroupBox3->title(), ui::TForm1::countCaption(items));
 }
 
 TEST_F(MainWindowVariations, LongListGrowsInBatches) {
@@ -250,7 +250,7 @@ TEST_F(MainWindowVariations, ANewerCandidateClickEndsTheRunningExpansion) {
 
     const QStringList variants = Voicing(second);
     EXPECT_EQ(List1(), variants);
-    EXPECT_EQ(form->GroupBox3->title(), ui::TForm1::CountCaption(variants.size()));
+    EXPECT_EQ(form->GroupBox3->title(), ui::TForm1::countCaption(variants.size()));
     EXPECT_EQ(Selected1(), second);
     EXPECT_TRUE(form->Button1->font().bold());
     EXPECT_FALSE(form->Button3->font().bold());
@@ -283,7 +283,7 @@ TEST_F(MainWindowVariations, AFillingTakenDuringAnExpansionEndsIt) {
     EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet1);
     const QStringList variants = Voicing(second);
     EXPECT_EQ(List1(), variants);
-    EXPECT_EQ(form->GroupBox3->title(), ui::TForm1::CountCaption(variants.size()));
+    EXPECT_EQ(form->GroupBox3->title(), ui::TForm1::countCaption(variants.size()));
     EXPECT_EQ(Selected1(), second);
     EXPECT_EQ(List0(), fillings);  // the blank list stays for another choice
 }

@@ -38,7 +38,7 @@ protected:
 
     // Returns the context the main window passes; build empty means the real engine.
     ui::PartsCommandContext context(ui::PartsBuilder build = {}) {
-        ui::PartsCommandContext ctx = program->form1().PartsContext();
+        ui::PartsCommandContext ctx = program->form1().partsContext();
         ctx.build = std::move(build);
         return ctx;
     }

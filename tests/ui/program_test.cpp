@@ -43,7 +43,7 @@ protected:
     // the voicing list's selected row.
     QString PickCandidate(const QString& half, int kind) {
         Type(form1->Edit1, half);
-        QTest::mouseClick(form1->PhraseButton(kind), Qt::LeftButton);
+        QTest::mouseClick(form1->phraseButton(kind), Qt::LeftButton);
         const QModelIndexList rows = form1->ListBox1->selectionModel()->selectedRows();
         return rows.isEmpty() ? QString() : rows.first().data().toString();
     }
@@ -71,7 +71,7 @@ TEST_F(ProgramTest, EditorWorksOnThePalindromeFileOfTheSettings) {
         SCOPED_TRACE(c.name);
         const QString file = home.file(QStringLiteral("collection/回文集.csv"));
         WriteBytes(file, Cp932(QStringLiteral("2024/3/1,09:05,しんぶんし,\r\n")));
-        WriteSettings(
+        writeSettings(
             QStringLiteral("[OPTION]\nFileName=%1\nAddtop=%2\n").arg(file).arg(c.addtop ? 1 : 0));
         Start();
         ASSERT_EQ(PickCandidate(QStringLiteral("たけ"), 1), QStringLiteral("たけた"));
@@ -117,7 +117,7 @@ TEST_F(ProgramTest, EditorWorksOnThePalindromeFileOfTheSettings) {
 // ends; the next start shows the records from the file under its name.
 TEST_F(ProgramTest, RecordsSavedAtExitComeBackAtTheNextStart) {
     const QString file = home.file(QStringLiteral("回文.csv"));
-    WriteSettings(QStringLiteral("[OPTION]\nFileName=%1\nSaveStatus=1\n").arg(file));
+    writeSettings(QStringLiteral("[OPTION]\nFileName=%1\nSaveStatus=1\n").arg(file));
     Start();
     PickCandidate(QStringLiteral("たけ"), 1);
     RecordSelected();
@@ -216,7 +216,7 @@ TEST_F(ProgramTest, BringForwardRestoresMinimisedWindows) {
 TEST_F(ProgramTest, TabReachesTheCandidatesAndTheLists) {
     for (const bool autoFill : {true, false}) {
         SCOPED_TRACE(autoFill ? "AutoFill on: the lists on their pages" : "AutoFill off");
-        WriteSettings(QStringLiteral("[OPTION]\nAutoFill=%1\n").arg(autoFill ? 1 : 0));
+        writeSettings(QStringLiteral("[OPTION]\nAutoFill=%1\n").arg(autoFill ? 1 : 0));
         Start();
         PickCandidate(QStringLiteral("たけ"), 1);
         form1->Edit1->setFocus();
@@ -263,7 +263,7 @@ TEST_F(ProgramTest, VoicingListStopsAtItsMemoryBudget) {
     EXPECT_GT(shown, 1000);
     EXPECT_LT(shown, 531441);
     EXPECT_LE(form1->ListBox1Items->bytesUsed(), 1024u * 1024);
-    EXPECT_EQ(form1->GroupBox3->title(), ui::TForm1::CountCaption(shown));
+    EXPECT_EQ(form1->GroupBox3->title(), ui::TForm1::countCaption(shown));
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown().front().text,
               QStringLiteral("バリエーションが多すぎるため、最初の%1件で一覧を打ち切りました。")
@@ -276,7 +276,7 @@ TEST_F(ProgramTest, VoicingListStopsAtItsMemoryBudget) {
     EXPECT_EQ(PickCandidate(QStringLiteral("たけ"), 1), QStringLiteral("たけた"));
     EXPECT_FALSE(form1->ListBox1Items->full());
     EXPECT_EQ(form1->GroupBox3->title(),
-              ui::TForm1::CountCaption(form1->ListBox1Items->rowCount()));
+              ui::TForm1::countCaption(form1->ListBox1Items->rowCount()));
     EXPECT_TRUE(dialogs.shown().empty());
 }
 

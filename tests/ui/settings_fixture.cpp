@@ -69,7 +69,7 @@ void SettingsTest::WriteBytes(const QString& path, const QByteArray& bytes) {
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-void SettingsTest::WriteSettings(const QString& text) {
+void SettingsTest::writeSettings(const QString& text) {
     bool ok = false;
     const QByteArray bytes = platform::EncodeCp932(platform::ToDiskBreaks(text), &ok);
     ASSERT_TRUE(ok);

@@ -44,7 +44,7 @@ public:
     // Writes bytes to path, creating its folder.
     static void WriteBytes(const QString& path, const QByteArray& bytes);
     // Writes the settings file: text with "\n" breaks, stored as code page 932 with CR LF.
-    static void WriteSettings(const QString& text);
+    static void writeSettings(const QString& text);
     // Returns the settings file's text, decoded, with "\n" breaks.
     static QString SettingsText();
 

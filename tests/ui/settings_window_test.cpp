@@ -86,7 +86,7 @@ TEST_F(SettingsWindowTest, FirstStartWithoutFileUsesDefaultsCentred) {
 }
 
 TEST_F(SettingsWindowTest, ExitWithSaveStatusOffKeepsOnlyProgramAndForeignSections) {
-    WriteSettings(kForeignSections +
+    writeSettings(kForeignSections +
                   QStringLiteral("[POSITION]\nLeft=10\nTop=20\nState=2\n"
                                  "[OPTION]\nBlankLetter=○\nAddtop=1\nSaveStatus=0\n"));
     Start();
@@ -132,7 +132,7 @@ class SettingsStateTest : public SettingsTest, public ::testing::WithParamInterf
 
 TEST_P(SettingsStateTest, ExitWithSaveStatusOnBringsPlacementStateAndOptionsBack) {
     const StateCase c = GetParam();
-    WriteSettings(kForeignSections);
+    writeSettings(kForeignSections);
     Start();
     form1->move(100, 80);
     form1->resize(600, 400);
@@ -227,7 +227,7 @@ TEST_P(SettingsPlacementTest, StoredPlaceIsTakenAsTheWindowsFrame) {
     Start();
     const QSize designed = form1->frameGeometry().size();
     Stop();
-    WriteSettings(QStringLiteral("[POSITION]\n") + QString::fromUtf8(GetParam().position));
+    writeSettings(QStringLiteral("[POSITION]\n") + QString::fromUtf8(GetParam().position));
     Start();
     EXPECT_EQ(form1->windowState(), Qt::WindowNoState);
     const QRect frame = form1->frameGeometry();
@@ -302,7 +302,7 @@ class SettingsRandomLengthTest : public SettingsTest,
                                  public ::testing::WithParamInterface<LengthCase> {};
 
 TEST_P(SettingsRandomLengthTest, StoredLengthIsClampedIntoTheSpinnersRange) {
-    WriteSettings(QStringLiteral("[OPTION]\nRandomLength=") + QString::fromUtf8(GetParam().stored) +
+    writeSettings(QStringLiteral("[OPTION]\nRandomLength=") + QString::fromUtf8(GetParam().stored) +
                   QLatin1Char('\n'));
     Start();
     EXPECT_EQ(form1->UpDown1->value(), GetParam().spinner);
@@ -315,20 +315,20 @@ INSTANTIATE_TEST_SUITE_P(Lengths, SettingsRandomLengthTest,
                                            LengthCase{"many", 0}, LengthCase{"", 0}));
 
 TEST_F(SettingsWindowTest, StoredTextsAreTakenAsTheyStand) {
-    WriteSettings(QStringLiteral("[option]\nblankletter=○△□\nFILENAME=   \n"));
+    writeSettings(QStringLiteral("[option]\nblankletter=○△□\nFILENAME=   \n"));
     Start();
     EXPECT_EQ(form1->Options.BlankLetter, QStringLiteral("○△□"));
     EXPECT_EQ(form1->Options.FileName, ui::Options::DefaultFileName());
     Stop();
 
-    WriteSettings(QStringLiteral("[OPTION]\nBlankLetter=\nFileName= 回文.csv\n"));
+    writeSettings(QStringLiteral("[OPTION]\nBlankLetter=\nFileName= 回文.csv\n"));
     Start();
     EXPECT_EQ(form1->Options.BlankLetter, QString());
     EXPECT_EQ(form1->Options.FileName, QStringLiteral("回文.csv"));
 }
 
 TEST_F(SettingsWindowTest, CloseQueryNoLeavesFileAndEditorAlone) {
-    WriteSettings(kForeignSections + QStringLiteral("[OPTION]\nCloseQuery=1\nSaveStatus=1\n"));
+    writeSettings(kForeignSections + QStringLiteral("[OPTION]\nCloseQuery=1\nSaveStatus=1\n"));
     const QByteArray before = ReadBytes(SettingsPath());
     const QDateTime stamp = QFileInfo(SettingsPath()).lastModified();
     Start();
@@ -412,7 +412,7 @@ void PutFileAsFolder(const QString& path) {
 }
 
 void KeepOldFile(const QString&) {
-    SettingsTest::WriteSettings(kForeignSections +
+    SettingsTest::writeSettings(kForeignSections +
                                 QStringLiteral("[OPTION]\nSaveStatus=1\nAddtop=1\n"));
 }
 

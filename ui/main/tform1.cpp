@@ -34,9 +34,9 @@ namespace miramo::ui {
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent), reading_(std::make_unique<ReadingService>()) {
-    BuildLayout();
-    BuildMenus();
-    BindControls();
+    buildLayout();
+    buildMenus();
+    bindControls();
     // The designed client area lies below the menu bar.
     resize(width(), height() + menuBar()->sizeHint().height());
     Timer1->start();
@@ -52,18 +52,18 @@ void TForm1::setWindows(TForm2* form2, TForm3* form3, TForm4* form4, TForm5* for
     Form5 = form5;
 }
 
-CandidateButton* TForm1::PhraseButton(int kind) const {
+CandidateButton* TForm1::phraseButton(int kind) const {
     if (kind < 1 || kind > static_cast<int>(PhraseButtons.size())) {
         return nullptr;
     }
     return PhraseButtons[static_cast<std::size_t>(kind - 1)];
 }
 
-QString TForm1::CountCaption(int count) {
+QString TForm1::countCaption(int count) {
     return QStringLiteral("バリエーション %1件").arg(count);
 }
 
-void TForm1::BindControls() {
+void TForm1::bindControls() {
     Edit1->setValidator(new Cp932Validator(Edit1));
     connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
     connect(Edit1, &QLineEdit::customContextMenuRequested, this,
@@ -96,21 +96,21 @@ void TForm1::BindControls() {
 }
 
 void TForm1::FormCreate() {
-    LoadSettings();
+    loadSettings();
 
-    PlaceListBox1();
-    SetUpReading();
+    placeListBox1();
+    setUpReading();
     if (Options.FileName.trimmed().isEmpty()) {
         Options.FileName = ui::Options::DefaultFileName();
     }
 
-    PlaceProgressBar();
+    placeProgressBar();
     ProgressBar1->hide();
     StatusBar1->update();
 
     PhraseButtons = {Button1, Button2, Button3, Button4};
     for (int kind = 1; kind <= 4; ++kind) {
-        CandidateButton* button = PhraseButton(kind);
+        CandidateButton* button = phraseButton(kind);
         button->setProperty("Tag", kind);
         connect(button, &QPushButton::clicked, this, [this, button] {
             if (button->isOffered()) {
@@ -220,7 +220,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == StatusPanel0 &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
-        PlaceProgressBar();
+        placeProgressBar();
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -64,68 +64,62 @@ public:
     engine::RandomSource& random() { return random_; }
 
     // Returns the candidate button of kind 1 to 4 (its Tag); nullptr outside that range.
-    CandidateButton* PhraseButton(int kind) const;
+    CandidateButton* phraseButton(int kind) const;
 
     // Puts ListBox1 on its tab page (AutoFill on) or over the page control (off).
-    void PlaceListBox1();
+    void placeListBox1();
 
     // Returns the caption of GroupBox3 for a list of count items ("バリエーション N件").
-    static QString CountCaption(int count);
+    static QString countCaption(int count);
 
-    // --- Handlers: set-up, window, clock ---------------------------------------
+    // --- Handlers: set-up, window, clock (tform1.cpp) ---------------------------
     void FormCreate();
     // Decides whether the window may close; CanClose starts true.
     void FormCloseQuery(bool& CanClose);
     void FormResize();
     void Timer1Timer();
-
-    // --- Handlers: input and candidates ----------------------------------------
-    void Edit1Change();
-    void Clear1Click();
     void Exit1Click();
     void Iconize1Click();
 
-    // --- Handlers: random input --------------------------------------------------
+    // --- Handlers: input, candidates and the random row (tform1_input.cpp) -------
+    void Edit1Change();
+    void Clear1Click();
     void Button5Click();
     void Button6Click();
     void UpDown1Click();
 
-    // --- Handlers: variation lists ------------------------------------------------
+    // --- Handlers: variation lists and recording (tform1_variations.cpp) ---------
     // Sender is one of the four candidate buttons; its Tag names the candidate.
     void Button1Click(QObject* Sender);
     void ListBox0DblClick();
     // Key is the typed character; Enter arrives as QChar(13).
     void ListBox0KeyPress(QChar Key);
     void PageControl1Change();
+    void ListBox1DblClick();
+    void ListBox1KeyPress(QChar Key);
 
-    // --- Handlers of the reading order (tform1_reading.cpp) ----------------------
+    // --- Handlers: reading order (tform1_reading.cpp) ----------------------------
     // Shows both lists best first (よく読める順) or in their own order.
     void CheckBox1Click();
     // Turns the writing in recorded palindromes on or off.
     void RecordWriting1Click();
 
-    // --- Handlers of the palindrome file (tform1_logfile.cpp) --------------------
-    void ListBox1DblClick();
-    void ListBox1KeyPress(QChar Key);
-    void Logfile1Click();
-
-    // --- Handlers of the settings (tform1_settings.cpp) --------------------------
+    // --- Handlers: settings (tform1_settings.cpp) --------------------------------
     // Reads the settings file into Options, the window placement and UpDown1.
-    void LoadSettings();
+    void loadSettings();
     // Writes the settings file as the exit does, without a question; returns false
     // with the reason in error when it could not be written.
-    bool WriteSettings(QString* error);
+    bool writeSettings(QString* error);
     void Setting1Click();
 
-    // --- Handlers of the parts tools (tform1_tools.cpp) --------------------------
+    // --- Handlers: menu commands (tform1_menus.cpp) ------------------------------
     // Returns what a parts build started here works with: this window, the status
     // bar's progress bar and every menu item that starts a build (all disabled while
     // one runs).
-    PartsCommandContext PartsContext();
+    PartsCommandContext partsContext();
     void Tool1Click();
     void Tool2Click();
-
-    // --- Handlers of the desktop commands (tform1_shell.cpp) ---------------------
+    void Logfile1Click();
     void DeskTop1Click();
     void StartUp1Click();
     void Menu1Click();
@@ -233,46 +227,46 @@ protected:
 
 private:
     // Builds the control tree (tform1_layout.cpp).
-    void BuildLayout();
+    void buildLayout();
     // Builds the main menu and both context menus and binds their items (tform1_menus.cpp).
-    void BuildMenus();
+    void buildMenus();
     // Binds the controls' events to their handlers.
-    void BindControls();
+    void bindControls();
     // Puts ProgressBar1 over panel 0 of the status bar.
-    void PlaceProgressBar();
+    void placeProgressBar();
 
     // Marks a list active (enabled, window background) or inactive (empty,
     // disabled, button-face background).
-    void SetListActive(QWidget* list, bool active);
+    void setListActive(QWidget* list, bool active);
     // Empties a list and marks it inactive.
-    void ResetList0();
-    void ResetList1();
+    void resetList0();
+    void resetList1();
     // Fills ListBox0 with the fillings of CurrentPhrase; returns false when a
     // newer action stopped it.
-    bool FillBlankList();
+    bool fillBlankList();
     // Fills ListBox1 with the voicing variants of CurrentPhrase; returns false
     // when a newer action stopped it.
-    bool FillVoicingList();
+    bool fillVoicingList();
     // Applies the reading options to their controls and says when the dictionary is missing.
-    void SetUpReading();
+    void setUpReading();
     // Returns the reader when the lists are to be ranked (opening the dictionary at
     // its first use while yield runs); null for the lists' own order.
-    const reading::Reader* RankingReader(UiYield& yield);
+    const reading::Reader* rankingReader(UiYield& yield);
     // Fills ListBox1 best first; returns false when a newer action stopped it.
-    bool RankVoicingList(const reading::Reader& reader, const std::function<bool()>& current,
+    bool rankVoicingList(const reading::Reader& reader, const std::function<bool()>& current,
                          UiYield& yield);
     // Sorts ListBox0's fillings best first, each shown with its writing.
-    void RankBlankList(const reading::Reader& reader);
+    void rankBlankList(const reading::Reader& reader);
     // Refills the active list in the order now chosen.
-    void RefillActiveList();
+    void refillActiveList();
     // Returns phrase written with kanji, or an empty string without the dictionary.
-    QString WritingOf(const QString& phrase);
+    QString writingOf(const QString& phrase);
     // Makes page index the active one without running PageControl1Change.
-    void ShowPage(int index);
+    void showPage(int index);
     // Sets Edit1's text when it differs from the current one.
-    void ReplaceInput(const QString& text);
+    void replaceInput(const QString& text);
     // Shows a candidate's caption in bold (the one whose variations are listed) or normal.
-    static void SetBold(QPushButton* button, bool bold);
+    static void setBold(QPushButton* button, bool bold);
 
     engine::RandomSource random_;
     std::unique_ptr<ReadingService> reading_;

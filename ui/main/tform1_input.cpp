@@ -1,10 +1,12 @@
-// The half phrase and its four candidates.
+// The half phrase and its four candidates, and the random-input row: a random half
+// of the spinner's length, and a shuffle of the half in the box.
 
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <utility>
 
 #include "candidatebutton.h"
@@ -24,12 +26,6 @@ const QString& DefaultCaption(int kind) {
 
 }  // namespace
 
-void TForm1::SetBold(QPushButton* button, bool bold) {
-    QFont font = button->font();
-    font.setBold(bold);
-    button->setFont(font);
-}
-
 void TForm1::Edit1Change() {
     // The input owns the lists from now on: a running expansion stops adding to them.
     ++listsGeneration_;
@@ -37,20 +33,20 @@ void TForm1::Edit1Change() {
     const engine::Text half =
         engine::PrepareHalf(Edit1->text().toStdU16String(), Options.BlankLetter.toStdU16String());
     for (QPushButton* button : PhraseButtons) {
-        SetBold(button, false);
+        setBold(button, false);
     }
     if (half.empty()) {
         for (int kind = 1; kind <= 4; ++kind) {
-            PhraseButton(kind)->setEnabled(false);
-            PhraseButton(kind)->setOffered(true);
-            PhraseButton(kind)->setText(DefaultCaption(kind));
+            phraseButton(kind)->setEnabled(false);
+            phraseButton(kind)->setOffered(true);
+            phraseButton(kind)->setText(DefaultCaption(kind));
         }
         Panel2->setEnabled(false);
         Button6->setEnabled(false);
     } else {
         const std::array<engine::Text, 4> candidates = engine::BuildCandidates(half);
         for (int kind = 1; kind <= 4; ++kind) {
-            CandidateButton* button = PhraseButton(kind);
+            CandidateButton* button = phraseButton(kind);
             button->setEnabled(true);
             button->setText(QString::fromStdU16String(candidates[kind - 1]));
             // A candidate that breaks a kana rule stays in view, greyed out, with the rule.
@@ -70,8 +66,8 @@ void TForm1::Edit1Change() {
         Button6->setEnabled(true);
     }
     GroupBox3->setTitle(QStringLiteral("バリエーション"));
-    ResetList0();
-    ResetList1();
+    resetList0();
+    resetList1();
 }
 
 void TForm1::Clear1Click() {
@@ -80,14 +76,24 @@ void TForm1::Clear1Click() {
     Edit1Change();
 }
 
-void TForm1::ResetList0() {
-    ListBox0->clear();
-    SetListActive(ListBox0, false);
+void TForm1::Button5Click() {
+    replaceInput(QString::fromStdU16String(engine::RandomKana(UpDown1->value(), random_)));
 }
 
-void TForm1::ResetList1() {
-    ListBox1Items->clear();
-    SetListActive(ListBox1, false);
+void TForm1::Button6Click() {
+    replaceInput(
+        QString::fromStdU16String(engine::ShuffleText(Edit1->text().toStdU16String(), random_)));
+}
+
+void TForm1::UpDown1Click() {
+    Button5->setEnabled(UpDown1->value() >= 1);
+}
+
+void TForm1::replaceInput(const QString& text) {
+    // The same text again is no change: the candidates and the lists stay.
+    if (text != Edit1->text()) {
+        Edit1->setText(text);
+    }
 }
 
 }  // namespace miramo::ui

@@ -73,7 +73,7 @@ QWidget* NewPage(QTabWidget* tabs, const QString& caption) {
 
 }  // namespace
 
-void TForm1::BuildLayout() {
+void TForm1::buildLayout() {
     setFont(WindowFont());
     setContextMenuPolicy(Qt::DefaultContextMenu);
 
@@ -208,7 +208,7 @@ void TForm1::BuildLayout() {
         list->setFont(FixedFont());
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        SetListActive(list, false);
+        setListActive(list, false);
     }
     PageControl1->setCurrentWidget(TabSheet1);
 
@@ -241,7 +241,7 @@ void TForm1::BuildLayout() {
     resize(kClientWidth, kClientHeight);
 }
 
-void TForm1::PlaceProgressBar() {
+void TForm1::placeProgressBar() {
     // Panel 0's frame, less two pixels on each side, at four pixels from the top.
     const QRect panel = StatusPanel0->geometry();
     ProgressBar1->setParent(StatusBar1);

@@ -1,12 +1,17 @@
 // The main menu, the window's context menu and Edit1's context menu, each item
-// bound to its handler.
+// bound to its handler; and the commands that open the other windows or reach
+// outside the program: the parts tools, the palindrome file's editor, launchers,
+// help, About and the homepage.
 
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
+#include "partscommand.h"
+#include "shellcommands.h"
 #include "tform1.h"
+#include "tform4.h"
 
 namespace miramo::ui {
 
@@ -23,7 +28,7 @@ QAction* AddItem(QMenu* menu, const QString& caption, const QString& tip = {}) {
 
 }  // namespace
 
-void TForm1::BuildMenus() {
+void TForm1::buildMenus() {
     QMenuBar* bar = menuBar();
 
     File1 = bar->addMenu(QStringLiteral("ファイル(&F)"));
@@ -121,6 +126,56 @@ void TForm1::BuildMenus() {
     for (const auto& b : bindings) {
         connect(b.item, &QAction::triggered, this, b.handler);
     }
+}
+
+// --- The commands that open other windows or reach outside the program ---------
+
+PartsCommandContext TForm1::partsContext() {
+    PartsCommandContext ctx;
+    ctx.owner = this;
+    ctx.progressBar = ProgressBar1;
+    ctx.toolActions = {Tool1, Tool2, Tomato2, Kesasake2};
+    return ctx;
+}
+
+void TForm1::Tool1Click() {
+    RunPartsCommand(engine::PartsKind::Tomato, Form2, Form3, partsContext());
+}
+
+void TForm1::Tool2Click() {
+    RunPartsCommand(engine::PartsKind::Kesasake, Form2, Form3, partsContext());
+}
+
+void TForm1::Logfile1Click() {
+    if (!Form4) {
+        return;
+    }
+    Option1->menuAction()->setEnabled(false);
+    Form4->showEditor();
+}
+
+void TForm1::DeskTop1Click() {
+    RegisterLauncher(this, platform::LauncherPlace::Desktop);
+}
+
+void TForm1::StartUp1Click() {
+    RegisterLauncher(this, platform::LauncherPlace::Autostart);
+}
+
+void TForm1::Menu1Click() {
+    RegisterLauncher(this, platform::LauncherPlace::Applications);
+}
+
+void TForm1::Help2Click() {
+    OpenHelp(this);
+}
+
+void TForm1::About1Click() {
+    ShowAboutBox(this, random_);
+}
+
+void TForm1::Site1Click() {
+    OpenHomepage(this);
 }
 
 }  // namespace miramo::ui

@@ -64,7 +64,7 @@ std::uint64_t VariantCount(const QString& phrase, std::uint64_t limit) {
 
 }  // namespace
 
-void TForm1::SetUpReading() {
+void TForm1::setUpReading() {
     CheckBox1->setChecked(Options.ReadingOrder);
     RecordWriting1->setChecked(Options.RecordWriting);
     connect(CheckBox1, &QCheckBox::clicked, this, &TForm1::CheckBox1Click);
@@ -80,25 +80,25 @@ void TForm1::SetUpReading() {
 
 void TForm1::CheckBox1Click() {
     Options.ReadingOrder = CheckBox1->isChecked();
-    RefillActiveList();
+    refillActiveList();
 }
 
 void TForm1::RecordWriting1Click() {
     Options.RecordWriting = RecordWriting1->isChecked();
 }
 
-void TForm1::RefillActiveList() {
+void TForm1::refillActiveList() {
     if (CurrentKind == 0) {
         return;
     }
     if (PageControl1->isVisible() && PageControl1->currentIndex() == 0 && ListBox0->isEnabled()) {
-        FillBlankList();
+        fillBlankList();
     } else if (ListBox1->isEnabled()) {
-        FillVoicingList();
+        fillVoicingList();
     }
 }
 
-const reading::Reader* TForm1::RankingReader(UiYield& yield) {
+const reading::Reader* TForm1::rankingReader(UiYield& yield) {
     if (!Options.ReadingOrder || !CheckBox1->isEnabled()) {
         return nullptr;
     }
@@ -112,7 +112,7 @@ const reading::Reader* TForm1::RankingReader(UiYield& yield) {
     return reader;
 }
 
-bool TForm1::RankVoicingList(const reading::Reader& reader, const std::function<bool()>& current,
+bool TForm1::rankVoicingList(const reading::Reader& reader, const std::function<bool()>& current,
                              UiYield& yield) {
     const reading::Reader* annotating = &reader;
     ListBox1Items->setAnnotator([annotating](QStringView variant) {
@@ -160,7 +160,7 @@ bool TForm1::RankVoicingList(const reading::Reader& reader, const std::function<
     return true;
 }
 
-void TForm1::RankBlankList(const reading::Reader& reader) {
+void TForm1::rankBlankList(const reading::Reader& reader) {
     std::vector<engine::Text> fillings;
     fillings.reserve(static_cast<std::size_t>(ListBox0->count()));
     for (int i = 0; i < ListBox0->count(); ++i) {
@@ -178,7 +178,7 @@ void TForm1::RankBlankList(const reading::Reader& reader) {
     }
 }
 
-QString TForm1::WritingOf(const QString& phrase) {
+QString TForm1::writingOf(const QString& phrase) {
     if (!Options.RecordWriting || !CheckBox1->isEnabled()) {
         return {};
     }

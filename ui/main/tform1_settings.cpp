@@ -57,7 +57,7 @@ QList<PartsWindow*> PartsWindows(TForm2* form2, TForm3* form3) {
 
 }  // namespace
 
-void TForm1::LoadSettings() {
+void TForm1::loadSettings() {
     // No file, an unreadable file, missing keys: the defaults apply, without a word.
     platform::ProfileFile profile;
     profile.load(platform::SettingsFilePath());
@@ -90,7 +90,7 @@ void TForm1::FormCloseQuery(bool& CanClose) {
     }
 
     QString error;
-    CanClose = WriteSettings(&error) || QuitWithoutSettings(this, error);
+    CanClose = writeSettings(&error) || QuitWithoutSettings(this, error);
     if (CanClose) {
         // The program ends now: the parts windows close with it without asking again.
         for (PartsWindow* parts : PartsWindows(Form2, Form3)) {
@@ -99,7 +99,7 @@ void TForm1::FormCloseQuery(bool& CanClose) {
     }
 }
 
-bool TForm1::WriteSettings(QString* error) {
+bool TForm1::writeSettings(QString* error) {
     // The file is read again so that what the program does not know survives, and
     // written back whole in one go: a failed write leaves the old file as it was.
     const QString path = platform::SettingsFilePath();
@@ -158,7 +158,7 @@ void TForm1::Setting1Click() {
 
     Options.Addtop = f.RadioGroup2->itemIndex() == 0;
     Options.AutoFill = f.AutoFill1->isChecked();
-    PlaceListBox1();
+    placeListBox1();
     Options.CloseQuery = f.CloseQueryF5->isChecked();
     Options.SaveStatus = f.SaveStatusF5->isChecked();
 }

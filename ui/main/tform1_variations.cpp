@@ -1,5 +1,6 @@
 // The variation side: a candidate click fills the blank list or the voicing
-// list; a filling taken from the blank list leads to its voicing variants.
+// list; a filling taken from the blank list leads to its voicing variants; a
+// voicing variant chosen in its list is recorded in the palindrome file.
 //
 // Both expansions yield to the event loop, so the user may click another
 // candidate, take a filling or type while one runs. The newest of these actions
@@ -7,11 +8,15 @@
 // sees the count move on ends at its next yield without touching the lists, the
 // group caption or the selection again.
 
+#include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLayout>
 #include <QListView>
 #include <QListWidget>
+#include <QMenu>
 #include <QPersistentModelIndex>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -21,7 +26,9 @@
 
 #include "dialogs.h"
 #include "identity.h"
+#include "record.h"
 #include "tform1.h"
+#include "tform4.h"
 #include "uiyield.h"
 #include "variantlistmodel.h"
 
@@ -69,27 +76,27 @@ void ScrollWhenLaidOut(QListView* view, const QPersistentModelIndex& index,
 
 void TForm1::Button1Click(QObject* Sender) {
     const int kind = Sender != nullptr ? Sender->property("Tag").toInt() : 0;
-    QPushButton* button = PhraseButton(kind);
+    QPushButton* button = phraseButton(kind);
     if (button == nullptr) {
         return;
     }
     CurrentKind = kind;
     CurrentPhrase = button->text();
     for (QPushButton* b : PhraseButtons) {
-        SetBold(b, false);
+        setBold(b, false);
     }
-    SetBold(button, true);
+    setBold(button, true);
 
     if (Options.AutoFill && !Options.BlankLetter.isEmpty() &&
         CurrentPhrase.contains(Options.BlankLetter)) {
-        ShowPage(0);
-        if (!FillBlankList()) {
+        showPage(0);
+        if (!fillBlankList()) {
             return;  // a newer action owns the lists now
         }
-        ResetList1();
+        resetList1();
     } else {
-        ShowPage(1);
-        if (!FillVoicingList()) {
+        showPage(1);
+        if (!fillVoicingList()) {
             return;
         }
     }
@@ -100,13 +107,13 @@ void TForm1::Button1Click(QObject* Sender) {
     }
 }
 
-bool TForm1::FillBlankList() {
+bool TForm1::fillBlankList() {
     const std::uint64_t generation = ++listsGeneration_;
     const auto current = [this, generation] { return listsGeneration_ == generation; };
 
     ListBox0->clear();
     ListBox0->setSortingEnabled(true);
-    SetListActive(ListBox0, true);
+    setListActive(ListBox0, true);
     UiYield yield;
     const bool done = engine::ExpandBlank(
         CurrentPhrase.toStdU16String(), Options.BlankLetter.toStdU16String(),
@@ -119,24 +126,24 @@ bool TForm1::FillBlankList() {
     if (!done || !current()) {
         return false;
     }
-    if (const reading::Reader* reader = RankingReader(yield)) {
+    if (const reading::Reader* reader = rankingReader(yield)) {
         if (!current()) {
             return false;
         }
-        RankBlankList(*reader);
+        rankBlankList(*reader);
     }
-    GroupBox3->setTitle(CountCaption(ListBox0->count()));
+    GroupBox3->setTitle(countCaption(ListBox0->count()));
     ListBox0->clearSelection();
     return true;
 }
 
-bool TForm1::FillVoicingList() {
+bool TForm1::fillVoicingList() {
     const std::uint64_t generation = ++listsGeneration_;
     const auto current = [this, generation] { return listsGeneration_ == generation; };
 
     ListBox1Items->clear();
     ListBox1Items->setAnnotator({});
-    SetListActive(ListBox1, true);
+    setListActive(ListBox1, true);
     // The items delivered meanwhile show in one batch once the view has laid out
     // the rows it already had: the whole list stays scrollable as it grows, and no
     // round of events lays out more than a batch of rows.
@@ -145,14 +152,14 @@ bool TForm1::FillVoicingList() {
             ListBox1Items->flush();
         }
     });
-    const reading::Reader* reader = RankingReader(yield);
+    const reading::Reader* reader = rankingReader(yield);
     if (!current()) {
         return false;
     }
     // A list that reaches the memory budget ends there: the variants listed so far
     // stay, and the user is told how far it got.
     const bool done = reader != nullptr
-                          ? RankVoicingList(*reader, current, yield)
+                          ? rankVoicingList(*reader, current, yield)
                           : engine::ExpandVoicing(
                                 CurrentPhrase.toStdU16String(),
                                 [&](const engine::Text& variant) {
@@ -166,7 +173,7 @@ bool TForm1::FillVoicingList() {
         return false;
     }
     ListBox1Items->flush();
-    GroupBox3->setTitle(CountCaption(ListBox1Items->rowCount()));
+    GroupBox3->setTitle(countCaption(ListBox1Items->rowCount()));
     if (ListBox1Items->full()) {
         DialogService::instance().message(
             this, ProductName(),
@@ -191,7 +198,7 @@ bool TForm1::FillVoicingList() {
 
 void TForm1::ListBox0DblClick() {
     const QList<QListWidgetItem*> selected = ListBox0->selectedItems();
-    QPushButton* button = PhraseButton(CurrentKind);
+    QPushButton* button = phraseButton(CurrentKind);
     if (selected.isEmpty() || button == nullptr) {
         return;
     }
@@ -210,10 +217,10 @@ void TForm1::ListBox0KeyPress(QChar Key) {
 void TForm1::PageControl1Change() {
     switch (PageControl1->currentIndex()) {
         case 0:
-            GroupBox3->setTitle(CountCaption(ListBox0->count()));
+            GroupBox3->setTitle(countCaption(ListBox0->count()));
             break;
         case 1:
-            GroupBox3->setTitle(CountCaption(ListBox1Items->rowCount()));
+            GroupBox3->setTitle(countCaption(ListBox1Items->rowCount()));
             break;
         default:
             GroupBox3->setTitle(QStringLiteral("バリエーション"));
@@ -221,13 +228,13 @@ void TForm1::PageControl1Change() {
     }
 }
 
-void TForm1::ShowPage(int index) {
+void TForm1::showPage(int index) {
     // A page chosen by the program is no page change by the user.
     const QSignalBlocker blocker(PageControl1);
     PageControl1->setCurrentIndex(index);
 }
 
-void TForm1::PlaceListBox1() {
+void TForm1::placeListBox1() {
     if (Options.AutoFill) {
         MoveInto(ListBox1, TabSheet1);
         PageControl1->show();
@@ -237,12 +244,54 @@ void TForm1::PlaceListBox1() {
     }
 }
 
-void TForm1::SetListActive(QWidget* list, bool active) {
+void TForm1::setListActive(QWidget* list, bool active) {
     QPalette palette = list->palette();
     palette.setColor(QPalette::Base,
                      QApplication::palette(list).color(active ? QPalette::Base : QPalette::Button));
     list->setPalette(palette);
     list->setEnabled(active);
+}
+
+void TForm1::setBold(QPushButton* button, bool bold) {
+    QFont font = button->font();
+    font.setBold(bold);
+    button->setFont(font);
+}
+
+void TForm1::resetList0() {
+    ListBox0->clear();
+    setListActive(ListBox0, false);
+}
+
+void TForm1::resetList1() {
+    ListBox1Items->clear();
+    setListActive(ListBox1, false);
+}
+
+// Recording a voicing variant in the palindrome file.
+
+void TForm1::ListBox1DblClick() {
+    const QModelIndexList selected = ListBox1->selectionModel()->selectedIndexes();
+    if (selected.isEmpty() || !Form4) {
+        return;
+    }
+    const QString phrase = ListBox1Items->text(selected.constFirst().row());
+    const Answer answer = DialogService::instance().message(this, ProductName(),
+                                                            RecordQuestion(phrase, Options.Addtop),
+                                                            Buttons::OkCancel, Icon::Question);
+    if (answer != Answer::Ok) {
+        return;
+    }
+    Option1->menuAction()->setEnabled(false);
+    Form4->showEditor();
+    // The last field stays empty unless the user asked for the writing there.
+    Form4->addRecord(RecordLine(QDateTime::currentDateTime(), phrase) + writingOf(phrase));
+}
+
+void TForm1::ListBox1KeyPress(QChar Key) {
+    if (Key == QChar(13)) {
+        ListBox1DblClick();
+    }
 }
 
 }  // namespace miramo::ui

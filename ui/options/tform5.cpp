@@ -86,7 +86,7 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent) {
                    Qt::WindowCloseButtonHint);
     setFont(JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
     setFixedSize(kClientWidth, kClientHeight);
-    BuildLayout();
+    buildLayout();
 
     connect(Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
@@ -110,7 +110,7 @@ QString TForm5::BrowseFilter() {
         "*");
 }
 
-void TForm5::BuildLayout() {
+void TForm5::buildLayout() {
     GroupBox1 = new QGroupBox(QStringLiteral("変換生成"), this);
     GroupBox1->setGeometry(8, 8, 401, 118);
     LabeledEdit1 = new QLineEdit(GroupBox1);

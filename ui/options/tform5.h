@@ -70,7 +70,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildLayout();
+    void buildLayout();
 
     std::function<void(TForm5&)> answer_;
     bool placed_ = false;  // shown before: later openings keep the last place

@@ -79,12 +79,8 @@ bool PartsBuildRunning() {
     return buildsRunning > 0;
 }
 
-int CompletePartsCount(PartsKind kind) {
-    return kind == PartsKind::Tomato ? 11116 : 18396;
-}
-
 int PartsProgressMaximum(PartsKind kind) {
-    const int count = CompletePartsCount(kind);
+    const int count = static_cast<int>(engine::CompletePartsCount(kind));
     return count + count / 10;
 }
 

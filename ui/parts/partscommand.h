@@ -40,9 +40,6 @@ void RunPartsCommand(engine::PartsKind kind, TForm2* form2, TForm3* form3,
 // Returns whether a parts build is running (a second one is refused meanwhile).
 bool PartsBuildRunning();
 
-// Returns the number of parts in a complete list of kind.
-int CompletePartsCount(engine::PartsKind kind);
-
 // Returns the progress bar's maximum for a build of kind: the complete count and a tenth.
 int PartsProgressMaximum(engine::PartsKind kind);
 

@@ -108,7 +108,7 @@ void SessionEnd::endNow() {
     // Nothing is asked: the unsaved text stays in the journal for the next start.
     editor_.flushJournal();
     QString error;
-    if (!main_.WriteSettings(&error)) {
+    if (!main_.writeSettings(&error)) {
         std::fprintf(stderr, "miramo: %s\n", error.toLocal8Bit().constData());
     }
     // Every event loop ends, a modal question's included; no window is asked to close.
