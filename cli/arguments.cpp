@@ -1,24 +1,46 @@
 #include "arguments.h"
 
 #include <charconv>
+#include <cstdio>
 #include <utility>
-
-#include "utf8.h"
 
 namespace miramo::cli {
 
 namespace {
 
+std::string Hex(std::uint32_t value, int digits) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%0*X", digits, static_cast<unsigned>(value));
+    return buffer;
+}
+
 // Returns bytes decoded from UTF-8, or throws BadInput naming where they came from.
-engine::Text Decode(const std::string& bytes, const std::string& where) {
-    Decoded decoded = DecodeUtf8(bytes);
-    if (!decoded.error.empty()) {
-        throw BadInput(where + ": " + decoded.error);
+engine::Text Decode(std::string_view bytes, const std::string& where) {
+    engine::Utf8Decoded decoded = engine::DecodeUtf8(bytes);
+    if (decoded.fault.kind != engine::Utf8Fault::Kind::None) {
+        throw BadInput(where + ": " + Utf8FaultText(decoded.fault));
     }
     return std::move(decoded.text);
 }
 
 }  // namespace
+
+std::string Utf8FaultText(const engine::Utf8Fault& fault) {
+    const std::string offset = std::to_string(fault.offset);
+    switch (fault.kind) {
+        case engine::Utf8Fault::Kind::None:
+            break;
+        case engine::Utf8Fault::Kind::BadByte:
+            return "invalid UTF-8 (byte 0x" + Hex(fault.value, 2) + " at offset " + offset + ")";
+        case engine::Utf8Fault::Kind::CutOff:
+            return "invalid UTF-8 (sequence cut off at offset " + offset + ")";
+        case engine::Utf8Fault::Kind::Astral:
+            return "U+" + Hex(fault.value, 4) + " at offset " + offset +
+                   " lies outside the Basic Multilingual Plane (one letter must be one "
+                   "UTF-16 code unit)";
+    }
+    return {};
+}
 
 // Returns value parsed as a whole decimal number no greater than max.
 std::optional<std::uint64_t> ParseNumber(std::string_view value, std::uint64_t max) {
@@ -34,7 +56,7 @@ std::optional<std::uint64_t> ParseNumber(std::string_view value, std::uint64_t m
 // with control characters and bytes that are not UTF-8 written as \xNN.
 std::string Shown(std::string_view bytes) {
     std::string shown = "'";
-    const bool utf8 = DecodeUtf8(bytes).error.empty();
+    const bool utf8 = engine::DecodeUtf8(bytes).fault.kind == engine::Utf8Fault::Kind::None;
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && !utf8)) {
@@ -117,14 +139,11 @@ Options ParseOptions(std::string_view command, const AcceptedOptions& accepted,
 
 // Returns the input decoded; with nonEmpty, an empty one is bad input.
 engine::Text DecodeInput(const Input& input, bool nonEmpty, const char* what) {
-    Decoded decoded = DecodeUtf8(input.bytes);
-    if (!decoded.error.empty()) {
-        throw BadInput(input.Where() + ": " + decoded.error);
-    }
-    if (nonEmpty && decoded.text.empty()) {
+    engine::Text text = Decode(input.bytes, input.Where());
+    if (nonEmpty && text.empty()) {
         throw BadInput(input.Where() + ": empty " + what);
     }
-    return std::move(decoded.text);
+    return text;
 }
 
 // Returns every input decoded, as DecodeInput does.

@@ -13,6 +13,7 @@
 
 #include "engine.h"
 #include "textsource.h"
+#include "utf8.h"
 
 namespace miramo::cli {
 
@@ -50,6 +51,9 @@ std::optional<std::uint64_t> ParseNumber(std::string_view value, std::uint64_t m
 
 // Returns bytes quoted for an error message, with anything unprintable as \xNN.
 std::string Shown(std::string_view bytes);
+
+// Returns the sentence that says what is wrong with bytes that did not decode, and where.
+std::string Utf8FaultText(const engine::Utf8Fault& fault);
 
 // Returns the options and operands of args (args[0] is the command); throws BadInput.
 Options ParseOptions(std::string_view command, const AcceptedOptions& accepted,

@@ -6,8 +6,8 @@
 #include <random>
 
 #include "cli.h"
-#include "cp932.h"
 #include "engine.h"
+#include "textfile.h"
 
 namespace miramo::cli {
 
@@ -50,7 +50,7 @@ int RunLists(const Options& options, TextSource& texts, Output& out, bool fill) 
         Text phrase = DecodeInput(input, true, "phrase");
         if (fill && phrase.find(options.blank) == Text::npos) {
             throw BadInput(input.Where() + ": the phrase does not contain the blank text " +
-                           EncodeUtf8(options.blank));
+                           engine::EncodeUtf8(options.blank));
         }
         return phrase;
     };
@@ -85,6 +85,27 @@ int RunLists(const Options& options, TextSource& texts, Output& out, bool fill) 
         }
     });
     return kExitOk;
+}
+
+// Writes every text in code page 932, each ending with CR LF; throws when one of
+// them has a letter that code page 932 cannot hold.
+void WriteCp932Lines(const std::vector<Text>& texts, Output& out) {
+    QString lines;
+    for (const Text& text : texts) {
+        lines += QString::fromStdU16String(text);
+        lines += QStringLiteral("\r\n");
+    }
+    bool ok = false;
+    const QByteArray bytes = platform::EncodeCp932(lines, &ok);
+    if (!ok) {
+        for (const Text& text : texts) {
+            if (!platform::Cp932CanHold(QString::fromStdU16String(text))) {
+                throw std::runtime_error("cannot write " + engine::EncodeUtf8(text) +
+                                         " in code page 932");
+            }
+        }
+    }
+    out.Bytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 }  // namespace
@@ -134,17 +155,12 @@ int RunParts(const Options& options, TextSource&, Output& out) {
         out.Count(parts.size());
         return kExitOk;
     }
+    if (options.cp932) {
+        WriteCp932Lines(parts, out);
+        return kExitOk;
+    }
     for (const Text& part : parts) {
-        if (options.cp932) {
-            std::size_t failedAt = 0;
-            const std::optional<std::string> bytes = EncodeCp932(part, &failedAt);
-            if (!bytes) {
-                throw std::runtime_error("cannot write " + EncodeUtf8(part) + " in code page 932");
-            }
-            out.Bytes(*bytes + "\r\n");
-        } else {
-            out.Line(part);
-        }
+        out.Line(part);
     }
     return kExitOk;
 }

@@ -26,7 +26,7 @@ public:
     ~Output() { out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size())); }
 
     void Line(std::u16string_view text) {
-        AppendUtf8(text, buffer_);
+        engine::AppendUtf8(text, buffer_);
         buffer_ += '\n';
         MaybeFlush();
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "textfile.h"
+#include "utf8.h"
 
 namespace miramo::platform {
 
@@ -171,41 +172,9 @@ QString DecodeCp932(const QByteArray& bytes, bool* ok, qint64* badOffset) {
 }
 
 qint64 FirstBadUtf8Offset(const QByteArray& bytes) {
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const qsizetype size = bytes.size();
-    const auto isTrail = [&](qsizetype at, unsigned char low = 0x80, unsigned char high = 0xBF) {
-        return at < size && data[at] >= low && data[at] <= high;
-    };
-    qsizetype i = 0;
-    while (i < size) {
-        const unsigned char b = data[i];
-        qsizetype length = 0;
-        bool fine = false;
-        if (b < 0x80) {
-            length = 1;
-            fine = true;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-            fine = isTrail(i + 1);
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            // No overlong forms (E0 needs A0..BF) and no surrogates (ED needs 80..9F).
-            const unsigned char low = b == 0xE0 ? 0xA0 : 0x80;
-            const unsigned char high = b == 0xED ? 0x9F : 0xBF;
-            length = 3;
-            fine = isTrail(i + 1, low, high) && isTrail(i + 2);
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            // No overlong forms (F0 needs 90..BF) and nothing above U+10FFFF (F4 needs 80..8F).
-            const unsigned char low = b == 0xF0 ? 0x90 : 0x80;
-            const unsigned char high = b == 0xF4 ? 0x8F : 0xBF;
-            length = 4;
-            fine = isTrail(i + 1, low, high) && isTrail(i + 2) && isTrail(i + 3);
-        }
-        if (!fine) {
-            return i;
-        }
-        i += length;
-    }
-    return -1;
+    const std::size_t bad = engine::FirstBadUtf8(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return bad == std::string_view::npos ? -1 : static_cast<qint64>(bad);
 }
 
 QString CharDescription(const QString& character) {

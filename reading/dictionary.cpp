@@ -14,7 +14,7 @@
 #include <numeric>
 
 #include "letter_index.h"
-#include "text_codec.h"
+#include "utf8.h"
 
 namespace miramo::reading {
 
@@ -91,24 +91,20 @@ std::string_view Field(std::string_view feature, int k) {
 // Appends the reading bytes (UTF-8 kana) to pool in hiragana; false when it holds
 // anything but kana and the long-vowel mark.
 bool AppendKanaReading(std::string_view bytes, std::u16string& pool) {
-    if (bytes.empty() || bytes.size() % 3 != 0) {
+    if (bytes.empty()) {
         return false;
     }
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const auto b0 = static_cast<unsigned char>(bytes[i]);
-        const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
-        const auto b2 = static_cast<unsigned char>(bytes[i + 2]);
-        if ((b0 & 0xF0) != 0xE0) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        char32_t letter = 0;
+        if (!engine::ReadUtf8Letter(bytes, i, letter)) {
             return false;
         }
-        char16_t letter =
-            static_cast<char16_t>(((b0 & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F));
         if (letter >= 0x30A1 && letter <= 0x30F6) {
-            letter = static_cast<char16_t>(letter - 0x60);
+            letter -= 0x60;
         } else if (!(letter >= 0x3041 && letter <= 0x3096) && letter != 0x30FC) {
             return false;
         }
-        pool += letter;
+        pool += static_cast<char16_t>(letter);
     }
     return true;
 }
@@ -163,14 +159,11 @@ bool Classify(const Fields& fields, std::uint8_t& flags) {
         flags |= kWordTaEnding;
     }
     bool allKanji = true;
-    for (std::size_t i = 0; i < base.size(); i += 3) {
-        const auto b0 = static_cast<unsigned char>(base[i]);
-        if (b0 < 0xE0 || b0 >= 0xF0 || i + 2 >= base.size()) {
+    for (std::size_t i = 0; i < base.size();) {
+        char32_t letter = 0;
+        if (!engine::ReadUtf8Letter(base, i, letter)) {
             return false;
         }
-        const char16_t letter = static_cast<char16_t>(
-            ((b0 & 0x0F) << 12) | ((static_cast<unsigned char>(base[i + 1]) & 0x3F) << 6) |
-            (static_cast<unsigned char>(base[i + 2]) & 0x3F));
         const bool kana = (letter >= 0x3041 && letter <= 0x30FF) || letter == 0x3005;
         const bool kanji =
             (letter >= 0x3400 && letter <= 0x9FFF) || (letter >= 0xF900 && letter <= 0xFAFF);
@@ -428,17 +421,17 @@ Text Dictionary::Writing(std::uint32_t token) const {
     };
     const std::string base(FeatureField(token, 6));
     if (holds(base)) {
-        return FromUtf8(base);
+        return engine::DecodeUtf8Lossy(base);
     }
-    const Text reading = ToHiragana(FromUtf8(FeatureField(token, kReadingField)));
-    Text stem = FromUtf8(base);
+    const Text reading = ToHiragana(engine::DecodeUtf8Lossy(FeatureField(token, kReadingField)));
+    Text stem = engine::DecodeUtf8Lossy(base);
     while (!stem.empty() && stem.back() >= 0x3041 && stem.back() <= 0x3096) {
         stem.pop_back();
     }
     for (std::size_t j = 0; j <= reading.size(); ++j) {
-        const std::string form = ToUtf8(stem + reading.substr(reading.size() - j));
+        const std::string form = engine::EncodeUtf8(stem + reading.substr(reading.size() - j));
         if (holds(form)) {
-            return FromUtf8(form);
+            return engine::DecodeUtf8Lossy(form);
         }
     }
     Text katakana = reading;
@@ -447,10 +440,10 @@ Text Dictionary::Writing(std::uint32_t token) const {
             letter = static_cast<char16_t>(letter + 0x60);
         }
     }
-    if (holds(ToUtf8(katakana))) {
+    if (holds(engine::EncodeUtf8(katakana))) {
         return katakana;
     }
-    return base.empty() || base == "*" ? reading : FromUtf8(base);
+    return base.empty() || base == "*" ? reading : engine::DecodeUtf8Lossy(base);
 }
 
 }  // namespace miramo::reading

@@ -12,7 +12,7 @@
 #include "lattice.h"
 #include "letter_index.h"
 #include "odometer.h"
-#include "text_codec.h"
+#include "utf8.h"
 
 namespace miramo::reading {
 
@@ -243,7 +243,7 @@ std::optional<Text> Reader::ReadText(const Text& text) const {
         }
         analyser_ = std::move(analyser);
     }
-    const std::string bytes = ToUtf8(text);
+    const std::string bytes = engine::EncodeUtf8(text);
     const mecab_node_t* node = mecab_sparse_tonode2(analyser_->mecab, bytes.data(), bytes.size());
     if (node == nullptr) {
         return std::nullopt;
@@ -264,9 +264,10 @@ std::optional<Text> Reader::ReadText(const Text& text) const {
             field = feature.substr(from, feature.find(',', from) - from);
         }
         if (node->stat == MECAB_NOR_NODE && !field.empty() && field != "*") {
-            reading += ToHiragana(FromUtf8(field));
+            reading += ToHiragana(engine::DecodeUtf8Lossy(field));
         } else {
-            reading += ToHiragana(FromUtf8(std::string_view(node->surface, node->length)));
+            reading +=
+                ToHiragana(engine::DecodeUtf8Lossy(std::string_view(node->surface, node->length)));
         }
     }
     return reading;

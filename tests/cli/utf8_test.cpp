@@ -1,34 +1,15 @@
-// UTF-8 in and out of the command line.
+// How the command line names bytes that are not the UTF-8 of a text.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "utf8.h"
+#include "arguments.h"
 
 namespace miramo::cli {
 namespace {
 
-TEST(DecodeUtf8, AcceptsLettersOfTheBasicMultilingualPlane) {
-    const struct {
-        std::string bytes;
-        engine::Text text;
-    } cases[] = {
-        {"", u""},
-        {"abc", u"abc"},
-        {"たけ＿", u"たけ＿"},
-        {"\xC3\xA9", u"é"},
-        {"\xEF\xBF\xBF", u"\uFFFF"},
-        {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
-    };
-    for (const auto& c : cases) {
-        const Decoded decoded = DecodeUtf8(c.bytes);
-        EXPECT_EQ(decoded.error, "") << c.bytes;
-        EXPECT_EQ(decoded.text, c.text) << c.bytes;
-    }
-}
-
-TEST(DecodeUtf8, RefusesWhatIsNotUtf8OrLiesBeyondThePlane) {
+TEST(Utf8FaultText, NamesWhatIsNotUtf8OrLiesBeyondThePlane) {
     const struct {
         std::string bytes;
         std::string error;
@@ -46,21 +27,8 @@ TEST(DecodeUtf8, RefusesWhatIsNotUtf8OrLiesBeyondThePlane) {
          "UTF-16 code unit)"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(DecodeUtf8(c.bytes).error, c.error);
+        EXPECT_EQ(Utf8FaultText(engine::DecodeUtf8(c.bytes).fault), c.error);
     }
-}
-
-TEST(EncodeUtf8, RoundTripsEveryLetterOfThePlane) {
-    for (char32_t code = 0; code <= 0xFFFF; ++code) {
-        if (code >= 0xD800 && code <= 0xDFFF) {
-            continue;
-        }
-        const engine::Text text(1, static_cast<char16_t>(code));
-        const Decoded back = DecodeUtf8(EncodeUtf8(text));
-        ASSERT_EQ(back.error, "") << static_cast<unsigned>(code);
-        ASSERT_EQ(back.text, text) << static_cast<unsigned>(code);
-    }
-    EXPECT_EQ(EncodeUtf8(u"\xD800"), "\xEF\xBF\xBD");
 }
 
 }  // namespace

@@ -8,25 +8,13 @@
 #include <vector>
 
 #include "engine.h"
+#include "utf8.h"
 
 namespace miramo::engine::test {
 
-// Returns text as UTF-8 (every letter is one BMP code unit).
+// Returns text as UTF-8.
 inline std::string Utf8(std::u16string_view text) {
-    std::string out;
-    for (char16_t c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    return EncodeUtf8(text);
 }
 
 // Returns every text as UTF-8.

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "reading.h"
-#include "text_codec.h"
+#include "utf8.h"
 
 namespace miramo::reading::test {
 
@@ -23,7 +23,7 @@ inline const Reader* SharedReader() {
 }
 
 inline std::string Utf8(std::u16string_view text) {
-    return ToUtf8(text);
+    return engine::EncodeUtf8(text);
 }
 
 }  // namespace miramo::reading::test
