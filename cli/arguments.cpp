@@ -14,11 +14,12 @@ std::string Hex(std::uint32_t value, int digits) {
     return buffer;
 }
 
-// Returns bytes decoded from UTF-8, or throws BadInput naming where they came from.
-engine::Text Decode(std::string_view bytes, const std::string& where) {
+// Returns bytes decoded from UTF-8, or throws BadInput naming where() they came from.
+template <class Where>
+engine::Text Decode(std::string_view bytes, Where&& where) {
     engine::Utf8Decoded decoded = engine::DecodeUtf8(bytes);
     if (decoded.fault.kind != engine::Utf8Fault::Kind::None) {
-        throw BadInput(where + ": " + Utf8FaultText(decoded.fault));
+        throw BadInput(where() + ": " + Utf8FaultText(decoded.fault));
     }
     return std::move(decoded.text);
 }
@@ -106,7 +107,7 @@ Options ParseOptions(std::string_view command, const AcceptedOptions& accepted,
             }
         };
         if (name == "--blank" && accepted.blank) {
-            options.blank = Decode(takeValue(), "the blank text");
+            options.blank = Decode(takeValue(), [] { return std::string("the blank text"); });
         } else if (name == "--count" && accepted.count) {
             noValue();
             options.count = true;
@@ -139,7 +140,7 @@ Options ParseOptions(std::string_view command, const AcceptedOptions& accepted,
 
 // Returns the input decoded; with nonEmpty, an empty one is bad input.
 engine::Text DecodeInput(const Input& input, bool nonEmpty, const char* what) {
-    engine::Text text = Decode(input.bytes, input.Where());
+    engine::Text text = Decode(input.bytes, [&input] { return input.Where(); });
     if (nonEmpty && text.empty()) {
         throw BadInput(input.Where() + ": empty " + what);
     }

@@ -20,7 +20,7 @@ Sequence Fault(Utf8Fault::Kind kind, std::size_t offset, char32_t value) {
 // Returns the sequence that starts at bytes[i]. A sequence cut off by the end is
 // reported before a bad continuation byte after it, and an overlong form, a surrogate
 // or a value above U+10FFFF at its lead byte.
-Sequence ReadSequence(std::string_view bytes, std::size_t i) {
+[[gnu::always_inline]] inline Sequence ReadSequence(std::string_view bytes, std::size_t i) {
     const auto lead = static_cast<unsigned char>(bytes[i]);
     if (lead < 0x80) {
         return {lead, 1, {}};
