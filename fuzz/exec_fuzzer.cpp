@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "desktop_entry.h"
 #include "fuzz_support.h"
 #include "launcher.h"
 
@@ -159,13 +160,13 @@ void CheckPath(const QString& path, const QString& icon) {
     const QString escaped = platform::EscapeStringValue(path);
     MIRAMO_FUZZ_CHECK(!escaped.contains(u'\n') && !escaped.contains(u'\r'));
     MIRAMO_FUZZ_CHECK(!escaped.startsWith(u' ') && !escaped.endsWith(u' '));
-    const platform::UnescapeResult unescaped = platform::UnescapeStringValue(escaped);
+    const miramo::test::UnescapeResult unescaped = miramo::test::UnescapeStringValue(escaped);
     MIRAMO_FUZZ_CHECK(unescaped.ok && unescaped.value == path);
     MIRAMO_FUZZ_CHECK(ReadEscapes(escaped) == path);
 
     const QString exec = platform::ExecValue(path);
     MIRAMO_FUZZ_CHECK(!exec.contains(u'\n') && !exec.contains(u'\r'));
-    const platform::ExecSplitResult split = platform::SplitExecValue(exec);
+    const miramo::test::ExecSplitResult split = miramo::test::SplitExecValue(exec);
     MIRAMO_FUZZ_CHECK(split.ok && split.arguments == expected);
     MIRAMO_FUZZ_CHECK(ReadExec(exec) == expected);
 
@@ -206,7 +207,7 @@ void CheckLauncherFile(const QString& path) {
 }
 
 void CheckExecValue(const QString& value) {
-    const platform::ExecSplitResult split = platform::SplitExecValue(value);
+    const miramo::test::ExecSplitResult split = miramo::test::SplitExecValue(value);
     if (!split.ok) {
         MIRAMO_FUZZ_CHECK(!split.error.isEmpty());
         return;
@@ -217,8 +218,8 @@ void CheckExecValue(const QString& value) {
     for (const QString& argument : split.arguments) {
         quoted << platform::QuoteExecArgument(argument);
     }
-    const platform::ExecSplitResult again =
-        platform::SplitExecValue(platform::EscapeStringValue(quoted.join(u' ')));
+    const miramo::test::ExecSplitResult again =
+        miramo::test::SplitExecValue(platform::EscapeStringValue(quoted.join(u' ')));
     MIRAMO_FUZZ_CHECK(again.ok && again.arguments == split.arguments);
 }
 

@@ -3,12 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
 
 #include "errorreason.h"
+#include "paths.h"
 #include "textfile.h"
 
 namespace miramo::platform {
@@ -17,12 +17,6 @@ namespace {
 
 // The icon file that the build tree places beside the executable.
 const QString kBuiltIconFile = QStringLiteral("miramo.svg");
-
-// Characters that an Exec argument may only hold inside quotes.
-bool IsReserved(QChar c) {
-    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
-    return reserved.contains(c);
-}
 
 // Characters that must carry a backslash inside a quoted Exec argument.
 bool NeedsBackslashInQuotes(QChar c) {
@@ -34,76 +28,6 @@ QString Describe(QChar c) {
         return QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
     }
     return QStringLiteral("'%1'").arg(c);
-}
-
-// Replaces each "%%" of an unquoted argument by "%"; any other '%' is a field code.
-bool ExpandPercent(const QString& argument, QString* out, QString* error) {
-    out->clear();
-    for (qsizetype i = 0; i < argument.size(); ++i) {
-        if (argument[i] != u'%') {
-            out->append(argument[i]);
-            continue;
-        }
-        if (i + 1 < argument.size() && argument[i + 1] == u'%') {
-            out->append(u'%');
-            ++i;
-            continue;
-        }
-        *error =
-            i + 1 < argument.size()
-                ? QStringLiteral("field code %%1 in \"%2\"").arg(QString(argument[i + 1]), argument)
-                : QStringLiteral("a lone % at the end of \"%1\"").arg(argument);
-        return false;
-    }
-    return true;
-}
-
-// Returns the XDG base folder named by variable, or home + "/" + fallback when the
-// variable is unset, empty or not absolute; an empty text when there is no home.
-QString XdgBaseFolder(const char* variable, const char* fallback) {
-    const QString value = qEnvironmentVariable(variable);
-    if (!value.isEmpty() && QDir::isAbsolutePath(value)) {
-        return QDir::cleanPath(value);
-    }
-    const QString home = qEnvironmentVariable("HOME");
-    if (home.isEmpty() || !QDir::isAbsolutePath(home)) {
-        return {};
-    }
-    return QDir::cleanPath(home + u'/' + QLatin1String(fallback));
-}
-
-// Returns the folders the desktop searches for icon themes and applications.
-QStringList XdgDataFolders() {
-    QStringList folders;
-    const QString home = XdgBaseFolder("XDG_DATA_HOME", ".local/share");
-    if (!home.isEmpty()) {
-        folders << home;
-    }
-    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
-    if (dirs.isEmpty()) {
-        dirs = QStringLiteral("/usr/local/share:/usr/share");
-    }
-    for (const QString& dir : dirs.split(u':', Qt::SkipEmptyParts)) {
-        if (QDir::isAbsolutePath(dir)) {
-            folders << QDir::cleanPath(dir);
-        }
-    }
-    return folders;
-}
-
-// Returns the Desktop folder as xdg-user-dirs names it: the entry of user-dirs.dirs
-// (which Qt reads, answering ~/Desktop without one), else XDG_DESKTOP_DIR from the
-// environment when that folder exists; the first answer when neither exists yet.
-QString DesktopFolder() {
-    const QString named = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (!named.isEmpty() && QFileInfo(named).isDir()) {
-        return QDir::cleanPath(named);
-    }
-    const QString fromEnvironment = qEnvironmentVariable("XDG_DESKTOP_DIR");
-    if (QDir::isAbsolutePath(fromEnvironment) && QFileInfo(fromEnvironment).isDir()) {
-        return QDir::cleanPath(fromEnvironment);
-    }
-    return named.isEmpty() ? QString() : QDir::cleanPath(named);
 }
 
 // Creates folder and its parents; returns an empty text or the reason it failed.
@@ -175,123 +99,6 @@ QString EscapeStringValue(const QString& value) {
         }
     }
     return escaped;
-}
-
-UnescapeResult UnescapeStringValue(const QString& value) {
-    UnescapeResult result;
-    result.value.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value[i] != u'\\') {
-            result.value.append(value[i]);
-            continue;
-        }
-        if (i + 1 == value.size()) {
-            result.error = QStringLiteral("a backslash at the end of the value");
-            return result;
-        }
-        const QChar next = value[++i];
-        switch (next.unicode()) {
-            case u's':
-                result.value.append(u' ');
-                break;
-            case u'n':
-                result.value.append(u'\n');
-                break;
-            case u't':
-                result.value.append(u'\t');
-                break;
-            case u'r':
-                result.value.append(u'\r');
-                break;
-            case u'\\':
-                result.value.append(u'\\');
-                break;
-            default:
-                result.error = QStringLiteral("unknown escape \\%1 at %2").arg(next).arg(i - 1);
-                return result;
-        }
-    }
-    result.ok = true;
-    return result;
-}
-
-ExecSplitResult SplitExecValue(const QString& value) {
-    ExecSplitResult result;
-    const UnescapeResult unescaped = UnescapeStringValue(value);
-    if (!unescaped.ok) {
-        result.error = unescaped.error;
-        return result;
-    }
-    const QString& s = unescaped.value;
-    const qsizetype n = s.size();
-    qsizetype i = 0;
-    for (;;) {
-        while (i < n && s[i] == u' ') {
-            ++i;
-        }
-        if (i == n) {
-            break;
-        }
-        QString argument;
-        if (s[i] == u'"') {
-            const qsizetype start = i++;
-            bool closed = false;
-            while (i < n) {
-                const QChar c = s[i];
-                if (c == u'\\') {
-                    if (i + 1 < n && NeedsBackslashInQuotes(s[i + 1])) {
-                        argument.append(s[i + 1]);
-                        i += 2;
-                        continue;
-                    }
-                    result.error = QStringLiteral("a backslash that escapes nothing at %1").arg(i);
-                    return result;
-                }
-                if (c == u'"') {
-                    closed = true;
-                    ++i;
-                    break;
-                }
-                if (c == u'`' || c == u'$') {
-                    result.error =
-                        QStringLiteral("%1 without a backslash at %2").arg(Describe(c)).arg(i);
-                    return result;
-                }
-                argument.append(c);
-                ++i;
-            }
-            if (!closed) {
-                result.error = QStringLiteral("the quote at %1 is not closed").arg(start);
-                return result;
-            }
-            if (i < n && s[i] != u' ') {
-                result.error =
-                    QStringLiteral("the quoted argument at %1 does not end at a space").arg(start);
-                return result;
-            }
-        } else {
-            while (i < n && s[i] != u' ') {
-                if (IsReserved(s[i])) {
-                    result.error = QStringLiteral("reserved character %1 outside quotes at %2")
-                                       .arg(Describe(s[i]))
-                                       .arg(i);
-                    return result;
-                }
-                argument.append(s[i++]);
-            }
-        }
-        QString expanded;
-        if (!ExpandPercent(argument, &expanded, &result.error)) {
-            return result;
-        }
-        result.arguments << expanded;
-    }
-    if (result.arguments.isEmpty()) {
-        result.error = QStringLiteral("no program in the command line");
-        return result;
-    }
-    result.ok = true;
-    return result;
 }
 
 QString ExecValue(const QString& executablePath) {

@@ -27,6 +27,21 @@ bool IsFolder(const QString& path) {
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
+// Returns the folder of xdg-user-dirs at location when it exists: the entry of
+// user-dirs.dirs, which Qt reads, else the folder that variable names in the
+// environment; an empty text when neither exists.
+QString ExistingUserFolder(QStandardPaths::StandardLocation location, const char* variable) {
+    const QString named = QStandardPaths::writableLocation(location);
+    if (IsFolder(named)) {
+        return QDir::cleanPath(named);
+    }
+    const QString fromEnvironment = qEnvironmentVariable(variable);
+    if (QDir::isAbsolutePath(fromEnvironment) && IsFolder(fromEnvironment)) {
+        return QDir::cleanPath(fromEnvironment);
+    }
+    return {};
+}
+
 }  // namespace
 
 QByteArray ExecutablePathBytes() {
@@ -129,15 +144,46 @@ QString DocumentsFolder() {
     // Qt reads user-dirs.dirs of xdg-user-dirs and, without an entry there, answers
     // ~/Documents whether or not it exists; xdg-user-dirs itself falls back to the
     // environment and then to the home folder.
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (IsFolder(documents)) {
-        return QDir::cleanPath(documents);
+    const QString documents =
+        ExistingUserFolder(QStandardPaths::DocumentsLocation, "XDG_DOCUMENTS_DIR");
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+QString DesktopFolder() {
+    const QString desktop = ExistingUserFolder(QStandardPaths::DesktopLocation, "XDG_DESKTOP_DIR");
+    return desktop.isEmpty()
+               ? QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))
+               : desktop;
+}
+
+QString XdgBaseFolder(const char* variable, const char* fallback) {
+    const QString value = qEnvironmentVariable(variable);
+    if (!value.isEmpty() && QDir::isAbsolutePath(value)) {
+        return QDir::cleanPath(value);
     }
-    const QString fromEnvironment = qEnvironmentVariable("XDG_DOCUMENTS_DIR");
-    if (QDir::isAbsolutePath(fromEnvironment) && IsFolder(fromEnvironment)) {
-        return QDir::cleanPath(fromEnvironment);
+    const QString home = qEnvironmentVariable("HOME");
+    if (home.isEmpty() || !QDir::isAbsolutePath(home)) {
+        return {};
     }
-    return QDir::homePath();
+    return QDir::cleanPath(home + u'/' + QLatin1String(fallback));
+}
+
+QStringList XdgDataFolders() {
+    QStringList folders;
+    const QString home = XdgBaseFolder("XDG_DATA_HOME", ".local/share");
+    if (!home.isEmpty()) {
+        folders << home;
+    }
+    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dirs.isEmpty()) {
+        dirs = QStringLiteral("/usr/local/share:/usr/share");
+    }
+    for (const QString& dir : dirs.split(u':', Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(dir)) {
+            folders << QDir::cleanPath(dir);
+        }
+    }
+    return folders;
 }
 
 QString HelpFilePath(const QString& executablePath) {

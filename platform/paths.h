@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace miramo::platform {
 
@@ -39,6 +40,21 @@ QString DefaultDialogFolder();
 
 // Returns the user's Documents folder (xdg-user-dirs), falling back to the home folder.
 QString DocumentsFolder();
+
+// Returns the Desktop folder as xdg-user-dirs names it: the entry of user-dirs.dirs
+// (~/Desktop without one), else XDG_DESKTOP_DIR from the environment when that
+// folder exists; the first answer when neither exists yet.
+QString DesktopFolder();
+
+// Returns the XDG base folder that variable names ("XDG_CONFIG_HOME", "XDG_DATA_HOME"),
+// or home + "/" + fallback when the variable is unset, empty or not an absolute path;
+// an empty text when there is no absolute home folder.
+QString XdgBaseFolder(const char* variable, const char* fallback);
+
+// Returns the folders the desktop searches for icon themes and applications:
+// $XDG_DATA_HOME, then the absolute entries of $XDG_DATA_DIRS (/usr/local/share and
+// /usr/share when it is unset or empty).
+QStringList XdgDataFolders();
 
 // Returns the help file: "<InstanceName>.html" beside the executable, else
 // ../share/doc/<InstanceName>/<InstanceName>.html from the executable's folder; the

@@ -10,6 +10,7 @@
 #include <QTextStream>
 #include <optional>
 
+#include "desktop_entry.h"
 #include "launcher.h"
 #include "paths.h"
 #include "temp_home.h"
@@ -157,13 +158,13 @@ TEST_F(InstalledProgram, DesktopEntryStartsTheInstalledProgram) {
     const QString entry = Installed(QStringLiteral("share/applications/%1.desktop").arg(kAppId));
     const std::optional<QString> exec = DesktopEntryValue(entry, QStringLiteral("Exec"));
     ASSERT_TRUE(exec.has_value()) << entry.toStdString();
-    const platform::ExecSplitResult split = platform::SplitExecValue(*exec);
+    const test::ExecSplitResult split = test::SplitExecValue(*exec);
     ASSERT_TRUE(split.ok) << split.error.toStdString();
     EXPECT_EQ(split.arguments, QStringList{Program()});
 
     const std::optional<QString> tryExec = DesktopEntryValue(entry, QStringLiteral("TryExec"));
     ASSERT_TRUE(tryExec.has_value());
-    const platform::UnescapeResult unescaped = platform::UnescapeStringValue(*tryExec);
+    const test::UnescapeResult unescaped = test::UnescapeStringValue(*tryExec);
     ASSERT_TRUE(unescaped.ok) << unescaped.error.toStdString();
     EXPECT_EQ(unescaped.value, Program());
 

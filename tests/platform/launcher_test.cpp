@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "desktop_entry.h"
 #include "errorreason.h"
 #include "temp_home.h"
 
@@ -22,7 +23,11 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 namespace miramo::platform {
 namespace {
 
+using test::ExecSplitResult;
+using test::SplitExecValue;
 using test::TempHome;
+using test::UnescapeResult;
+using test::UnescapeStringValue;
 
 // Sets an environment variable for its lifetime and then restores it.
 class EnvGuard {
