@@ -8,6 +8,7 @@ namespace miramo::cli {
 
 namespace {
 
+// Returns value in upper-case hexadecimal digits, at least digits of them.
 std::string Hex(std::uint32_t value, int digits) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%0*X", digits, static_cast<unsigned>(value));

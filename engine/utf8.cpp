@@ -11,6 +11,7 @@ struct Sequence {
     Utf8Fault fault;
 };
 
+// Returns the sequence that is the given fault.
 Sequence Fault(Utf8Fault::Kind kind, std::size_t offset, char32_t value) {
     Sequence s;
     s.fault = {kind, offset, value};
