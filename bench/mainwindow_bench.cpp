@@ -36,8 +36,8 @@
 #include <memory>
 #include <vector>
 
-#include "dialogs.h"
 #include "program.h"
+#include "scripted_dialogs.h"
 #include "tform1.h"
 #include "variantlistmodel.h"
 
@@ -214,7 +214,7 @@ Round RunRound() {
 // Fills the voicing list of はひふへほはひふへ's even candidate until the list's
 // memory budget stops it; returns whether it stopped there with a message.
 bool RunBudgetRound() {
-    miramo::ui::ScriptedDialogs dialogs;
+    miramo::test::ScriptedDialogs dialogs;
     auto program = std::make_unique<miramo::ui::Program>();
     TForm1* form = &program->form1();
     program->show();
@@ -298,7 +298,7 @@ int main(int argc, char** argv) {
         qputenv(var, home.path().toLocal8Bit());
     }
     QApplication app(argc, argv);
-    miramo::ui::ScriptedDialogs dialogs;  // nothing waits for an answer
+    miramo::test::ScriptedDialogs dialogs;  // nothing waits for an answer
 
     if (argc > 1 && QByteArray(argv[1]) == "budget") {
         return RunBudgetRound() ? 0 : 1;

@@ -199,7 +199,7 @@ protected:
     // The settings file and the launcher folder live in the case's folder too.
     ScopedEnv config_{"XDG_CONFIG_HOME", folder_.path(QStringLiteral("config"))};
     ScopedEnv data_{"XDG_DATA_HOME", folder_.path(QStringLiteral("share"))};
-    ui::ScriptedDialogs dialogs_;
+    ScriptedDialogs dialogs_;
 };
 
 TEST_P(WriteFaultTest, ReportsTheReasonAndLosesNothing) {

@@ -46,9 +46,9 @@ const QByteArray kOldPalindromes =
     Cp932(QStringLiteral("2024/3/1,09:05,しんぶんし,\r\n2024/3/2,10:00,たけやぶやけた,\r\n"));
 
 // Returns whether a plain message holding part was shown.
-bool MessageShown(const ui::ScriptedDialogs& dialogs, const QString& part) {
+bool MessageShown(const ScriptedDialogs& dialogs, const QString& part) {
     for (const auto& shown : dialogs.shown()) {
-        if (shown.kind == ui::ScriptedDialogs::Shown::Message && shown.text.contains(part)) {
+        if (shown.kind == ScriptedDialogs::Shown::Message && shown.text.contains(part)) {
             return true;
         }
     }
@@ -64,7 +64,7 @@ public:
         Close,   // closing the editor with changes, answering Yes to saving them
     };
 
-    EditorPath(ui::ScriptedDialogs& dialogs, How how)
+    EditorPath(ScriptedDialogs& dialogs, How how)
         : WritePath(dialogs), how_(how), program_(std::make_unique<ui::Program>()) {}
     ~EditorPath() override {
         program_.reset();
@@ -226,7 +226,6 @@ public:
         program_ = std::make_unique<ui::Program>();
         form_ = &program_->form1();
         editor_ = &program_->form4();
-        form5_ = &program_->form5();
         form_->Options.FileName = target_;
         program_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form_));
@@ -248,7 +247,7 @@ public:
 protected:
     bool runWrite() override {
         dialogs_.setNextAnswer(ui::Answer::Yes);  // save the changes first
-        form5_->answerNextRun([name = newName_](ui::TForm5& f) {
+        dialogs_.setNextModalAnswer<ui::TForm5>([name = newName_](ui::TForm5& f) {
             f.Edit1->setText(name);
             f.BitBtn1->click();
         });
@@ -262,7 +261,6 @@ private:
     std::unique_ptr<ui::Program> program_;
     ui::TForm1* form_ = nullptr;
     ui::TForm4* editor_ = nullptr;
-    ui::TForm5* form5_ = nullptr;
 };
 
 // A parts window of the program's windows whose list the user edited, saved
@@ -407,7 +405,7 @@ private:
 
 template <typename Path, typename... Args>
 WritePathCase Case(const char* name, Args... args) {
-    return {name, [=](ui::ScriptedDialogs& dialogs) -> std::unique_ptr<WritePath> {
+    return {name, [=](ScriptedDialogs& dialogs) -> std::unique_ptr<WritePath> {
                 return std::make_unique<Path>(dialogs, args...);
             }};
 }
@@ -420,9 +418,9 @@ Observed WritePath::write() {
     Observed o = state();
     o.succeeded = succeeded;
     for (const auto& shown : dialogs_.shown()) {
-        if (shown.kind == ui::ScriptedDialogs::Shown::Error) {
+        if (shown.kind == ScriptedDialogs::Shown::Error) {
             o.errors << shown.text;
-        } else if (shown.kind == ui::ScriptedDialogs::Shown::Message) {
+        } else if (shown.kind == ScriptedDialogs::Shown::Message) {
             o.messages << shown.text;
         }
     }

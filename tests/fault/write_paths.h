@@ -13,7 +13,7 @@
 #include <ostream>
 #include <vector>
 
-#include "dialogs.h"
+#include "scripted_dialogs.h"
 
 namespace miramo::test {
 
@@ -30,7 +30,7 @@ struct Observed {
 
 class WritePath {
 public:
-    explicit WritePath(ui::ScriptedDialogs& dialogs) : dialogs_(dialogs) {}
+    explicit WritePath(ScriptedDialogs& dialogs) : dialogs_(dialogs) {}
     virtual ~WritePath() = default;
     WritePath(const WritePath&) = delete;
     WritePath& operator=(const WritePath&) = delete;
@@ -55,13 +55,13 @@ protected:
     // Runs the user's write; returns whether the path said the file was written.
     virtual bool runWrite() = 0;
 
-    ui::ScriptedDialogs& dialogs_;
+    ScriptedDialogs& dialogs_;
 };
 
 // A write path of the table: its name and how to make its driver.
 struct WritePathCase {
     const char* name;
-    std::function<std::unique_ptr<WritePath>(ui::ScriptedDialogs&)> make;
+    std::function<std::unique_ptr<WritePath>(ScriptedDialogs&)> make;
 };
 
 // Names the write path in test output.

@@ -10,23 +10,21 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 
 #include "aboutbox.h"
-#include "dialogs.h"
 #include "engine.h"
 #include "identity.h"
-#include "shell_test_support.h"
+#include "scripted_dialogs.h"
 #include "shellcommands.h"
 
 namespace miramo::ui {
 namespace {
 
-using test::RecordingOpener;
+using test::ScriptedDialogs;
 
 // Returns whether two colours differ by at most tolerance in every channel.
 bool Near(QColor a, QColor b, int tolerance) {
@@ -220,7 +218,6 @@ TEST(ShowAboutBox, OnlyTheHomePageButtonOpensTheHomepage) {
     for (const Ending& e : endings) {
         SCOPED_TRACE(e.what);
         ScriptedDialogs dialogs;
-        RecordingOpener opener;
         engine::RandomSource random(3);
         QWidget main;
         main.setGeometry(50, 60, 640, 420);
@@ -231,9 +228,9 @@ TEST(ShowAboutBox, OnlyTheHomePageButtonOpensTheHomepage) {
         bool closedByTheEnding = false;
         bool activated = false;
         QPoint centre;
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<AboutBox*>(QApplication::activeModalWidget());
-            if (box == nullptr) {
+        dialogs.setNextModalAnswer<AboutBox>([&](AboutBox& shown) {
+            AboutBox* box = &shown;
+            if (QApplication::activeModalWidget() != box) {
                 return;
             }
             seen = true;
@@ -252,9 +249,10 @@ TEST(ShowAboutBox, OnlyTheHomePageButtonOpensTheHomepage) {
         EXPECT_TRUE(closedByTheEnding);
         EXPECT_LE((centre - main.frameGeometry().center()).manhattanLength(), 2);
         if (e.opensHomepage) {
-            EXPECT_EQ(opener.opened, QList<QUrl>{HomepageUrl()});
+            EXPECT_EQ(dialogs.opened(), QList<QUrl>{HomepageUrl()});
         } else {
-            EXPECT_TRUE(opener.opened.isEmpty()) << qPrintable(opener.opened.value(0).toString());
+            EXPECT_TRUE(dialogs.opened().isEmpty())
+                << qPrintable(dialogs.opened().value(0).toString());
         }
         EXPECT_TRUE(dialogs.shown().empty());
     }
@@ -268,9 +266,10 @@ TEST(ShowAboutBox, OpensWithTheFocusOnOk) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     QWidget* focus = nullptr;
     QPushButton* ok = nullptr;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<AboutBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) {
+    ScriptedDialogs dialogs;
+    dialogs.setNextModalAnswer<AboutBox>([&](AboutBox& shown) {
+        AboutBox* box = &shown;
+        if (QApplication::activeModalWidget() != box) {
             return;
         }
         if (!QTest::qWaitFor([box] { return QApplication::activeWindow() == box; })) {
@@ -280,7 +279,6 @@ TEST(ShowAboutBox, OpensWithTheFocusOnOk) {
         ok = box->okButton();
         box->accept();
     });
-    RecordingOpener opener;
     ShowAboutBox(&main, random);
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(focus, ok);

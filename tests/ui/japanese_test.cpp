@@ -32,9 +32,9 @@
 #include <memory>
 
 #include "candidatebutton.h"
-#include "dialogs.h"
 #include "partsforms.h"
 #include "program.h"
+#include "scripted_dialogs.h"
 #include "tform1.h"
 #include "tform4.h"
 #include "tform5.h"
@@ -187,7 +187,7 @@ protected:
         form4->saveTo(QDir(home.path()).filePath(QStringLiteral("copy.csv")));
     }
 
-    ui::ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs;
     QTemporaryDir home;
     std::unique_ptr<ui::Program> program;
     ui::TForm1* form1 = nullptr;
@@ -201,13 +201,13 @@ TEST_F(JapaneseProgram, EveryBoxHasJapaneseButtonsAndTexts) {
     AskEverything();
     int messages = 0;
     int fileDialogs = 0;
-    for (const ui::ScriptedDialogs::Shown& shown : dialogs.shown()) {
+    for (const ScriptedDialogs::Shown& shown : dialogs.shown()) {
         SCOPED_TRACE(shown.text.toStdString());
-        if (shown.kind == ui::ScriptedDialogs::Shown::Message ||
-            shown.kind == ui::ScriptedDialogs::Shown::Error) {
+        if (shown.kind == ScriptedDialogs::Shown::Message ||
+            shown.kind == ScriptedDialogs::Shown::Error) {
             ++messages;
             const std::unique_ptr<QMessageBox> box =
-                shown.kind == ui::ScriptedDialogs::Shown::Error
+                shown.kind == ScriptedDialogs::Shown::Error
                     ? ui::NewErrorBox(form1, shown.text)
                     : ui::NewMessageBox(form1, shown.caption, shown.text, shown.buttons, shown.icon,
                                         shown.defaultAnswer);
@@ -233,7 +233,7 @@ TEST_F(JapaneseProgram, EveryBoxHasJapaneseButtonsAndTexts) {
             }
         } else {
             ++fileDialogs;
-            const bool save = shown.kind == ui::ScriptedDialogs::Shown::Save;
+            const bool save = shown.kind == ScriptedDialogs::Shown::Save;
             const std::unique_ptr<QFileDialog> dialog =
                 ui::NewFileDialog(form1, shown.request, save);
             dialog->setOption(QFileDialog::DontUseNativeDialog);

@@ -35,7 +35,7 @@ QByteArray Cp932(const QString& text) {
     return bytes;
 }
 
-bool WasShown(const ui::ScriptedDialogs& dialogs, const QString& part) {
+bool WasShown(const ScriptedDialogs& dialogs, const QString& part) {
     for (const QString& text : dialogs.texts()) {
         if (text.contains(part)) {
             return true;
@@ -44,18 +44,18 @@ bool WasShown(const ui::ScriptedDialogs& dialogs, const QString& part) {
     return false;
 }
 
-int QuestionsShown(const ui::ScriptedDialogs& dialogs) {
+int QuestionsShown(const ScriptedDialogs& dialogs) {
     int n = 0;
     for (const auto& shown : dialogs.shown()) {
-        n += shown.kind == ui::ScriptedDialogs::Shown::Message && shown.buttons != ui::Buttons::Ok;
+        n += shown.kind == ScriptedDialogs::Shown::Message && shown.buttons != ui::Buttons::Ok;
     }
     return n;
 }
 
-int ErrorsShown(const ui::ScriptedDialogs& dialogs) {
+int ErrorsShown(const ScriptedDialogs& dialogs) {
     int n = 0;
     for (const auto& shown : dialogs.shown()) {
-        n += shown.kind == ui::ScriptedDialogs::Shown::Error;
+        n += shown.kind == ScriptedDialogs::Shown::Error;
     }
     return n;
 }

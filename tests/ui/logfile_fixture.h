@@ -7,15 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QMenu>
 #include <QByteArray>
+#include <QMenu>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
 
-#include "dialogs.h"
 #include "options.h"
 #include "program.h"
+#include "scripted_dialogs.h"
 #include "tform1.h"
 #include "tform4.h"
 
@@ -28,11 +28,11 @@ void WriteFile(const QString& path, const QByteArray& bytes);
 // Returns the code page 932 bytes of UTF-16 text (test data written in UTF-8 source).
 QByteArray Cp932(const QString& text);
 // Returns whether a message box or error report whose text contains part was shown.
-bool WasShown(const ui::ScriptedDialogs& dialogs, const QString& part);
+bool WasShown(const ScriptedDialogs& dialogs, const QString& part);
 // Returns the number of message boxes with buttons to choose from (questions) shown.
-int QuestionsShown(const ui::ScriptedDialogs& dialogs);
+int QuestionsShown(const ScriptedDialogs& dialogs);
 // Returns the number of error reports shown.
-int ErrorsShown(const ui::ScriptedDialogs& dialogs);
+int ErrorsShown(const ScriptedDialogs& dialogs);
 
 // The program's windows with the editor at work: the main window stays hidden
 // unless a test shows it.
@@ -55,7 +55,7 @@ protected:
     // Types text into the editor at the caret, key by key ("\n" presses Enter).
     void Type(const QString& text);
 
-    ui::ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs;
     QTemporaryDir dir;
     std::unique_ptr<ui::Program> program;
     ui::TForm4* editor = nullptr;
@@ -80,7 +80,7 @@ protected:
     // Returns whether Option1 is enabled in the menu bar.
     bool Option1Enabled() const;
 
-    ui::ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs;
     QTemporaryDir dir;
     std::unique_ptr<ui::Program> program;
     ui::TForm1* form = nullptr;

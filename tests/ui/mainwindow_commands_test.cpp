@@ -9,7 +9,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest/QTest>
 #include <functional>
 #include <memory>
@@ -20,7 +19,6 @@
 #include "partscommand.h"
 #include "partsforms.h"
 #include "paths.h"
-#include "shell_test_support.h"
 #include "shellcommands.h"
 
 namespace miramo::test {
@@ -28,7 +26,6 @@ namespace {
 
 using ui::Answer;
 using ui::Buttons;
-using ui::ScriptedDialogs;
 
 // The main window together with the two parts windows it builds into.
 class MainWindowCommands : public MainWindowTest {
@@ -119,7 +116,6 @@ TEST_F(MainWindowCommands, ItemsThatAskFirstDoNothingWhenRefused) {
 // The help file and the homepage open through the desktop's opener, which the
 // test records instead; both items of each pair do the same.
 TEST_F(MainWindowCommands, HelpAndHomepageOpenTheirAddresses) {
-    RecordingOpener opener;
     const QString help = platform::HelpFilePath();
     const bool helpPresent = QFileInfo(help).isFile();
     const struct {
@@ -135,16 +131,15 @@ TEST_F(MainWindowCommands, HelpAndHomepageOpenTheirAddresses) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
         dialogs.clear();
-        opener.opened.clear();
         (form->*c.action)->trigger();
         if (c.isHelp && !helpPresent) {
             // No help file beside this executable: the missing file is named.
-            EXPECT_TRUE(opener.opened.isEmpty());
+            EXPECT_TRUE(dialogs.opened().isEmpty());
             ASSERT_EQ(dialogs.shown().size(), 1u);
             EXPECT_EQ(dialogs.shown().front().kind, ScriptedDialogs::Shown::Error);
             EXPECT_TRUE(dialogs.shown().front().text.contains(help));
         } else {
-            EXPECT_EQ(opener.opened,
+            EXPECT_EQ(dialogs.opened(),
                       QList<QUrl>{c.isHelp ? QUrl::fromLocalFile(help) : ui::HomepageUrl()});
             EXPECT_TRUE(dialogs.shown().empty());
         }
@@ -152,13 +147,13 @@ TEST_F(MainWindowCommands, HelpAndHomepageOpenTheirAddresses) {
 
     // A failed opening is reported, not dropped.
     dialogs.clear();
-    opener.opened.clear();
-    opener.failWith = QStringLiteral("ブラウザーがありません");
+    const QString reason = QStringLiteral("ブラウザーがありません");
+    dialogs.failOpeningWith(reason);
     form->Site1->trigger();
-    EXPECT_EQ(opener.opened, QList<QUrl>{ui::HomepageUrl()});
+    EXPECT_EQ(dialogs.opened(), QList<QUrl>{ui::HomepageUrl()});
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown().front().kind, ScriptedDialogs::Shown::Error);
-    EXPECT_TRUE(dialogs.shown().front().text.contains(opener.failWith));
+    EXPECT_TRUE(dialogs.shown().front().text.contains(reason));
 }
 
 // The About box is modal: it is closed from inside its own event loop.
@@ -173,12 +168,12 @@ TEST_F(MainWindowCommands, AboutItemsShowTheBoxOverTheMainWindow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
-        RecordingOpener opener;
+        dialogs.clear();
         bool seen = false;
         QWidget* parent = nullptr;
-        QTimer::singleShot(0, form, [&] {
-            auto* box = qobject_cast<ui::AboutBox*>(QApplication::activeModalWidget());
-            if (box == nullptr) {
+        dialogs.setNextModalAnswer<ui::AboutBox>([&](ui::AboutBox& shown) {
+            ui::AboutBox* box = &shown;
+            if (QApplication::activeModalWidget() != box) {
                 return;
             }
             seen = true;
@@ -191,7 +186,7 @@ TEST_F(MainWindowCommands, AboutItemsShowTheBoxOverTheMainWindow) {
         (form->*c.action)->trigger();
         ASSERT_TRUE(seen) << "no About box came up";
         EXPECT_EQ(parent, form);
-        EXPECT_EQ(opener.opened, c.homePage ? QList<QUrl>{ui::HomepageUrl()} : QList<QUrl>{});
+        EXPECT_EQ(dialogs.opened(), c.homePage ? QList<QUrl>{ui::HomepageUrl()} : QList<QUrl>{});
         EXPECT_TRUE(dialogs.shown().empty());
     }
 }

@@ -9,8 +9,8 @@
 #include <QStringList>
 #include <memory>
 
-#include "dialogs.h"
 #include "program.h"
+#include "scripted_dialogs.h"
 #include "tform1.h"
 
 class QAbstractItemView;
@@ -45,7 +45,7 @@ protected:
     // Returns whether the list shows the active state (enabled, window background).
     static bool IsActive(const QAbstractItemView* view);
 
-    ui::ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs;
     std::unique_ptr<ui::Program> program;
     ui::TForm1* form = nullptr;
 };

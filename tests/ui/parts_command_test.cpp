@@ -13,7 +13,7 @@ namespace miramo::test {
 namespace {
 
 using engine::PartsKind;
-using Shown = ui::ScriptedDialogs::Shown;
+using Shown = ScriptedDialogs::Shown;
 
 struct KindCase {
     PartsKind kind;

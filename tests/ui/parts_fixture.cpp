@@ -24,8 +24,8 @@ ui::PartsBuilder PartsFixture::fakeBuilder(std::vector<std::u16string> items) {
     };
 }
 
-std::vector<ui::ScriptedDialogs::Shown::Kind> PartsFixture::shownKinds() const {
-    std::vector<ui::ScriptedDialogs::Shown::Kind> kinds;
+std::vector<ScriptedDialogs::Shown::Kind> PartsFixture::shownKinds() const {
+    std::vector<ScriptedDialogs::Shown::Kind> kinds;
     for (const auto& shown : dialogs.shown()) {
         kinds.push_back(shown.kind);
     }

@@ -13,11 +13,11 @@
 #include <memory>
 #include <vector>
 
-#include "dialogs.h"
 #include "engine.h"
 #include "partscommand.h"
 #include "partsforms.h"
 #include "program.h"
+#include "scripted_dialogs.h"
 #include "tform1.h"
 
 namespace miramo::test {
@@ -36,10 +36,13 @@ protected:
         program->show();
     }
 
-    // Returns the context the main window passes; build empty means the real engine.
+    // Returns the context the main window passes, with build in place of the engine
+    // unless it is empty.
     ui::PartsCommandContext context(ui::PartsBuilder build = {}) {
         ui::PartsCommandContext ctx = program->form1().partsContext();
-        ctx.build = std::move(build);
+        if (build) {
+            ctx.build = std::move(build);
+        }
         return ctx;
     }
 
@@ -62,9 +65,9 @@ protected:
     static ui::PartsBuilder fakeBuilder(std::vector<std::u16string> items);
 
     // Returns the kinds of dialog shown so far, in order.
-    std::vector<ui::ScriptedDialogs::Shown::Kind> shownKinds() const;
+    std::vector<ScriptedDialogs::Shown::Kind> shownKinds() const;
 
-    ui::ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs;
     std::unique_ptr<ui::Program> program;
     ui::TForm1& owner;  // the main window
     QProgressBar* progressBar = nullptr;

@@ -20,7 +20,7 @@ namespace miramo::test {
 namespace {
 
 using engine::PartsKind;
-using Shown = ui::ScriptedDialogs::Shown;
+using Shown = ScriptedDialogs::Shown;
 
 const QString kSaveQuestion = QStringLiteral("名前を付けて保存しますか？");
 

@@ -327,7 +327,7 @@ TEST_F(SettingsDialogTest, ConfirmTakesEveryValueAndPlacesTheList) {
     // The browse dialog: its title, start folder, preset name and filter.
     ASSERT_EQ(dialogs.shown().size(), 1u);
     const auto& browse = dialogs.shown().front();
-    EXPECT_EQ(browse.kind, ui::ScriptedDialogs::Shown::Open);
+    EXPECT_EQ(browse.kind, ScriptedDialogs::Shown::Open);
     EXPECT_EQ(browse.request.title, QStringLiteral("回文ファイル設定"));
     EXPECT_EQ(browse.request.folder, platform::DefaultDialogFolder());
     EXPECT_EQ(browse.request.fileName, ui::Options::DefaultFileName());
@@ -595,7 +595,7 @@ TEST_F(SettingsDialogTest, FailedSaveOfTheOldFileStopsTheRest) {
     EXPECT_EQ(form4->text(), text);
     EXPECT_TRUE(form4->isModified());
     ASSERT_EQ(dialogs.shown().size(), 2u) << dialogs.texts().join(u'|').toStdString();
-    EXPECT_EQ(dialogs.shown().at(1).kind, ui::ScriptedDialogs::Shown::Error);
+    EXPECT_EQ(dialogs.shown().at(1).kind, ScriptedDialogs::Shown::Error);
 }
 
 }  // namespace

@@ -98,13 +98,13 @@ void SettingsTest::ClearBox(QWidget* edit) {
 void SettingsTest::RunDialog(const std::function<void(ui::TForm5&)>& answer) {
     // The main menu's Option1 is closed to the user while the editor is open.
     ASSERT_TRUE(form1->Option1->menuAction()->isEnabled());
-    form5->answerNextRun(answer);
+    dialogs.setNextModalAnswer<ui::TForm5>(answer);
     form1->Setting1->trigger();
 }
 
 void SettingsTest::RunDialogFromPopup(const std::function<void(ui::TForm5&)>& answer) {
     ASSERT_TRUE(form1->Setting2->isEnabled());
-    form5->answerNextRun(answer);
+    dialogs.setNextModalAnswer<ui::TForm5>(answer);
     form1->Setting2->trigger();
 }
 

@@ -11,8 +11,8 @@
 #include <functional>
 #include <memory>
 
-#include "dialogs.h"
 #include "program.h"
+#include "scripted_dialogs.h"
 #include "temp_home.h"
 #include "tform1.h"
 #include "tform4.h"
@@ -62,7 +62,7 @@ public:
     void TypeIntoEditor(const QString& text);
 
     TempHome home;
-    ui::ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs;
     std::unique_ptr<ui::Program> program;
     ui::TForm1* form1 = nullptr;
     ui::TForm4* form4 = nullptr;

@@ -446,7 +446,7 @@ TEST_P(SettingsBlockedTest, UnwritableSettingsAskWhetherToQuitAndLoseNothing) {
         EXPECT_TRUE(form1->isVisible());
         ASSERT_EQ(dialogs.shown().size(), 2u) << dialogs.texts().join(u'|').toStdString();
         const auto& error = dialogs.shown().at(0);
-        EXPECT_EQ(error.kind, ui::ScriptedDialogs::Shown::Error);
+        EXPECT_EQ(error.kind, ScriptedDialogs::Shown::Error);
         EXPECT_TRUE(error.text.contains(path) || error.text.contains(folder))
             << error.text.toStdString();
         const auto& question = dialogs.shown().at(1);

@@ -8,11 +8,10 @@
 #include <QRegularExpression>
 #include <QWidget>
 
-#include "dialogs.h"
 #include "identity.h"
 #include "launcher.h"
 #include "paths.h"
-#include "shell_test_support.h"
+#include "scripted_dialogs.h"
 #include "shellcommands.h"
 #include "shellsettings.h"
 #include "temp_home.h"
@@ -21,7 +20,7 @@ namespace miramo::ui {
 namespace {
 
 using platform::LauncherPlace;
-using test::RecordingOpener;
+using test::ScriptedDialogs;
 using test::TempHome;
 
 QByteArray ReadFile(const QString& path) {
@@ -191,21 +190,19 @@ TEST(RegisterLauncher, AnUnwritableFolderReportsTheReasonAndNoSuccess) {
 TEST(OpenHelpFile, OpensAnExistingFileInTheBrowser) {
     TempHome home;
     ScriptedDialogs dialogs;
-    RecordingOpener opener;
     const QString path = home.file(QStringLiteral("ヘルプ フォルダー/miramo.html"));
     WriteFile(path, "<html></html>\n");
     EXPECT_TRUE(OpenHelpFile(nullptr, path));
-    EXPECT_EQ(opener.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+    EXPECT_EQ(dialogs.opened(), QList<QUrl>{QUrl::fromLocalFile(path)});
     EXPECT_TRUE(dialogs.shown().empty());
 }
 
 TEST(OpenHelpFile, AMissingFileIsReported) {
     TempHome home;
     ScriptedDialogs dialogs;
-    RecordingOpener opener;
     const QString path = home.file(QStringLiteral("nowhere/miramo.html"));
     EXPECT_FALSE(OpenHelpFile(nullptr, path));
-    EXPECT_TRUE(opener.opened.isEmpty());
+    EXPECT_TRUE(dialogs.opened().isEmpty());
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown().front().kind, ScriptedDialogs::Shown::Error);
     EXPECT_TRUE(dialogs.shown().front().text.contains(path));
@@ -213,12 +210,11 @@ TEST(OpenHelpFile, AMissingFileIsReported) {
 
 TEST(OpenHelp, OpensTheHelpFileOfTheRunningExecutable) {
     ScriptedDialogs dialogs;
-    RecordingOpener opener;
     const QString path = platform::HelpFilePath();
     const bool opened = OpenHelp(nullptr);
     EXPECT_EQ(opened, QFileInfo(path).isFile());
     if (opened) {
-        EXPECT_EQ(opener.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+        EXPECT_EQ(dialogs.opened(), QList<QUrl>{QUrl::fromLocalFile(path)});
     } else {
         ASSERT_EQ(dialogs.texts().size(), 1);
         EXPECT_TRUE(dialogs.texts().front().contains(path));
@@ -227,15 +223,15 @@ TEST(OpenHelp, OpensTheHelpFileOfTheRunningExecutable) {
 
 TEST(OpenAddress, AFailedOpeningIsReportedWithItsReason) {
     ScriptedDialogs dialogs;
-    RecordingOpener opener;
-    opener.failWith = QStringLiteral("ブラウザーがありません");
+    const QString reason = QStringLiteral("ブラウザーがありません");
+    dialogs.failOpeningWith(reason);
     const QUrl url(QStringLiteral("https://example.org/miramo/"));
     EXPECT_FALSE(OpenAddress(nullptr, url));
-    EXPECT_EQ(opener.opened, QList<QUrl>{url});
+    EXPECT_EQ(dialogs.opened(), QList<QUrl>{url});
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown().front().kind, ScriptedDialogs::Shown::Error);
     EXPECT_TRUE(dialogs.shown().front().text.contains(url.toString()));
-    EXPECT_TRUE(dialogs.shown().front().text.contains(opener.failWith));
+    EXPECT_TRUE(dialogs.shown().front().text.contains(reason));
 }
 
 TEST(Homepage, IsTheBuildSettingOrElseTheHelpFile) {
@@ -247,9 +243,8 @@ TEST(Homepage, IsTheBuildSettingOrElseTheHelpFile) {
         EXPECT_EQ(HomepageAddress(), setting);
     }
     ScriptedDialogs dialogs;
-    RecordingOpener opener;
     EXPECT_TRUE(OpenHomepage(nullptr));
-    EXPECT_EQ(opener.opened, QList<QUrl>{HomepageUrl()});
+    EXPECT_EQ(dialogs.opened(), QList<QUrl>{HomepageUrl()});
 }
 
 TEST(BuildSettings, HaveHonestDefaults) {

@@ -1,9 +1,11 @@
 #include "dialogs.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include "identity.h"
 
@@ -56,20 +58,6 @@ QMessageBox::Icon toQt(Icon icon) {
     return QMessageBox::NoIcon;
 }
 
-// The answer that a box gives when it is closed without a choice.
-Answer escapeAnswer(Buttons buttons) {
-    switch (buttons) {
-        case Buttons::Ok:
-            return Answer::Ok;
-        case Buttons::YesNo:
-            return Answer::No;
-        case Buttons::OkCancel:
-        case Buttons::YesNoCancel:
-            return Answer::Cancel;
-    }
-    return Answer::Cancel;
-}
-
 QString selectedFile(QFileDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
@@ -85,6 +73,24 @@ DialogService& DialogService::instance() {
 
 void DialogService::install(DialogService* service) {
     installed = service;
+}
+
+Answer Ask(QWidget* parent, const QString& text, Buttons buttons,
+           std::optional<Answer> defaultAnswer) {
+    return DialogService::instance().message(parent, ProductName(), text, buttons, Icon::Question,
+                                             defaultAnswer);
+}
+
+bool AskYes(QWidget* parent, const QString& text, std::optional<Answer> defaultAnswer) {
+    return Ask(parent, text, Buttons::YesNo, defaultAnswer) == Answer::Yes;
+}
+
+void Inform(QWidget* parent, const QString& text, Icon icon) {
+    DialogService::instance().message(parent, ProductName(), text, Buttons::Ok, icon);
+}
+
+void ReportError(QWidget* parent, const QString& text) {
+    DialogService::instance().error(parent, text);
 }
 
 QStringList QtNameFilters(const QString& windowsFilter) {
@@ -104,6 +110,19 @@ QString SuffixOfFilter(const QString& qtNameFilter) {
     static const QRegularExpression single(QStringLiteral("\\(\\*\\.([A-Za-z0-9_]+)\\)$"));
     const QRegularExpressionMatch match = single.match(qtNameFilter);
     return match.hasMatch() ? match.captured(1) : QString();
+}
+
+Answer EscapeAnswer(Buttons buttons) {
+    switch (buttons) {
+        case Buttons::Ok:
+            return Answer::Ok;
+        case Buttons::YesNo:
+            return Answer::No;
+        case Buttons::OkCancel:
+        case Buttons::YesNoCancel:
+            return Answer::Cancel;
+    }
+    return Answer::Cancel;
 }
 
 QString CreateQuestion(const QString& path) {
@@ -169,7 +188,7 @@ Answer QtDialogService::message(QWidget* parent, const QString& caption, const Q
         case QMessageBox::Cancel:
             return Answer::Cancel;
         default:
-            return escapeAnswer(buttons);
+            return EscapeAnswer(buttons);
     }
 }
 
@@ -195,67 +214,19 @@ QString QtDialogService::saveFileName(QWidget* parent, const FileDialogRequest& 
     }
 }
 
-ScriptedDialogs::ScriptedDialogs() {
-    DialogService::install(this);
+int QtDialogService::runModal(QDialog& dialog) {
+    return dialog.exec();
 }
 
-ScriptedDialogs::~ScriptedDialogs() {
-    DialogService::install(nullptr);
-}
-
-QStringList ScriptedDialogs::texts() const {
-    QStringList result;
-    for (const Shown& s : shown_) {
-        if (s.kind == Shown::Message || s.kind == Shown::Error) {
-            result << s.text;
-        }
+QString QtDialogService::openAddress(const QUrl& url) {
+    // A local file must exist; then the desktop picks the program that opens it.
+    if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) {
+        return QStringLiteral("ファイルがありません");
     }
-    return result;
-}
-
-void ScriptedDialogs::clear() {
-    answers_.clear();
-    files_.clear();
-    shown_.clear();
-    unanswered_ = 0;
-}
-
-Answer ScriptedDialogs::message(QWidget*, const QString& caption, const QString& text,
-                                Buttons buttons, Icon icon, std::optional<Answer> defaultAnswer) {
-    shown_.push_back({Shown::Message, caption, text, buttons, icon, {}, defaultAnswer});
-    if (buttons == Buttons::Ok) {
-        return Answer::Ok;  // a plain message needs no scripted answer
+    if (!QDesktopServices::openUrl(url)) {
+        return QStringLiteral("開くためのアプリケーションを起動できません");
     }
-    if (answers_.empty()) {
-        ++unanswered_;
-        return escapeAnswer(buttons);
-    }
-    const Answer answer = answers_.front();
-    answers_.pop_front();
-    return answer;
-}
-
-void ScriptedDialogs::error(QWidget*, const QString& text) {
-    shown_.push_back({Shown::Error, ProductName(), text, Buttons::Ok, Icon::Critical, {}, {}});
-}
-
-QString ScriptedDialogs::openFileName(QWidget*, const FileDialogRequest& request) {
-    return nextFileName(Shown::Open, request);
-}
-
-QString ScriptedDialogs::saveFileName(QWidget*, const FileDialogRequest& request) {
-    return nextFileName(Shown::Save, request);
-}
-
-QString ScriptedDialogs::nextFileName(Shown::Kind kind, const FileDialogRequest& request) {
-    shown_.push_back({kind, {}, request.title, Buttons::Ok, Icon::None, request, {}});
-    if (files_.empty()) {
-        ++unanswered_;
-        return {};
-    }
-    const QString path = files_.front();
-    files_.pop_front();
-    return path;
+    return {};
 }
 
 }  // namespace miramo::ui

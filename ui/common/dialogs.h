@@ -1,17 +1,18 @@
 #pragma once
 
-// Every modal question, message and file dialog of the program goes through one
-// service. The real one shows Qt's boxes; tests install a scripted one that
-// answers in advance and records every text that was shown.
+// Every modal question, message, file dialog and modal window of the program, and
+// every address handed to the desktop, goes through one service. The real one shows
+// Qt's boxes and asks the desktop; another one can be installed in its place.
 
 #include <QString>
 #include <QStringList>
-#include <deque>
 #include <memory>
 #include <optional>
 
+class QDialog;
 class QFileDialog;
 class QMessageBox;
+class QUrl;
 class QWidget;
 
 namespace miramo::ui {
@@ -46,12 +47,30 @@ public:
     virtual QString openFileName(QWidget* parent, const FileDialogRequest& request) = 0;
     // Returns the chosen file to save to, or an empty string on Cancel.
     virtual QString saveFileName(QWidget* parent, const FileDialogRequest& request) = 0;
+    // Runs dialog modally; returns its result (QDialog::Accepted when it was confirmed).
+    virtual int runModal(QDialog& dialog) = 0;
+    // Asks the desktop to open url; returns an empty text, or the reason it could not.
+    virtual QString openAddress(const QUrl& url) = 0;
 
-    // Returns the service in use (the real one unless a test installed another).
+    // Returns the service in use (the real one unless another was installed).
     static DialogService& instance();
-    // Installs service for the program (tests); nullptr puts the real one back.
+    // Installs service in place of the real one; nullptr puts the real one back.
     static void install(DialogService* service);
 };
+
+// The short calls: the program's name as the caption, the usual icon.
+
+// Returns the answer to a question box with buttons; defaultAnswer as in
+// DialogService::message.
+Answer Ask(QWidget* parent, const QString& text, Buttons buttons,
+           std::optional<Answer> defaultAnswer = std::nullopt);
+// Returns whether Yes was chosen in a Yes/No question box.
+bool AskYes(QWidget* parent, const QString& text,
+            std::optional<Answer> defaultAnswer = std::nullopt);
+// Shows text in a box with an OK button and icon, and waits for OK.
+void Inform(QWidget* parent, const QString& text, Icon icon = Icon::None);
+// Shows the standard error report of text and waits for OK.
+void ReportError(QWidget* parent, const QString& text);
 
 // Returns the Qt name filter list of a Windows-style "name|pattern|name|pattern" filter:
 // each name as it is written, then its patterns in parentheses for Qt to match
@@ -61,6 +80,9 @@ QStringList QtNameFilters(const QString& windowsFilter);
 // Returns the extension that a name typed under the Qt name filter gets ("csv" for
 // "... (*.csv)"), or an empty text when the filter has not exactly one extension.
 QString SuffixOfFilter(const QString& qtNameFilter);
+
+// Returns the answer a box with buttons gives when it is closed without a choice.
+Answer EscapeAnswer(Buttons buttons);
 
 // Returns the question the file dialog asks before it creates path (a new file).
 QString CreateQuestion(const QString& path);
@@ -83,56 +105,8 @@ public:
     void error(QWidget* parent, const QString& text) override;
     QString openFileName(QWidget* parent, const FileDialogRequest& request) override;
     QString saveFileName(QWidget* parent, const FileDialogRequest& request) override;
-};
-
-// A service for tests: answers from queues filled in advance and records what was shown.
-// An unexpected question fails loudly (it answers Cancel/No and is recorded as such).
-class ScriptedDialogs : public DialogService {
-public:
-    struct Shown {
-        enum Kind { Message, Error, Open, Save } kind;
-        QString caption;
-        QString text;  // the message text, or the dialog title
-        Buttons buttons = Buttons::Ok;
-        Icon icon = Icon::None;
-        FileDialogRequest request;
-        std::optional<Answer> defaultAnswer;  // the safe default, when the box names one
-    };
-
-    ScriptedDialogs();            // installs itself
-    ~ScriptedDialogs() override;  // puts the real service back
-
-    // Queues the answer for the next message box.
-    void setNextAnswer(Answer answer) { answers_.push_back(answer); }
-    // Queues the path for the next file dialog ("" means Cancel).
-    void setNextFileName(const QString& path) { files_.push_back(path); }
-
-    // Returns everything shown so far, in order.
-    const std::deque<Shown>& shown() const { return shown_; }
-    // Returns the texts of the message boxes and error reports shown so far.
-    QStringList texts() const;
-    // Returns the number of questions asked without a queued answer.
-    int unanswered() const { return unanswered_; }
-    // Forgets what was shown and what is still queued.
-    void clear();
-    // Returns the answers still queued.
-    std::size_t pendingAnswers() const { return answers_.size(); }
-
-    Answer message(QWidget* parent, const QString& caption, const QString& text, Buttons buttons,
-                   Icon icon, std::optional<Answer> defaultAnswer = std::nullopt) override;
-    void error(QWidget* parent, const QString& text) override;
-    QString openFileName(QWidget* parent, const FileDialogRequest& request) override;
-    QString saveFileName(QWidget* parent, const FileDialogRequest& request) override;
-
-private:
-    // Records a file dialog of kind and returns the next queued file name, or an
-    // empty text (a cancelled dialog) when none is left.
-    QString nextFileName(Shown::Kind kind, const FileDialogRequest& request);
-
-    std::deque<Answer> answers_;
-    std::deque<QString> files_;
-    std::deque<Shown> shown_;
-    int unanswered_ = 0;
+    int runModal(QDialog& dialog) override;
+    QString openAddress(const QUrl& url) override;
 };
 
 }  // namespace miramo::ui

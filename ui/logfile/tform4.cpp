@@ -17,7 +17,6 @@
 
 #include "dialogs.h"
 #include "fonts.h"
-#include "identity.h"
 #include "options.h"
 #include "record.h"
 
@@ -174,7 +173,7 @@ void TForm4::FormShow() {
     if (!read.ok) {
         unreadPaths_.insert(pathKey(path));
         stampKnown_ = false;
-        DialogService::instance().error(this, read.error);
+        ReportError(this, read.error);
         return;
     }
     unreadPaths_.remove(pathKey(path));
@@ -222,9 +221,9 @@ void TForm4::FormCloseQuery(bool& canClose) {
     if (!isModified()) {
         return;
     }
-    const Answer answer = DialogService::instance().message(
-        this, ProductName(), QStringLiteral("回文ファイルが変更されています。保存しますか？"),
-        Buttons::YesNoCancel, Icon::Question);
+    const Answer answer =
+        Ask(this, QStringLiteral("回文ファイルが変更されています。保存しますか？"),
+            Buttons::YesNoCancel);
     switch (answer) {
         case Answer::Yes:
             // A save that did not happen keeps the window open with its text.

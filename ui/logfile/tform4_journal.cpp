@@ -9,7 +9,6 @@
 #include <QTimer>
 
 #include "dialogs.h"
-#include "identity.h"
 #include "options.h"
 #include "tform4.h"
 
@@ -63,11 +62,11 @@ bool TForm4::flushJournal() {
     }
     if (!ok && !journalReported_) {
         journalReported_ = true;
-        DialogService::instance().error(
-            this, QStringLiteral("復元用の記録を書き込めません: %1\n"
-                                 "このまま続けられますが、保存する前にプログラムが止まると、"
-                                 "保存していない変更は失われます。")
-                      .arg(error));
+        ReportError(this,
+                    QStringLiteral("復元用の記録を書き込めません: %1\n"
+                                   "このまま続けられますが、保存する前にプログラムが止まると、"
+                                   "保存していない変更は失われます。")
+                        .arg(error));
     }
     return ok;
 }
@@ -94,26 +93,24 @@ bool TForm4::mayOverwriteOutsideChange(const QString& path) {
     if (!stampKnown_ || now == stamp_ || now.isEmpty()) {
         return true;
     }
-    const Answer answer = DialogService::instance().message(
-        this, ProductName(),
+    const Answer answer = Ask(
+        this,
         path + QStringLiteral(" は、読み込んだ後（または保存した後）にほかのプログラムで"
                               "変更されています。\n\n"
                               "はい: この編集中の文章で上書きします（ほかの変更は失われます）。\n"
                               "いいえ: ファイルの内容を読み込み直します（編集中の文章は別の"
                               "ファイルに残します）。\n"
                               "キャンセル: 保存しません。\n\n上書きしますか？"),
-        Buttons::YesNoCancel, Icon::Question);
+        Buttons::YesNoCancel);
     if (answer == Answer::Yes) {
         return true;
     }
     if (answer == Answer::No) {
         const QString kept = reloadKeepingText(path);
         if (!kept.isEmpty()) {
-            DialogService::instance().message(
-                this, ProductName(),
-                QStringLiteral("ファイルの内容を読み込み直しました。それまでの編集中の文章は ") +
-                    kept + QStringLiteral(" に残しました。"),
-                Buttons::Ok, Icon::None);
+            Inform(this,
+                   QStringLiteral("ファイルの内容を読み込み直しました。それまでの編集中の文章は ") +
+                       kept + QStringLiteral(" に残しました。"));
         }
     }
     return false;
@@ -122,7 +119,7 @@ bool TForm4::mayOverwriteOutsideChange(const QString& path) {
 QString TForm4::reloadKeepingText(const QString& path) {
     const platform::ReadResult read = platform::ReadTextFile(path);
     if (!read.ok && read.exists) {
-        DialogService::instance().error(this, read.error);
+        ReportError(this, read.error);
         return {};
     }
     // The present text goes to disk first, beside the journal (or the file).
@@ -137,7 +134,7 @@ QString TForm4::reloadKeepingText(const QString& path) {
     const platform::WriteResult kept =
         platform::WriteTextFile(aside, text(), platform::TextEncoding::Utf8Bom);
     if (!kept.ok) {
-        DialogService::instance().error(this, kept.error);
+        ReportError(this, kept.error);
         return {};
     }
     encoding_ = read.exists ? read.encoding : platform::TextEncoding::Cp932;

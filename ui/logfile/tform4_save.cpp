@@ -6,8 +6,8 @@
 #include <QPlainTextEdit>
 
 #include "dialogs.h"
-#include "identity.h"
 #include "options.h"
+#include "savetext.h"
 #include "tform4.h"
 
 namespace miramo::ui {
@@ -24,13 +24,12 @@ bool TForm4::mayReplace(const QString& path) {
     if (!unreadPaths_.contains(pathKey(path)) || !QFileInfo::exists(path)) {
         return true;
     }
-    const Answer answer = DialogService::instance().message(
-        this, ProductName(),
+    return AskYes(
+        this,
         path +
             QStringLiteral(" は読み込めなかったため、その内容はこの編集中の文章に入っていません。\n"
                            "上書きすると元の内容は失われます。上書きしますか？"),
-        Buttons::YesNo, Icon::Question, Answer::No);  // Enter keeps the file
-    return answer == Answer::Yes;
+        Answer::No);  // Enter keeps the file
 }
 
 bool TForm4::saveTo(const QString& path) {
@@ -40,34 +39,20 @@ bool TForm4::saveTo(const QString& path) {
     if (isPalindromeFile(path) && !mayOverwriteOutsideChange(path)) {
         return false;
     }
-    const QString body = text();
-    platform::TextEncoding encoding = encoding_;
-    if (encoding == platform::TextEncoding::Cp932 && !platform::Cp932CanHold(body)) {
-        const QString character = platform::FirstCharOutsideCp932(body);
-        const Answer answer = DialogService::instance().message(
-            this, ProductName(),
-            platform::CharDescription(character) +
-                QStringLiteral(" はシフトJIS（コードページ932）で保存できない文字です。\n"
-                               "UTF-8（BOM付き）で保存しますか？"),
-            Buttons::YesNo, Icon::Question);
-        if (answer != Answer::Yes) {
-            return false;
-        }
-        encoding = platform::TextEncoding::Utf8Bom;
-    }
-    const platform::WriteResult written = platform::WriteTextFile(path, body, encoding);
-    if (!written.ok) {
-        DialogService::instance().error(this, written.error);
+    const std::optional<platform::TextEncoding> encoding =
+        SaveText(this, path, text(), encoding_,
+                 QStringLiteral("%1 はシフトJIS（コードページ932）で保存できない文字です。\n"
+                                "UTF-8（BOM付き）で保存しますか？"));
+    if (!encoding) {
         return false;
     }
     unreadPaths_.remove(pathKey(path));
     const bool palindromeFile = isPalindromeFile(path);
     if (palindromeFile) {
-        encoding_ = encoding;  // the file now holds this encoding; keep it for later saves
+        encoding_ = *encoding;  // the file now holds this encoding; keep it for later saves
         rememberStamp(path);
     }
-    DialogService::instance().message(
-        this, ProductName(), path + QStringLiteral(" に保存しました。"), Buttons::Ok, Icon::None);
+    Inform(this, SavedNote(path));
     if (palindromeFile) {
         // A copy elsewhere leaves the palindrome file without these changes: the
         // text still counts as changed until the palindrome file itself is written.

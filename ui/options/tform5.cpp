@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <QTimer>
 #include <QValidator>
 #include <QWindow>
 #include <algorithm>
@@ -223,10 +222,6 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TForm5::answerNextRun(std::function<void(TForm5&)> answer) {
-    answer_ = std::move(answer);
-}
-
 int TForm5::run(QWidget* over) {
     if (placed_) {
         move(lastPlace_);
@@ -242,16 +237,7 @@ int TForm5::run(QWidget* over) {
             windowHandle()->setTransientParent(mainWindow);
         }
     }
-    if (answer_) {
-        QTimer::singleShot(0, this, [this, answer = std::move(answer_)] {
-            answer(*this);
-            if (isVisible()) {
-                reject();  // an answer that left the dialog open cancels it
-            }
-        });
-        answer_ = nullptr;
-    }
-    const int result = exec();
+    const int result = DialogService::instance().runModal(*this);
     lastPlace_ = pos();
     placed_ = true;
     return result;

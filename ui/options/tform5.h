@@ -8,7 +8,6 @@
 #include <QDialog>
 #include <QPoint>
 #include <QString>
-#include <functional>
 
 class QCheckBox;
 class QGroupBox;
@@ -30,10 +29,6 @@ public:
     // Shows the dialog modally (centred on over the first time, later where it was
     // last closed); returns QDialog::Accepted when it was confirmed.
     int run(QWidget* over);
-
-    // Lets a test answer the next run: answer runs inside the dialog's event loop
-    // once it is shown, and the dialog is cancelled afterwards if answer left it open.
-    void answerNextRun(std::function<void(TForm5&)> answer);
 
     // --- Handlers ------------------------------------------------------------------
     // Centres the blank letter in its box.
@@ -72,7 +67,6 @@ protected:
 private:
     void buildLayout();
 
-    std::function<void(TForm5&)> answer_;
     bool placed_ = false;  // shown before: later openings keep the last place
     QPoint lastPlace_;
 };

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "dialogs.h"
-#include "identity.h"
 #include "partsforms.h"
 #include "uiyield.h"
 
@@ -116,8 +115,7 @@ void RunPartsCommand(PartsKind kind, TForm2* form2, TForm3* form3, const PartsCo
     if (PartsBuildRunning()) {
         return;  // one build at a time; its window shows when it is done
     }
-    if (DialogService::instance().message(ctx.owner, ProductName(), PartsQuestion(kind),
-                                          Buttons::OkCancel, Icon::Question) != Answer::Ok) {
+    if (Ask(ctx.owner, PartsQuestion(kind), Buttons::OkCancel) != Answer::Ok) {
         return;
     }
 
@@ -142,11 +140,7 @@ void RunPartsCommand(PartsKind kind, TForm2* form2, TForm3* form3, const PartsCo
         UiYield uiYield;
         const engine::YieldToUi yield = [&uiYield] { uiYield(); };
         try {
-            if (ctx.build) {
-                ctx.build(kind, parts, progress, yield);
-            } else {
-                engine::MakeParts(kind, parts, progress, yield);
-            }
+            ctx.build(kind, parts, progress, yield);
         } catch (...) {
             error = std::current_exception();
         }
@@ -158,11 +152,10 @@ void RunPartsCommand(PartsKind kind, TForm2* form2, TForm3* form3, const PartsCo
         guard.finish();
     }
     if (error) {
-        DialogService::instance().error(ctx.owner,
-                                        QStringLiteral("部品の作成中にエラーが発生しました。\n%1\n"
-                                                       "作成できた%2個の部品は一覧に入っています。")
-                                            .arg(ErrorText(error))
-                                            .arg(built));
+        ReportError(ctx.owner, QStringLiteral("部品の作成中にエラーが発生しました。\n%1\n"
+                                              "作成できた%2個の部品は一覧に入っています。")
+                                   .arg(ErrorText(error))
+                                   .arg(built));
         return;
     }
     if (!target) {
@@ -173,10 +166,7 @@ void RunPartsCommand(PartsKind kind, TForm2* form2, TForm3* form3, const PartsCo
         target->move(form2->pos() + TForm3::kOffsetFromForm2);
     }
     target->showList(ctx.owner);
-    DialogService::instance().message(
-        target, ProductName(),
-        QString::number(target->lineCount()) + QStringLiteral("個の部品を作りました"), Buttons::Ok,
-        Icon::None);
+    Inform(target, QString::number(target->lineCount()) + QStringLiteral("個の部品を作りました"));
     target->Memo1->document()->setModified(false);
 }
 

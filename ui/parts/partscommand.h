@@ -29,7 +29,11 @@ struct PartsCommandContext {
     QWidget* owner = nullptr;             // the main window: parent of the question
     QProgressBar* progressBar = nullptr;  // the status bar's bar, hidden between builds
     QList<QAction*> toolActions;          // every item that starts a build, disabled meanwhile
-    PartsBuilder build;                   // empty: the engine's MakeParts
+    // What makes the list: the engine's generator, unless the caller has another.
+    PartsBuilder build = [](engine::PartsKind kind, std::vector<engine::Text>& parts,
+                            const engine::Progress& progress, const engine::YieldToUi& yield) {
+        engine::MakeParts(kind, parts, progress, yield);
+    };
 };
 
 // Shows the window of kind (TForm2 for Tomato, TForm3 for Kesasake) when its memo holds

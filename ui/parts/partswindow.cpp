@@ -11,9 +11,8 @@
 
 #include "dialogs.h"
 #include "fonts.h"
-#include "identity.h"
 #include "paths.h"
-#include "textfile.h"
+#include "savetext.h"
 
 namespace miramo::ui {
 
@@ -112,35 +111,16 @@ bool PartsWindow::SaveAs1Click() {
     if (path.isEmpty()) {
         return false;
     }
-    if (!writeList(path, WithFinalBreak(Memo1->toPlainText()))) {
+    const std::optional<platform::TextEncoding> written =
+        SaveText(this, path, WithFinalBreak(Memo1->toPlainText()), platform::TextEncoding::Cp932,
+                 QStringLiteral("この一覧には、シフトJIS (コードページ932) で保存できない文字%1"
+                                "が含まれています。\nUTF-8 (BOM付き) で保存しますか？\n"
+                                "「いいえ」を選ぶと保存しません。"));
+    if (!written) {
         return false;
     }
-    DialogService::instance().message(
-        this, ProductName(), path + QStringLiteral(" に保存しました。"), Buttons::Ok, Icon::None);
+    Inform(this, SavedNote(path));
     Memo1->document()->setModified(false);
-    return true;
-}
-
-bool PartsWindow::writeList(const QString& path, const QString& text) {
-    platform::TextEncoding encoding = platform::TextEncoding::Cp932;
-    if (!platform::Cp932CanHold(text)) {
-        const QString question =
-            QStringLiteral(
-                "この一覧には、シフトJIS (コードページ932) で保存できない文字%1"
-                "が含まれています。\nUTF-8 (BOM付き) で保存しますか？\n"
-                "「いいえ」を選ぶと保存しません。")
-                .arg(platform::CharDescription(platform::FirstCharOutsideCp932(text)));
-        if (DialogService::instance().message(this, ProductName(), question, Buttons::YesNo,
-                                              Icon::Question) != Answer::Yes) {
-            return false;
-        }
-        encoding = platform::TextEncoding::Utf8Bom;
-    }
-    const platform::WriteResult result = platform::WriteTextFile(path, text, encoding);
-    if (!result.ok) {
-        DialogService::instance().error(this, result.error);
-        return false;
-    }
     return true;
 }
 
@@ -158,9 +138,8 @@ void PartsWindow::A1Click() {
 
 bool PartsWindow::FormCloseQuery() {
     if (isModified()) {
-        const Answer answer = DialogService::instance().message(
-            this, ProductName(), QStringLiteral("名前を付けて保存しますか？"), Buttons::YesNo,
-            Icon::Question);
+        const Answer answer =
+            Ask(this, QStringLiteral("名前を付けて保存しますか？"), Buttons::YesNo);
         if (answer != Answer::No) {
             SaveAs1Click();
         }
@@ -172,11 +151,11 @@ bool PartsWindow::settleForExit() {
     if (!isModified()) {
         return true;
     }
-    const Answer answer = DialogService::instance().message(
-        this, ProductName(),
-        QStringLiteral("「%1」の一覧が変更されています。名前を付けて保存しますか？")
-            .arg(traits_.caption),
-        Buttons::YesNoCancel, Icon::Question);
+    const Answer answer =
+        Ask(this,
+            QStringLiteral("「%1」の一覧が変更されています。名前を付けて保存しますか？")
+                .arg(traits_.caption),
+            Buttons::YesNoCancel);
     switch (answer) {
         case Answer::Yes:
             return SaveAs1Click();

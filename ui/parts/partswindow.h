@@ -74,10 +74,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Writes text to path, offering UTF-8 when code page 932 cannot hold it; returns
-    // whether the file was written.
-    bool writeList(const QString& path, const QString& text);
-
     PartsWindowTraits traits_;
     bool shownBefore_ = false;
     bool exiting_ = false;

@@ -11,7 +11,6 @@
 #include <cstdio>
 
 #include "dialogs.h"
-#include "identity.h"
 #include "journal.h"
 #include "paths.h"
 #include "tform1.h"
@@ -47,11 +46,9 @@ bool OfferRecovery(TForm4& editor, QWidget* parent, const QString& journalPath) 
     const std::optional<platform::JournalContents> contents =
         platform::ReadJournal(journalPath, &error);
     if (contents) {
-        const Answer answer = DialogService::instance().message(
-            parent, ProductName(), RecoveryQuestion(contents->base.fileName), Buttons::YesNo,
-            Icon::Question);
+        const bool restore = AskYes(parent, RecoveryQuestion(contents->base.fileName));
         editor.useJournal(journalPath);
-        if (answer == Answer::Yes) {
+        if (restore) {
             editor.restoreText(*contents);
             restored = true;
         } else {
@@ -60,8 +57,8 @@ bool OfferRecovery(TForm4& editor, QWidget* parent, const QString& journalPath) 
         return restored;
     }
     if (!error.isEmpty() && QFileInfo::exists(journalPath)) {
-        DialogService::instance().error(
-            parent, QStringLiteral("復元用の記録「%1」を読めません: %2").arg(journalPath, error));
+        ReportError(parent,
+                    QStringLiteral("復元用の記録「%1」を読めません: %2").arg(journalPath, error));
     }
     editor.useJournal(journalPath);
     return restored;

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "dialogs.h"
 #include "identity.h"
 #include "shellcommands.h"
 
@@ -180,7 +181,7 @@ void AboutBox::paintEvent(QPaintEvent*) {
 void ShowAboutBox(QWidget* mainWindow, engine::RandomSource& random) {
     AboutBox box(mainWindow, random);
     box.centreOver(mainWindow);
-    if (box.exec() == AboutBox::HomePage) {
+    if (DialogService::instance().runModal(box) == AboutBox::HomePage) {
         OpenHomepage(mainWindow);
     }
 }

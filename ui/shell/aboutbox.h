@@ -43,7 +43,7 @@ class AboutBox : public QDialog {
     Q_OBJECT
 
 public:
-    // What closed the box: exec() returns one of these.
+    // What closed the box: running it modally returns one of these.
     enum Result { Closed = QDialog::Rejected, Ok = QDialog::Accepted, HomePage = 2 };
 
     // Builds the box over mainWindow; random must outlive it.

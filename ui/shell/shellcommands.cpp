@@ -1,33 +1,15 @@
 #include "shellcommands.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 
 #include "dialogs.h"
-#include "identity.h"
 #include "paths.h"
 #include "shellsettings.h"
 
 namespace miramo::ui {
 
 namespace {
-
-UrlOpener& InstalledOpener() {
-    static UrlOpener opener;
-    return opener;
-}
-
-// The desktop's way: a local file must exist, then the desktop picks the program.
-QString OpenWithDesktop(const QUrl& url) {
-    if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) {
-        return QStringLiteral("ファイルがありません");
-    }
-    if (!QDesktopServices::openUrl(url)) {
-        return QStringLiteral("開くためのアプリケーションを起動できません");
-    }
-    return {};
-}
 
 // Returns url as the user reads it: a local file as its path.
 QString Readable(const QUrl& url) {
@@ -67,27 +49,26 @@ bool RegisterLauncher(QWidget* parent, platform::LauncherPlace place, const QStr
 
 bool RegisterLauncher(QWidget* parent, platform::LauncherPlace place, const QString& executable,
                       const QByteArray& executableBytes) {
-    DialogService& dialogs = DialogService::instance();
-    const Answer answer = dialogs.message(parent, QStringLiteral("確認"), LauncherQuestion(place),
-                                          Buttons::YesNo, Icon::Question);
+    // The one question of the program with its own caption.
+    const Answer answer = DialogService::instance().message(
+        parent, QStringLiteral("確認"), LauncherQuestion(place), Buttons::YesNo, Icon::Question);
     if (answer != Answer::Yes) {
         return false;
     }
     QString why;
     if (!platform::NamesExactly(executable, executableBytes, &why)) {
-        dialogs.error(parent, QStringLiteral("ランチャーを登録できません: %1。").arg(why));
+        ReportError(parent, QStringLiteral("ランチャーを登録できません: %1。").arg(why));
         return false;
     }
     const platform::LauncherWriteResult written =
         platform::WriteLauncher(place, executable, platform::LauncherIconFor(executable));
     if (!written.ok) {
-        dialogs.error(parent, written.error);
+        ReportError(parent, written.error);
         return false;
     }
-    dialogs.message(parent, ProductName(), written.path + QStringLiteral(" に登録しました。"),
-                    Buttons::Ok, Icon::None);
+    Inform(parent, written.path + QStringLiteral(" に登録しました。"));
     if (!written.warning.isEmpty()) {
-        dialogs.message(parent, ProductName(), written.warning, Buttons::Ok, Icon::Warning);
+        Inform(parent, written.warning, Icon::Warning);
     }
     return true;
 }
@@ -98,8 +79,7 @@ bool OpenHelp(QWidget* parent) {
 
 bool OpenHelpFile(QWidget* parent, const QString& path) {
     if (!QFileInfo(path).isFile()) {
-        DialogService::instance().error(
-            parent, QStringLiteral("ヘルプファイル「%1」が見つかりません。").arg(path));
+        ReportError(parent, QStringLiteral("ヘルプファイル「%1」が見つかりません。").arg(path));
         return false;
     }
     return OpenAddress(parent, QUrl::fromLocalFile(path));
@@ -133,18 +113,12 @@ bool OpenHomepage(QWidget* parent) {
 }
 
 bool OpenAddress(QWidget* parent, const QUrl& url) {
-    const UrlOpener& opener = InstalledOpener();
-    const QString reason = opener ? opener(url) : OpenWithDesktop(url);
+    const QString reason = DialogService::instance().openAddress(url);
     if (!reason.isEmpty()) {
-        DialogService::instance().error(
-            parent, QStringLiteral("「%1」を開けません: %2").arg(Readable(url), reason));
+        ReportError(parent, QStringLiteral("「%1」を開けません: %2").arg(Readable(url), reason));
         return false;
     }
     return true;
-}
-
-void SetUrlOpener(UrlOpener opener) {
-    InstalledOpener() = std::move(opener);
 }
 
 }  // namespace miramo::ui

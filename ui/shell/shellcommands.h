@@ -7,7 +7,6 @@
 #include <QIcon>
 #include <QString>
 #include <QUrl>
-#include <functional>
 
 #include "engine.h"
 #include "launcher.h"
@@ -73,13 +72,6 @@ bool OpenHomepage(QWidget* parent = nullptr);
 
 // Opens url with the desktop; a failure is reported to parent. Returns whether it was opened.
 bool OpenAddress(QWidget* parent, const QUrl& url);
-
-// Opens an address; returns an empty text, or the reason it could not be opened.
-using UrlOpener = std::function<QString(const QUrl&)>;
-
-// Replaces how addresses are opened (tests record them instead); an empty opener
-// puts the desktop's back.
-void SetUrlOpener(UrlOpener opener);
 
 // --- About box ---------------------------------------------------------------------
 
