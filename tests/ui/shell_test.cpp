@@ -234,6 +234,15 @@ TEST(OpenAddress, AFailedOpeningIsReportedWithItsReason) {
     EXPECT_TRUE(dialogs.shown().front().text.contains(reason));
 }
 
+// The desktop is never asked for a local file that is not there: the reason is
+// the program's own.
+TEST(OpenAddress, TheDesktopIsNotAskedForAMissingFile) {
+    TempHome home;
+    QtDialogService desktop;
+    EXPECT_EQ(desktop.openAddress(QUrl::fromLocalFile(home.file(QStringLiteral("ない.html")))),
+              QStringLiteral("ファイルがありません"));
+}
+
 TEST(Homepage, IsTheBuildSettingOrElseTheHelpFile) {
     const QString setting = QString::fromUtf8(MIRAMO_HOMEPAGE_ADDRESS);
     if (setting.isEmpty()) {
