@@ -25,22 +25,14 @@ namespace {
 
 const QString kBlankLetter = QStringLiteral("＿");
 
-// Asks a Yes/No question with the program's title; returns whether Yes was chosen.
-bool AskYes(QWidget* parent, const QString& text) {
-    return DialogService::instance().message(parent, ProductName(), text, Buttons::YesNo,
-                                             Icon::Question) == Answer::Yes;
-}
-
 // Reports why the settings could not be stored and asks whether to quit anyway;
 // returns whether the program may close.
 bool QuitWithoutSettings(QWidget* parent, const QString& reason) {
-    DialogService::instance().error(parent, reason);
+    ReportError(parent, reason);
     // Enter keeps the program running, with its settings still to be saved.
-    return DialogService::instance().message(parent, ProductName(),
-                                             QStringLiteral("設定を保存できませんでした。\n"
-                                                            "設定を保存せずに終了しますか？"),
-                                             Buttons::YesNo, Icon::Question,
-                                             Answer::No) == Answer::Yes;
+    return AskYes(parent,
+                  QStringLiteral("設定を保存できませんでした。\n設定を保存せずに終了しますか？"),
+                  Answer::No);
 }
 
 // Returns the parts windows the main window knows of (none in a window made alone).

@@ -25,7 +25,6 @@
 #include <functional>
 
 #include "dialogs.h"
-#include "identity.h"
 #include "record.h"
 #include "tform1.h"
 #include "tform4.h"
@@ -175,11 +174,10 @@ bool TForm1::fillVoicingList() {
     ListBox1Items->flush();
     GroupBox3->setTitle(countCaption(ListBox1Items->rowCount()));
     if (ListBox1Items->full()) {
-        DialogService::instance().message(
-            this, ProductName(),
-            QStringLiteral("バリエーションが多すぎるため、最初の%1件で一覧を打ち切りました。")
-                .arg(ListBox1Items->rowCount()),
-            Buttons::Ok, Icon::Information);
+        Inform(this,
+               QStringLiteral("バリエーションが多すぎるため、最初の%1件で一覧を打ち切りました。")
+                   .arg(ListBox1Items->rowCount()),
+               Icon::Information);
         if (!current()) {
             return false;  // another action took the lists while the message was up
         }
@@ -276,10 +274,7 @@ void TForm1::ListBox1DblClick() {
         return;
     }
     const QString phrase = ListBox1Items->text(selected.constFirst().row());
-    const Answer answer = DialogService::instance().message(this, ProductName(),
-                                                            RecordQuestion(phrase, Options.Addtop),
-                                                            Buttons::OkCancel, Icon::Question);
-    if (answer != Answer::Ok) {
+    if (Ask(this, RecordQuestion(phrase, Options.Addtop), Buttons::OkCancel) != Answer::Ok) {
         return;
     }
     Option1->menuAction()->setEnabled(false);
