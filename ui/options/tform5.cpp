@@ -99,11 +99,11 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent) {
 
 TForm5::~TForm5() = default;
 
-QString TForm5::BrowseTitle() {
+QString TForm5::browseTitle() {
     return QStringLiteral("回文ファイル設定");
 }
 
-QString TForm5::BrowseFilter() {
+QString TForm5::browseFilter() {
     return QStringLiteral(
         "カンマ区切りファイル(*.csv)|*.csv|テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*."
         "*");
@@ -184,10 +184,10 @@ void TForm5::FormCreate() {
 
 void TForm5::Button1Click() {
     FileDialogRequest request;
-    request.title = BrowseTitle();
+    request.title = browseTitle();
     request.folder = platform::DefaultDialogFolder();
     request.fileName = FileName;
-    request.filter = BrowseFilter();
+    request.filter = browseFilter();
     request.confirmOverwrite = false;  // the file is opened, not replaced
     const QString path = DialogService::instance().openFileName(this, request);
     if (!path.isEmpty()) {

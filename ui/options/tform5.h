@@ -58,8 +58,8 @@ public:
     QPushButton* BitBtn2 = nullptr;       // "キャンセル(&C)": cancels
 
     // The browse dialog's title and filter.
-    static QString BrowseTitle();
-    static QString BrowseFilter();
+    static QString browseTitle();
+    static QString browseFilter();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
