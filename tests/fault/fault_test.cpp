@@ -19,6 +19,7 @@
 
 #include "errorreason.h"
 #include "file_fixture.h"
+#include "temp_home.h"
 #include "textfile.h"
 #include "write_paths.h"
 
@@ -27,15 +28,6 @@
 
 namespace miramo::test {
 namespace {
-
-// Returns the Japanese reason for an error number, as the reports give it.
-QString Reason(int code) {
-    return platform::SystemErrorReason(code);
-}
-
-bool Chmod(const QString& path, mode_t mode) {
-    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
-}
 
 // Describes what stands at path without following a symbolic link: its kind and
 // mode, and the bytes of a file, the target of a link or the names in a folder.
@@ -56,33 +48,12 @@ QString Describe(const QString& path) {
         return QStringLiteral("folder %1 [%2]").arg(mode, names.join(QStringLiteral(", ")));
     }
     if (S_ISREG(st.st_mode)) {
-        const std::optional<QByteArray> bytes = FileFolder::bytesOf(path);
+        const std::optional<QByteArray> bytes = ReadBytes(path);
         return QStringLiteral("file %1 %2")
             .arg(mode, bytes ? QString::fromLatin1(bytes->toHex(' ')) : QStringLiteral("?"));
     }
     return QStringLiteral("other %1").arg(mode);
 }
-
-// Puts a HOME-like variable at a value for the lifetime of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QString& value) : name_(name), saved_(qgetenv(name)) {
-        qputenv(name, QFile::encodeName(value));
-    }
-    ~ScopedEnv() {
-        if (saved_.isNull()) {
-            qunsetenv(name_);
-        } else {
-            qputenv(name_, saved_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    QByteArray saved_;
-};
 
 // One way a write goes wrong. arrange() puts it in place once the program has read
 // the old file; it returns why the fault cannot be made here, or nothing.
@@ -98,7 +69,7 @@ struct Fault {
     QStringList reasons() const {
         QStringList all;
         for (const int code : errors) {
-            all << Reason(code);
+            all << platform::SystemErrorReason(code);
         }
         for (const char* text : texts) {
             all << QString::fromUtf8(text);
@@ -209,8 +180,7 @@ TEST_P(WriteFaultTest, ReportsTheReasonAndLosesNothing) {
     const QString folder = QFileInfo(file).absolutePath();
     MakeFolders(folder);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_EQ(FileFolder::bytesOf(
-                  folder_.put(QDir(folder_.root()).relativeFilePath(file), path->oldBytes())),
+    ASSERT_EQ(ReadBytes(folder_.put(QDir(folder_.root()).relativeFilePath(file), path->oldBytes())),
               path->oldBytes());
 
     path->open();

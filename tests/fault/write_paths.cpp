@@ -14,11 +14,12 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStringEncoder>
 #include <QTime>
 #include <QtTest/QTest>
 #include <type_traits>
 
+#include "file_fixture.h"
+#include "keyboard.h"
 #include "launcher.h"
 #include "options.h"
 #include "partsforms.h"
@@ -26,6 +27,7 @@
 #include "program.h"
 #include "record.h"
 #include "shellcommands.h"
+#include "test_strings.h"
 #include "tform1.h"
 #include "tform4.h"
 #include "tform5.h"
@@ -35,11 +37,6 @@ namespace miramo::test {
 namespace {
 
 const QString kSavedNote = QStringLiteral(" に保存しました。");
-
-QByteArray Cp932(const QString& text) {
-    QStringEncoder encoder("windows-31j");
-    return encoder.encode(text);
-}
 
 // A palindrome file of two records, as the program writes it.
 const QByteArray kOldPalindromes =
@@ -81,10 +78,7 @@ public:
         const QString own = QDir(root).filePath(QStringLiteral("own"));
         QDir().mkpath(own);
         options().FileName = own + QStringLiteral("/回文.csv");
-        QFile file(options().FileName);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(kOldPalindromes);
-        }
+        WriteFile(options().FileName, kOldPalindromes);
         copy_ = files + QStringLiteral("/写し.csv");
         return copy_;
     }
@@ -162,10 +156,7 @@ public:
         form_->Options.FileName = target_;
         program_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form_));
-        for (const QChar c : QStringLiteral("たけ")) {
-            QTest::sendKeyEvent(QTest::Click, form_->Edit1, Qt::Key_unknown, QString(c),
-                                Qt::NoModifier);
-        }
+        Type(form_->Edit1, QStringLiteral("たけ"));
         QTest::mouseClick(form_->Button1, Qt::LeftButton);
         QListView* list = form_->ListBox1;
         const QModelIndex index = list->selectionModel()->selectedIndexes().value(0);

@@ -11,18 +11,16 @@
 #include <optional>
 
 #include "desktop_entry.h"
+#include "file_fixture.h"
 #include "launcher.h"
 #include "paths.h"
 #include "temp_home.h"
-
-// Shows a QString as text in the failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
+#include "test_strings.h"
 
 namespace miramo {
 namespace {
 
+using test::ScopedEnv;
 using test::TempHome;
 
 // The application id the build was configured with: the installed entry's and icon's name.
@@ -39,25 +37,6 @@ QString Installed(const QString& relative) {
 QString Program() {
     return Installed(QStringLiteral("bin/miramo"));
 }
-
-// Sets an environment variable for the lifetime of the guard.
-class EnvGuard {
-public:
-    EnvGuard(const char* name, const QString& value) : name_(name), saved_(qgetenv(name)) {
-        qputenv(name, value.toLocal8Bit());
-    }
-    ~EnvGuard() {
-        if (saved_.isNull()) {
-            qunsetenv(name_);
-        } else {
-            qputenv(name_, saved_);
-        }
-    }
-
-private:
-    const char* name_;
-    QByteArray saved_;
-};
 
 class InstalledProgram : public ::testing::Test {
 protected:
@@ -98,10 +77,7 @@ TEST_F(InstalledProgram, KeepsItsSettingsInTheXdgFolders) {
 
 TEST_F(InstalledProgram, WithASettingsFileBesideItKeepsEverythingThere) {
     const QString ini = Installed(QStringLiteral("bin/miramo.ini"));
-    {
-        QFile file(ini);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << ini.toStdString();
-    }
+    test::WriteFile(ini, {});
     // Whatever happens below, the installation is left as it was.
     struct Remove {
         QString path;
@@ -124,12 +100,12 @@ TEST_F(InstalledProgram, LaunchersNameTheInstalledIcon) {
         Installed(QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(kAppId));
     ASSERT_TRUE(QFileInfo(icon).isFile()) << icon.toStdString();
     {
-        EnvGuard dirs("XDG_DATA_DIRS",
-                      Installed(QStringLiteral("share")) + QStringLiteral(":/usr/share"));
+        ScopedEnv dirs("XDG_DATA_DIRS",
+                       Installed(QStringLiteral("share")) + QStringLiteral(":/usr/share"));
         EXPECT_EQ(platform::LauncherIconFor(Program()), platform::ThemeIconName());
     }
     {
-        EnvGuard dirs("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"));
+        ScopedEnv dirs("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"));
         EXPECT_EQ(platform::LauncherIconFor(Program()), icon);
     }
 }

@@ -76,13 +76,10 @@ TEST(Journal, ACrashAtAnyByteKeepsEveryCompleteRecord) {
         ends << QFileInfo(path).size();
         texts << text;
     }
-    const QByteArray whole = *FileFolder::bytesOf(path);
+    const QByteArray whole = *test::ReadBytes(path);
     const QString cut = folder.path(QStringLiteral("cut.journal"));
     for (qint64 size = ends.first() - 1; size <= whole.size(); ++size) {
-        QFile file(cut);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(whole.left(size));
-        file.close();
+        test::WriteFile(cut, whole.left(size));
         const std::optional<JournalContents> read = ReadJournal(cut);
         ASSERT_TRUE(read.has_value()) << size;
         int complete = 0;
@@ -103,7 +100,7 @@ TEST(Journal, ADamagedRecordEndsItThere) {
     ASSERT_TRUE(journal.record(QStringLiteral("ab"), &error));
     const qint64 first = QFileInfo(path).size();
     ASSERT_TRUE(journal.record(QStringLiteral("abc"), &error));
-    QByteArray bytes = *FileFolder::bytesOf(path);
+    QByteArray bytes = *test::ReadBytes(path);
     bytes[bytes.size() - 1] = static_cast<char>(bytes[bytes.size() - 1] ^ 0x40);
     folder.put(QStringLiteral("miramo.journal"), bytes);
     const std::optional<JournalContents> read = ReadJournal(path);

@@ -13,62 +13,24 @@
 
 #include "desktop_entry.h"
 #include "errorreason.h"
+#include "file_fixture.h"
 #include "temp_home.h"
-
-// Shows a QString as text in the failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
+#include "test_strings.h"
 
 namespace miramo::platform {
 namespace {
 
 using test::ExecSplitResult;
+using test::ReadBytes;
+using test::ScopedEnv;
 using test::SplitExecValue;
 using test::TempHome;
 using test::UnescapeResult;
 using test::UnescapeStringValue;
-
-// Sets an environment variable for its lifetime and then restores it.
-class EnvGuard {
-public:
-    EnvGuard(const char* name, const std::optional<QString>& value) : name_(name) {
-        saved_ = qgetenv(name);
-        if (value) {
-            qputenv(name, value->toLocal8Bit());
-        } else {
-            qunsetenv(name);
-        }
-    }
-    ~EnvGuard() {
-        if (saved_.isNull()) {
-            qunsetenv(name_);
-        } else {
-            qputenv(name_, saved_);
-        }
-    }
-    EnvGuard(const EnvGuard&) = delete;
-    EnvGuard& operator=(const EnvGuard&) = delete;
-
-private:
-    const char* name_;
-    QByteArray saved_;
-};
+using test::WriteFile;
 
 QString Env(const char* name) {
     return QString::fromLocal8Bit(qgetenv(name));
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
-    file.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Returns the value of key in a desktop entry's text, as it stands in the file.
@@ -248,7 +210,7 @@ TEST(WriteLauncher, WritesAnExecutableEntryThatTheValidatorAccepts) {
             const auto mode =
                 std::filesystem::status(QFile::encodeName(r.path).toStdString()).permissions();
             EXPECT_EQ(mode & std::filesystem::perms::mask, std::filesystem::perms(0755));
-            const QString text = QString::fromUtf8(ReadFile(r.path));
+            const QString text = QString::fromUtf8(ReadBytes(r.path).value_or(QByteArray()));
             EXPECT_EQ(text, DesktopEntryText(exe, QStringLiteral("miramo")));
             EXPECT_EQ(Validate(r.path), QString());
             // GLib and KDE check the program before undoing "%%": the user is told.
@@ -283,7 +245,7 @@ TEST(WriteLauncher, ASecondWriteReplacesTheFirst) {
         LauncherPlace::Autostart, QStringLiteral("/new/place/miramo"), QStringLiteral("miramo"));
     ASSERT_TRUE(second.ok) << qPrintable(second.error);
     EXPECT_EQ(second.path, first.path);
-    const QString text = QString::fromUtf8(ReadFile(second.path));
+    const QString text = QString::fromUtf8(ReadBytes(second.path).value_or(QByteArray()));
     EXPECT_TRUE(text.contains(QStringLiteral("/new/place/miramo")));
     EXPECT_FALSE(text.contains(QStringLiteral("/old/place")));
     EXPECT_TRUE(QFileInfo(second.path).isExecutable());
@@ -318,7 +280,7 @@ TEST(WriteLauncher, ReportsAFolderThatCannotBeMadeAndWritesNothing) {
         EXPECT_TRUE(r.error.endsWith(SystemErrorReason(ENOTDIR)) ||
                     r.error.endsWith(SystemErrorReason(EEXIST)))
             << qPrintable(r.error);
-        EXPECT_EQ(ReadFile(blocker), QByteArray("not a folder\n"));
+        EXPECT_EQ(ReadBytes(blocker), QByteArray("not a folder\n"));
     }
 }
 
@@ -404,8 +366,8 @@ TEST(LauncherFolder, FollowsTheXdgFolders) {
             }
             return **sub == 0 ? QString() : home.file(QString::fromUtf8(*sub));
         };
-        EnvGuard config("XDG_CONFIG_HOME", below(c.configHome));
-        EnvGuard data("XDG_DATA_HOME", below(c.dataHome));
+        ScopedEnv config("XDG_CONFIG_HOME", below(c.configHome));
+        ScopedEnv data("XDG_DATA_HOME", below(c.dataHome));
         if (c.userDirsLine != nullptr) {
             WriteFile(home.file(QStringLiteral("cfg/user-dirs.dirs")),
                       QByteArray(c.userDirsLine) + "\n");
@@ -419,7 +381,7 @@ TEST(LauncherFolder, FollowsTheXdgFolders) {
 
 TEST(LauncherFolder, ARelativeXdgVariableIsIgnored) {
     TempHome home;
-    EnvGuard config("XDG_CONFIG_HOME", QStringLiteral("relative/config"));
+    ScopedEnv config("XDG_CONFIG_HOME", QStringLiteral("relative/config"));
     const LauncherFolderResult r = LauncherFolder(LauncherPlace::Autostart);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.path, home.file(QStringLiteral(".config/autostart")));
@@ -427,7 +389,7 @@ TEST(LauncherFolder, ARelativeXdgVariableIsIgnored) {
 
 TEST(LauncherFolder, ADesktopThatIsTheHomeFolderIsNoDesktop) {
     TempHome home;
-    EnvGuard config("XDG_CONFIG_HOME", home.file(QStringLiteral("cfg")));
+    ScopedEnv config("XDG_CONFIG_HOME", home.file(QStringLiteral("cfg")));
     WriteFile(home.file(QStringLiteral("cfg/user-dirs.dirs")), "XDG_DESKTOP_DIR=\"$HOME/\"\n");
     const LauncherFolderResult r = LauncherFolder(LauncherPlace::Desktop);
     EXPECT_FALSE(r.ok);
@@ -441,8 +403,8 @@ TEST(LauncherFolder, ADesktopThatIsTheHomeFolderIsNoDesktop) {
 
 TEST(LauncherFolder, WithoutAHomeTheXdgDefaultsCannotBeFound) {
     TempHome home;
-    EnvGuard config("XDG_CONFIG_HOME", std::nullopt);
-    EnvGuard homeVariable("HOME", std::nullopt);
+    ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+    ScopedEnv homeVariable("HOME", std::nullopt);
     const LauncherFolderResult r = LauncherFolder(LauncherPlace::Autostart);
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.isEmpty());
@@ -483,9 +445,9 @@ TEST(LauncherIconFor, NamesTheInstalledIconOrItsFile) {
         if (c.icon != nullptr) {
             WriteFile(below(c.icon), "<svg/>");
         }
-        EnvGuard dirs("XDG_DATA_DIRS", c.prefixSearched
-                                           ? root + QStringLiteral("/usr/share/:/usr/share")
-                                           : QStringLiteral("/usr/local/share:/usr/share"));
+        ScopedEnv dirs("XDG_DATA_DIRS", c.prefixSearched
+                                            ? root + QStringLiteral("/usr/share/:/usr/share")
+                                            : QStringLiteral("/usr/local/share:/usr/share"));
         const QString expected =
             QString::fromUtf8(c.expected) == QStringLiteral("ID") ? id : below(c.expected);
         EXPECT_EQ(LauncherIconFor(QDir(root).filePath(QString::fromUtf8(c.executable))), expected);

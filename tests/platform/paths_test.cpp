@@ -3,25 +3,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "file_fixture.h"
 #include "paths.h"
 #include "temp_home.h"
-
-// Shows a QString as text in the failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
+#include "test_strings.h"
 
 namespace miramo::platform {
 namespace {
 
 using test::TempHome;
-
-// Creates an empty file (and its folders) at path.
-void Touch(const QString& path) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
-}
 
 TEST(InstanceNameOf, KeepsTheFileNameWithoutItsLastExtension) {
     struct Case {
@@ -137,9 +127,9 @@ TEST(ProgramFiles, FollowTheInstallation) {
         TempHome home;
         const QString root = home.file(QStringLiteral("install"));
         const QString exe = QDir(root).filePath(QString::fromUtf8(c.executable));
-        Touch(exe);
+        test::WriteFile(exe, {});
         for (const char* f : c.files) {
-            Touch(QDir(root).filePath(QString::fromUtf8(f)));
+            test::WriteFile(QDir(root).filePath(QString::fromUtf8(f)), {});
         }
         const QString config = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
         const auto expand = [&](const char* expected) {
@@ -205,9 +195,8 @@ TEST(DocumentsFolder, FollowsXdgUserDirs) {
         QDir().mkpath(config);
         qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
         if (c.userDirsLine != nullptr) {
-            QFile dirs(config + QStringLiteral("/user-dirs.dirs"));
-            ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-            dirs.write(QByteArray("# written by a test\n") + c.userDirsLine + "\n");
+            test::WriteFile(config + QStringLiteral("/user-dirs.dirs"),
+                            QByteArray("# written by a test\n") + c.userDirsLine + "\n");
         }
         for (const char* f : c.folders) {
             QDir().mkpath(home.file(QString::fromUtf8(f)));

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 #include <QDir>
-#include <QFile>
-
-#include <sys/stat.h>
 
 #include <optional>
 #include <string_view>
@@ -10,16 +7,14 @@
 
 #include "file_fixture.h"
 #include "profile.h"
+#include "test_strings.h"
 
 namespace miramo::platform {
 namespace {
 
 using test::FileFolder;
-using test::Outcome;
-
-QString U(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using test::ReadBytes;
+using test::U;
 
 // Returns a profile read from code page 932 bytes written to a file.
 ProfileFile Loaded(const FileFolder& folder, const QByteArray& bytes) {
@@ -96,7 +91,7 @@ TEST(ProfileFile, JapaneseNamesStayDistinct) {
     EXPECT_EQ(profile.readInteger(QStringLiteral("USER"), U("ヂ"), 0), 2);
     const QString path = folder.path(QStringLiteral("miramo.ini"));
     ASSERT_TRUE(profile.save(path).ok);
-    EXPECT_EQ(FileFolder::bytesOf(path), QByteArray("[USER]\r\n\x83\x41=1\r\n\x83\x61=2\r\n"));
+    EXPECT_EQ(ReadBytes(path), QByteArray("[USER]\r\n\x83\x41=1\r\n\x83\x61=2\r\n"));
 }
 
 TEST(ProfileFile, BadOrEmptyNumbersGiveTheDefault) {
@@ -170,7 +165,7 @@ TEST(ProfileFile, UnknownSectionsAndCommentsSurviveAWrite) {
     const WriteResult saved = profile.save(path);
     ASSERT_TRUE(saved.ok) << qPrintable(saved.error);
 
-    const QByteArray bytes = *FileFolder::bytesOf(path);
+    const QByteArray bytes = *ReadBytes(path);
     EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n")) << "CR LF throughout";
     for (const char* kept : {"; settings of \x83\x7E\x83\x89\x83\x82\r\n",
@@ -189,7 +184,7 @@ TEST(ProfileFile, UnknownSectionsAndCommentsSurviveAWrite) {
     EXPECT_EQ(again.readInteger(QStringLiteral("LOG"), QStringLiteral("Count"), 0), 3);
     // Saving what was read changes nothing more.
     ASSERT_TRUE(again.save(path).ok);
-    EXPECT_EQ(FileFolder::bytesOf(path), bytes);
+    EXPECT_EQ(ReadBytes(path), bytes);
 }
 
 TEST(ProfileFile, NewKeysAndSectionsFollowTheExistingOnes) {
@@ -223,7 +218,7 @@ TEST(ProfileFile, CodePage932ValuesRoundTrip) {
                                     U("/home/user/回文ファイル ソ表.csv")));
     EXPECT_EQ(profile.saveEncoding(), TextEncoding::Cp932);
     ASSERT_TRUE(profile.save(path).ok);
-    EXPECT_EQ(FileFolder::bytesOf(path),
+    EXPECT_EQ(ReadBytes(path),
               QByteArray("[OPTION]\r\nBlankLetter=\x81\x51\r\n"
                          "FileName=/home/user/\x89\xF1\x95\xB6\x83\x74\x83\x40\x83\x43\x83\x8B "
                          "\x83\x5C\x95\x5C.csv\r\n"));
@@ -245,7 +240,7 @@ TEST(ProfileFile, ValueCodePage932CannotHoldMakesTheFileUtf8WithBom) {
                                     U("/home/user/〜😀.csv")));
     EXPECT_EQ(profile.saveEncoding(), TextEncoding::Utf8Bom);
     ASSERT_TRUE(profile.save(path).ok);
-    const QByteArray bytes = *FileFolder::bytesOf(path);
+    const QByteArray bytes = *ReadBytes(path);
     EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBF[USER]\r\n") + U("ア=回\r\n\r\n[OPTION]\r\n"
                                                               "FileName=/home/user/〜😀.csv\r\n")
                                                                 .toUtf8());
@@ -312,7 +307,7 @@ TEST(ProfileFile, MissingFileIsEmptyAndTheFirstSaveCreatesIt) {
     EXPECT_EQ(profile.text(), QString());
     ASSERT_TRUE(profile.writeString(QStringLiteral("PROGRAM"), QStringLiteral("Name"), U("m")));
     ASSERT_TRUE(profile.save(folder.path(QStringLiteral("miramo.ini"))).ok);
-    EXPECT_EQ(FileFolder::bytesOf(folder.path(QStringLiteral("miramo.ini"))),
+    EXPECT_EQ(ReadBytes(folder.path(QStringLiteral("miramo.ini"))),
               QByteArray("[PROGRAM]\r\nName=m\r\n"));
 }
 
@@ -344,35 +339,6 @@ TEST(ProfileFile, UnreadableFileGivesDefaultsAndIsReported) {
     }
 }
 
-TEST(ProfileFile, FailedSaveLeavesThePreviousFileWhole) {
-    FileFolder folder;
-    const QByteArray old("[PROGRAM]\r\nName=old\r\n[USER]\r\nx=1\r\n");
-    const QString path = folder.put(QStringLiteral("miramo.ini"), old);
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(folder.root()).constData(), 0555), 0);
-    QString skip;
-    const auto outcome = test::RunWithoutRootRights(
-        [&] {
-            ProfileFile profile;
-            profile.load(path);
-            profile.writeString(QStringLiteral("PROGRAM"), QStringLiteral("Name"), U("new"));
-            profile.eraseSection(QStringLiteral("USER"));
-            const WriteResult r = profile.save(path);
-            return Outcome{r.ok, r.error};
-        },
-        &skip);
-    ::chmod(QFile::encodeName(folder.root()).constData(), 0700);
-    if (!outcome) {
-        GTEST_SKIP() << qPrintable(skip);
-    }
-    EXPECT_FALSE(outcome->ok);
-    EXPECT_TRUE(outcome->error.contains(path)) << qPrintable(outcome->error);
-    EXPECT_EQ(FileFolder::bytesOf(path), old);
-    EXPECT_EQ(folder.names(), QStringList{QStringLiteral("miramo.ini")});
-}
-
-// Lines a damaged or hand-edited file may hold: each entry reads as the file holds it,
-// the same after a save and a load, and the layout settles after one save.
 TEST(ProfileFile, DamagedLinesKeepEveryEntryThroughASave) {
     using namespace std::string_view_literals;
     struct Read {
@@ -434,12 +400,12 @@ TEST(ProfileFile, DamagedLinesKeepEveryEntryThroughASave) {
         ASSERT_TRUE(again.load(path));
         checkReads(again, c);
         ASSERT_TRUE(again.save(path).ok);
-        const std::optional<QByteArray> settled = FileFolder::bytesOf(path);
+        const std::optional<QByteArray> settled = ReadBytes(path);
         ProfileFile third;
         ASSERT_TRUE(third.load(path));
         checkReads(third, c);
         ASSERT_TRUE(third.save(path).ok);
-        EXPECT_EQ(FileFolder::bytesOf(path), settled);
+        EXPECT_EQ(ReadBytes(path), settled);
     }
 }
 

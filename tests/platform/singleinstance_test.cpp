@@ -24,19 +24,17 @@
 #include <unistd.h>
 #include <cstring>
 
+#include "file_fixture.h"
 #include "paths.h"
 #include "singleinstance.h"
 #include "temp_home.h"
+#include "test_strings.h"
 #include "usersocket.h"
-
-// Shows a QString as text in the failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace miramo::platform {
 namespace {
 
+using test::ScopedEnv;
 using test::TempHome;
 
 // Returns a name no other test run on this machine uses at the same time.
@@ -288,8 +286,7 @@ TEST(SingleInstance, NothingInTheTemporaryFolderWithoutRuntimeFolder) {
     TempHome home;
     QTemporaryDir shared;
     ASSERT_TRUE(shared.isValid());
-    const QByteArray savedTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", shared.path().toLocal8Bit());
+    const ScopedEnv temp("TMPDIR", shared.path());
     qunsetenv("XDG_RUNTIME_DIR");
     const QString name = UniqueName("miramo");
     const QString uid = QString::number(::geteuid());
@@ -320,7 +317,6 @@ TEST(SingleInstance, NothingInTheTemporaryFolderWithoutRuntimeFolder) {
     Probe later({QStringLiteral("activate"), name}, QProcessEnvironment::systemEnvironment());
     EXPECT_EQ(later.nextLine(), QStringLiteral("delivered"));
     EXPECT_TRUE(calls.count() == 1 || calls.wait(5000));
-    qputenv("TMPDIR", savedTemp);
 }
 
 // Where no lock file can be made beside the settings file (a read-only folder), the
@@ -494,14 +490,12 @@ TEST(SingleInstance, ActivationCarriesTheToken) {
             ASSERT_EQ(holder.nextLine(), QStringLiteral("held"));
             SingleInstance later(name, ProbeSettings());
             ASSERT_TRUE(later.isAlreadyRunning());
-            const QByteArray saved = qgetenv("XDG_ACTIVATION_TOKEN");
-            if (c.token != nullptr) {
-                qputenv("XDG_ACTIVATION_TOKEN", c.token);
-            } else {
-                qunsetenv("XDG_ACTIVATION_TOKEN");
+            {
+                const ScopedEnv token(
+                    "XDG_ACTIVATION_TOKEN",
+                    c.token ? std::optional(QString::fromUtf8(c.token)) : std::nullopt);
+                EXPECT_TRUE(later.activatePrevious());
             }
-            EXPECT_TRUE(later.activatePrevious());
-            qputenv("XDG_ACTIVATION_TOKEN", saved);
             EXPECT_EQ(holder.nextLine(), QStringLiteral("activated:") + QLatin1String(c.delivered));
         }
 
@@ -585,11 +579,9 @@ TEST(SingleInstance, ChannelFolderThatIsNotPrivateIsNeverUsed) {
                           0);
                 ASSERT_TRUE(QFile::link(home.file(QStringLiteral("elsewhere")), folder));
                 break;
-            case Plant::File: {
-                QFile file(folder);
-                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            case Plant::File:
+                test::WriteFile(folder, {});
                 break;
-            }
             case Plant::OtherOwner:
                 ASSERT_EQ(::mkdir(native.constData(), 0700), 0);
                 ASSERT_EQ(::chown(native.constData(), kOtherUser, kOtherUser), 0);
@@ -836,10 +828,8 @@ TEST(SingleInstance, ListenerOfAnotherUserGetsNothing) {
         QLockFile holding(later.lockFilePath());
         ASSERT_TRUE(holding.tryLock(0));
         ASSERT_TRUE(later.isAlreadyRunning());
-        const QByteArray saved = qgetenv("XDG_ACTIVATION_TOKEN");
-        qputenv("XDG_ACTIVATION_TOKEN", "secret-token");
+        const ScopedEnv token("XDG_ACTIVATION_TOKEN", QStringLiteral("secret-token"));
         EXPECT_FALSE(later.activatePrevious(1000));
-        qputenv("XDG_ACTIVATION_TOKEN", saved);
     }
     // The real first start replaces the foreign listener and is raised.
     Probe holder({QStringLiteral("hold"), name});

@@ -1,30 +1,23 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <sys/stat.h>
-#include <cstring>
+#include <cerrno>
 
 #include "errorreason.h"
 #include "file_fixture.h"
+#include "test_strings.h"
 #include "textfile.h"
 
 namespace miramo::platform {
 namespace {
 
+using test::Chmod;
 using test::FileFolder;
 using test::Outcome;
-
-QString U(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-QString Reason(int errnoValue) {
-    return platform::SystemErrorReason(errnoValue);
-}
-bool Chmod(const QString& path, mode_t mode) {
-    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
-}
+using test::ReadBytes;
+using test::U;
 
 const char* EncodingName(TextEncoding encoding) {
     switch (encoding) {
@@ -208,10 +201,10 @@ TEST(TextFile, RoundTripsCodePage932ByteForByte) {
         const QString copy = folder.path(QStringLiteral("copy.csv"));
         const WriteResult written = WriteTextFile(copy, read.text, read.encoding);
         ASSERT_TRUE(written.ok) << qPrintable(written.error);
-        EXPECT_EQ(FileFolder::bytesOf(copy), c.bytes);
+        EXPECT_EQ(ReadBytes(copy), c.bytes);
         // Saving over the file itself gives the same bytes again.
         ASSERT_TRUE(WriteTextFile(path, read.text, read.encoding).ok);
-        EXPECT_EQ(FileFolder::bytesOf(path), c.bytes);
+        EXPECT_EQ(ReadBytes(path), c.bytes);
     }
 }
 
@@ -236,7 +229,7 @@ TEST(TextFile, LoneBreaksLoadAsBreaksAndSaveAsCrLf) {
         ASSERT_TRUE(read.ok) << qPrintable(read.error);
         EXPECT_EQ(read.text, U(c.text));
         ASSERT_TRUE(WriteTextFile(path, read.text, read.encoding).ok);
-        EXPECT_EQ(FileFolder::bytesOf(path), c.saved);
+        EXPECT_EQ(ReadBytes(path), c.saved);
     }
 }
 
@@ -265,7 +258,7 @@ TEST(TextFile, ChoosesTheEncodingAndSavesAsItCame) {
         EXPECT_EQ(read.encoding, c.encoding) << EncodingName(read.encoding);
         EXPECT_EQ(read.text, U(c.text));
         ASSERT_TRUE(WriteTextFile(path, read.text, read.encoding).ok);
-        EXPECT_EQ(FileFolder::bytesOf(path), c.bytes);
+        EXPECT_EQ(ReadBytes(path), c.bytes);
     }
 }
 
@@ -332,20 +325,20 @@ TEST(TextFile, ReportsFilesThatCannotBeRead) {
     }
     EXPECT_FALSE(outcome->ok);
     EXPECT_TRUE(outcome->error.contains(locked)) << qPrintable(outcome->error);
-    EXPECT_TRUE(outcome->error.contains(Reason(EACCES))) << qPrintable(outcome->error);
+    EXPECT_TRUE(outcome->error.contains(SystemErrorReason(EACCES))) << qPrintable(outcome->error);
 }
 
 TEST(TextFile, WritesCreateAndReplaceFiles) {
     FileFolder folder;
     const QString path = folder.path(QStringLiteral("new.csv"));
     ASSERT_TRUE(WriteTextFile(path, U("回文\n"), TextEncoding::Cp932).ok);
-    EXPECT_EQ(FileFolder::bytesOf(path), QByteArray("\x89\xF1\x95\xB6\r\n"));
+    EXPECT_EQ(ReadBytes(path), QByteArray("\x89\xF1\x95\xB6\r\n"));
     ASSERT_TRUE(WriteTextFile(path, U("〜\n"), TextEncoding::Utf8Bom).ok);
-    EXPECT_EQ(FileFolder::bytesOf(path), QByteArray("\xEF\xBB\xBF\xE3\x80\x9C\r\n"));
+    EXPECT_EQ(ReadBytes(path), QByteArray("\xEF\xBB\xBF\xE3\x80\x9C\r\n"));
     ASSERT_TRUE(WriteTextFile(path, U("〜"), TextEncoding::Utf8).ok);
-    EXPECT_EQ(FileFolder::bytesOf(path), QByteArray("\xE3\x80\x9C"));
+    EXPECT_EQ(ReadBytes(path), QByteArray("\xE3\x80\x9C"));
     ASSERT_TRUE(WriteBytes(path, QByteArray("raw\n")).ok);
-    EXPECT_EQ(FileFolder::bytesOf(path), QByteArray("raw\n"));
+    EXPECT_EQ(ReadBytes(path), QByteArray("raw\n"));
     EXPECT_EQ(folder.names(), QStringList{QStringLiteral("new.csv")});
 }
 
@@ -357,50 +350,7 @@ TEST(TextFile, TextCodePage932CannotHoldIsNotWritten) {
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.error.contains(path)) << qPrintable(result.error);
     EXPECT_TRUE(result.error.contains(QStringLiteral("U+301C"))) << qPrintable(result.error);
-    EXPECT_EQ(FileFolder::bytesOf(path), old);
-}
-
-// A failed save names the file and the reason, and leaves the old file (or whatever
-// stands at the path) as it was, with no temporary file left beside it.
-TEST(TextFile, FailedWritesKeepTheOldFile) {
-    const QByteArray old("\x89\xF1\x95\xB6\r\nold");
-    {
-        SCOPED_TRACE("a folder in place of the file");
-        FileFolder folder;
-        const QString path = folder.path(QStringLiteral("log.csv"));
-        ASSERT_TRUE(QDir().mkdir(path));
-        const WriteResult result = WriteTextFile(path, U("new"), TextEncoding::Cp932);
-        EXPECT_FALSE(result.ok);
-        EXPECT_TRUE(result.error.contains(path)) << qPrintable(result.error);
-        EXPECT_TRUE(QFileInfo(path).isDir());
-        EXPECT_EQ(folder.names(), QStringList{QStringLiteral("log.csv")});
-    }
-    {
-        SCOPED_TRACE("a folder that does not exist");
-        FileFolder folder;
-        const QString path = folder.path(QStringLiteral("none/log.csv"));
-        const WriteResult result = WriteTextFile(path, U("new"), TextEncoding::Cp932);
-        EXPECT_FALSE(result.ok);
-        EXPECT_TRUE(result.error.contains(path)) << qPrintable(result.error);
-        EXPECT_TRUE(result.error.contains(Reason(ENOENT))) << qPrintable(result.error);
-    }
-    {
-        SCOPED_TRACE("the disk fills up during the write");
-        FileFolder folder;
-        const QString path = folder.put(QStringLiteral("log.csv"), old);
-        const QString big(100000, QChar(0x56DE));  // 200 000 bytes in code page 932
-        WriteResult result;
-        {
-            test::FileSizeLimit limit(4096);
-            ASSERT_TRUE(limit.active());
-            result = WriteTextFile(path, big, TextEncoding::Cp932);
-        }
-        EXPECT_FALSE(result.ok);
-        EXPECT_TRUE(result.error.contains(path)) << qPrintable(result.error);
-        EXPECT_TRUE(result.error.contains(Reason(EFBIG))) << qPrintable(result.error);
-        EXPECT_EQ(FileFolder::bytesOf(path), old);
-        EXPECT_EQ(folder.names(), QStringList{QStringLiteral("log.csv")});
-    }
+    EXPECT_EQ(ReadBytes(path), old);
 }
 
 TEST(TextFile, OnlyRegularFilesAreReadOrWritten) {
@@ -470,57 +420,6 @@ TEST(TextFile, AFileOverTheLimitIsRefusedWithoutReadingIt) {
     EXPECT_TRUE(small.ok) << qPrintable(small.error);
     EXPECT_EQ(last, 3 << 20);
     EXPECT_EQ(calls, 3);
-}
-
-// Permission bits: run without root's rights (root writes through them).
-TEST(TextFile, ReadOnlyFileIsKeptAndTheReasonReported) {
-    const QByteArray old("\x89\xF1\x95\xB6\r\nold");
-    FileFolder folder;
-    const QString path = folder.put(QStringLiteral("log.csv"), old);
-    ASSERT_TRUE(Chmod(path, 0444));
-    // The folder itself lets everyone in and write: only the file is read-only.
-    ASSERT_TRUE(Chmod(folder.root(), 0777));
-    QString skip;
-    const auto outcome = test::RunWithoutRootRights(
-        [&] {
-            const WriteResult r = WriteTextFile(path, U("new\n"), TextEncoding::Cp932);
-            return Outcome{r.ok, r.error};
-        },
-        &skip);
-    if (!outcome) {
-        GTEST_SKIP() << qPrintable(skip);
-    }
-    EXPECT_FALSE(outcome->ok);
-    EXPECT_TRUE(outcome->error.contains(path)) << qPrintable(outcome->error);
-    EXPECT_GT(outcome->error.size(), path.size() + 10) << "a reason follows the name";
-    EXPECT_EQ(FileFolder::bytesOf(path), old);
-    EXPECT_EQ(folder.names(), QStringList{QStringLiteral("log.csv")});
-}
-
-TEST(TextFile, ReadOnlyFolderKeepsTheFileAndTheReasonIsReported) {
-    const QByteArray old("\x89\xF1\x95\xB6\r\nold");
-    FileFolder folder;
-    const QString path = folder.put(QStringLiteral("log.csv"), old);
-    // The file could be written in place, but the folder takes no new file: an
-    // atomic save is impossible and nothing is written.
-    ASSERT_TRUE(Chmod(path, 0666));
-    ASSERT_TRUE(Chmod(folder.root(), 0555));
-    QString skip;
-    const auto outcome = test::RunWithoutRootRights(
-        [&] {
-            const WriteResult r = WriteTextFile(path, U("new\n"), TextEncoding::Cp932);
-            return Outcome{r.ok, r.error};
-        },
-        &skip);
-    Chmod(folder.root(), 0700);
-    if (!outcome) {
-        GTEST_SKIP() << qPrintable(skip);
-    }
-    EXPECT_FALSE(outcome->ok);
-    EXPECT_TRUE(outcome->error.contains(path)) << qPrintable(outcome->error);
-    EXPECT_TRUE(outcome->error.contains(Reason(EACCES))) << qPrintable(outcome->error);
-    EXPECT_EQ(FileFolder::bytesOf(path), old);
-    EXPECT_EQ(folder.names(), QStringList{QStringLiteral("log.csv")});
 }
 
 }  // namespace

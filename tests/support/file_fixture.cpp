@@ -1,11 +1,14 @@
 #include "file_fixture.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +33,25 @@ bool WriteFd(int fd, const QByteArray& bytes) {
 
 }  // namespace
 
+std::optional<QByteArray> ReadBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(path);
+    ASSERT_EQ(file.write(bytes), bytes.size()) << qPrintable(path);
+}
+
+bool Chmod(const QString& path, mode_t mode) {
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
 FileFolder::FileFolder() {
     dir_.setAutoRemove(true);
 }
@@ -40,19 +62,8 @@ QString FileFolder::path(const QString& name) const {
 
 QString FileFolder::put(const QString& name, const QByteArray& bytes) const {
     const QString target = path(name);
-    QFile file(target);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        file.write(bytes);
-    }
+    WriteFile(target, bytes);
     return target;
-}
-
-std::optional<QByteArray> FileFolder::bytesOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    return file.readAll();
 }
 
 QStringList FileFolder::names() const {

@@ -9,7 +9,16 @@
 #include <optional>
 #include <vector>
 
+#include <sys/types.h>
+
 namespace miramo::test {
+
+// Returns the bytes of the file at path, or nothing when it cannot be read.
+std::optional<QByteArray> ReadBytes(const QString& path);
+// Writes bytes to path as they are, making its folder first (a test failure when it cannot).
+void WriteFile(const QString& path, const QByteArray& bytes);
+// Returns whether the permission bits of path could be set to mode.
+bool Chmod(const QString& path, mode_t mode);
 
 // A fresh temporary folder with helpers to lay out and inspect raw files.
 class FileFolder {
@@ -22,8 +31,6 @@ public:
     QString root() const { return dir_.path(); }
     // Writes bytes to name (no conversion) and returns its path.
     QString put(const QString& name, const QByteArray& bytes) const;
-    // Returns the bytes of the file at path, or nothing when it cannot be read.
-    static std::optional<QByteArray> bytesOf(const QString& path);
     // Returns the names in the folder, sorted (to see that no temporary file was left).
     QStringList names() const;
 

@@ -32,6 +32,7 @@
 #include <memory>
 
 #include "candidatebutton.h"
+#include "file_fixture.h"
 #include "partsforms.h"
 #include "program.h"
 #include "scripted_dialogs.h"
@@ -311,10 +312,7 @@ TEST_F(JapaneseProgram, ATypedNameTakesTheChosenTypesExtension) {
 TEST_F(JapaneseProgram, EnterKeepsTheDataWhereTheUsualAnswerWouldLoseIt) {
     // A file that could not be read, then a save over it: Enter means "no".
     const QString path = QDir(home.path()).filePath(QStringLiteral("broken.csv"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("\x82");  // a lead byte cut off: neither code page 932 nor UTF-8
-    file.close();
+    WriteFile(path, "\x82");  // a lead byte cut off: neither code page 932 nor UTF-8
     form1->Options.FileName = path;
     form1->Logfile1->trigger();
     dialogs.setNextAnswer(ui::Answer::No);

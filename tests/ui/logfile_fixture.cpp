@@ -2,38 +2,19 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QFile>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStringEncoder>
 #include <QtTest/QTest>
 
+#include "keyboard.h"
 #include "record.h"
 #include "variantlistmodel.h"
 
 namespace miramo::test {
-
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray Cp932(const QString& text) {
-    QStringEncoder encoder("windows-31j");
-    QByteArray bytes = encoder.encode(text);
-    EXPECT_FALSE(encoder.hasError());
-    return bytes;
-}
 
 bool WasShown(const ScriptedDialogs& dialogs, const QString& part) {
     for (const QString& text : dialogs.texts()) {
@@ -87,17 +68,7 @@ void EditorTest::Open() {
 }
 
 void EditorTest::Type(const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('\n')) {
-            QTest::keyClick(editor->Memo1, Qt::Key_Return);
-            continue;
-        }
-        // A character beyond the BMP arrives as one key event with both halves.
-        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        QTest::sendKeyEvent(QTest::Click, editor->Memo1, Qt::Key_unknown, text.mid(i, n),
-                            Qt::NoModifier);
-        i += n - 1;
-    }
+    test::Type(editor->Memo1, text);
 }
 
 void RecordingTest::SetUp() {
@@ -111,9 +82,7 @@ void RecordingTest::SetUp() {
 
     // The user types a half and clicks the odd candidate: its voicing variants fill
     // ListBox1 with the candidate itself selected.
-    for (const QChar c : QStringLiteral("たけ")) {
-        QTest::sendKeyEvent(QTest::Click, form->Edit1, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
+    test::Type(form->Edit1, QStringLiteral("たけ"));
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     ASSERT_EQ(SelectedPhrase(), QStringLiteral("たけた"));
 }

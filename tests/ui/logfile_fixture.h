@@ -13,20 +13,16 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "file_fixture.h"
 #include "options.h"
 #include "program.h"
 #include "scripted_dialogs.h"
+#include "test_strings.h"
 #include "tform1.h"
 #include "tform4.h"
 
 namespace miramo::test {
 
-// Returns the bytes of the file at path (empty when it cannot be read).
-QByteArray ReadBytes(const QString& path);
-// Writes bytes to path as they are.
-void WriteFile(const QString& path, const QByteArray& bytes);
-// Returns the code page 932 bytes of UTF-16 text (test data written in UTF-8 source).
-QByteArray Cp932(const QString& text);
 // Returns whether a message box or error report whose text contains part was shown.
 bool WasShown(const ScriptedDialogs& dialogs, const QString& part);
 // Returns the number of message boxes with buttons to choose from (questions) shown.

@@ -93,7 +93,7 @@ TEST_F(JournalTest, TheNextStartOffersTheTextBack) {
         bool restored;
     } const cases[] = {{ui::Answer::Yes, true}, {ui::Answer::No, false}};
     for (const Case& c : cases) {
-        const QByteArray kept = *FileFolder::bytesOf(journal);
+        const QByteArray kept = *ReadBytes(journal);
         Rebuild();
         dialogs.clear();
         dialogs.setNextAnswer(c.answer);
@@ -130,7 +130,8 @@ TEST_F(RecordingTest, TheOrderlyEndAsksNothingAndKeepsTheRecord) {
     end.endNow();
     EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_EQ(Journaled(journal), unsaved);
-    EXPECT_TRUE(ReadBytes(platform::SettingsFilePath()).contains("[PROGRAM]"));
+    EXPECT_TRUE(
+        ReadBytes(platform::SettingsFilePath()).value_or(QByteArray()).contains("[PROGRAM]"));
     EXPECT_FALSE(QFileInfo::exists(form->Options.FileName));
 }
 

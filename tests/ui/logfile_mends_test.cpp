@@ -2,13 +2,11 @@
 // no silent overwrite of a file that could not be read, and failed saves that
 // keep the old file, the text, the modified flag and the window.
 
-#include <sys/resource.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QtTest/QTest>
-#include <csignal>
 
 #include "logfile_fixture.h"
 #include "textfile.h"
@@ -18,27 +16,6 @@ namespace {
 
 const QString kSaved = QStringLiteral(" に保存しました。");
 const QByteArray kBom("\xEF\xBB\xBF");
-
-// Limits the size of files this process writes, for its lifetime: a longer write
-// fails as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 TEST_F(EditorTest, ACharacterOutsideCodePage932IsNamedAndNeverSubstituted) {
     const QByteArray old = Cp932(QStringLiteral("old,\r\n"));
@@ -188,7 +165,8 @@ TEST_F(EditorTest, AFailedSaveKeepsTheOldFileTheTextAndTheFlag) {
     Open();
     Type(QStringLiteral("new,"));
     {
-        FileSizeLimit limit(static_cast<rlim_t>(old.size()));  // the new text does not fit
+        FileSizeLimit limit(old.size());  // the new text does not fit
+        ASSERT_TRUE(limit.active());
         editor->Save1->trigger();
     }
     EXPECT_EQ(ReadBytes(options().FileName), old);

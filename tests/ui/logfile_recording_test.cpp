@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QtTest/QTest>
 
+#include "keyboard.h"
 #include "logfile_fixture.h"
 #include "record.h"
 
@@ -78,11 +79,7 @@ TEST_F(RecordingTest, AtTheTopGoesBeforeLinesTheUserTyped) {
     WriteFile(form->Options.FileName, Cp932(QStringLiteral("old,\r\n")));
     form->Logfile1Click();
     ASSERT_EQ(editor->Memo1->textCursor().position(), 0);  // where records go
-    for (const QChar c : QStringLiteral("メモ")) {
-        QTest::sendKeyEvent(QTest::Click, editor->Memo1, Qt::Key_unknown, QString(c),
-                            Qt::NoModifier);
-    }
-    QTest::keyClick(editor->Memo1, Qt::Key_Return);
+    Type(editor->Memo1, QStringLiteral("メモ\n"));
     ASSERT_EQ(editor->text(), QStringLiteral("メモ\nold,\n"));
 
     const QString line = Record(ui::Answer::Ok);

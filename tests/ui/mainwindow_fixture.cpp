@@ -25,14 +25,6 @@ void MainWindowTest::TearDown() {
     QApplication::processEvents();
 }
 
-void MainWindowTest::Type(QWidget* widget, const QString& text) {
-    for (const QChar c : text) {
-        const Qt::Key key =
-            c.unicode() < 0x80 ? static_cast<Qt::Key>(c.toUpper().unicode()) : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
-    }
-}
-
 void MainWindowTest::TypeHalf(const QString& text) {
     Type(form->Edit1, text);
 }

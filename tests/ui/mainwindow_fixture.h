@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "keyboard.h"
 #include "program.h"
 #include "scripted_dialogs.h"
 #include "tform1.h"
@@ -23,9 +24,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Types text into widget one character at a time, as a keyboard (or an input
-    // method committing one letter per key) would.
-    static void Type(QWidget* widget, const QString& text);
     // Types text into Edit1.
     void TypeHalf(const QString& text);
     // Clicks the candidate button of kind 1 to 4.

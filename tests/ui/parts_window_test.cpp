@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 
+#include "file_fixture.h"
 #include "identity.h"
 #include "parts_fixture.h"
 #include "paths.h"
@@ -23,11 +24,6 @@ using engine::PartsKind;
 using Shown = ScriptedDialogs::Shown;
 
 const QString kSaveQuestion = QStringLiteral("名前を付けて保存しますか？");
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Returns the list of kind as a saved file holds it: code page 932, CR LF after every part.
 QByteArray ExpectedBytes(PartsKind kind) {
@@ -154,7 +150,7 @@ TEST_F(PartsWindowTest, SaveWritesCodePage932WithABreakAfterEveryLine) {
     QStringEncoder encoder("windows-31j");
     const QByteArray expected =
         encoder.encode(QStringLiteral("あいあ\r\nかきか\r\nわん　んわ\r\n"));
-    EXPECT_EQ(ReadAll(path), expected);
+    EXPECT_EQ(ReadBytes(path), expected);
     EXPECT_EQ(dialogs.texts(), QStringList({path + QStringLiteral(" に保存しました。")}));
     EXPECT_FALSE(window.isModified());
 }
@@ -180,8 +176,8 @@ TEST_F(PartsWindowTest, CharacterOutsideCodePage932OffersUtf8) {
         EXPECT_TRUE(dialogs.shown()[1].text.contains(QStringLiteral("UTF-8")));
         EXPECT_EQ(QFile::exists(path), c.written);
         if (c.written) {
-            EXPECT_EQ(ReadAll(path), QByteArray("\xEF\xBB\xBF") +
-                                         QStringLiteral("あいあ\r\nかきか\r\n한\r\n").toUtf8());
+            EXPECT_EQ(ReadBytes(path), QByteArray("\xEF\xBB\xBF") +
+                                           QStringLiteral("あいあ\r\nかきか\r\n한\r\n").toUtf8());
             EXPECT_EQ(dialogs.shown().back().text, path + QStringLiteral(" に保存しました。"));
         } else {
             EXPECT_EQ(dialogs.shown().size(), 2u);
@@ -255,7 +251,7 @@ TEST_F(PartsWindowTest, SavedBuildIsTheListInCodePage932) {
                                                                        : QStringLiteral("k.txt"));
         dialogs.setNextFileName(path);
         ASSERT_TRUE(windowOf(kind).SaveAs1Click());
-        const QByteArray bytes = ReadAll(path);
+        const QByteArray bytes = ReadBytes(path).value_or(QByteArray());
         EXPECT_EQ(bytes, ExpectedBytes(kind));
         if (kind == PartsKind::Kesasake) {
             // ああ　ああ: the full-width space is 0x81 0x40.
@@ -291,7 +287,7 @@ TEST_F(PartsWindowTest, SavedBuildIsWhatTheCommandLinePrints) {
         EXPECT_EQ(cli.exitCode(), 0);
         const QByteArray printed = cli.readAllStandardOutput();
         EXPECT_FALSE(printed.isEmpty());
-        EXPECT_EQ(ReadAll(path), printed);
+        EXPECT_EQ(ReadBytes(path), printed);
     }
 }
 #endif

@@ -20,7 +20,7 @@
 #include "partsforms.h"
 #include "record.h"
 #include "settings_fixture.h"
-#include "textfile.h"
+#include "test_strings.h"
 #include "variantlistmodel.h"
 
 namespace miramo::test {
@@ -29,13 +29,6 @@ namespace {
 using ui::Answer;
 
 const QString kSaved = QStringLiteral(" に保存しました。");
-
-QByteArray Cp932(const QString& text) {
-    bool ok = false;
-    const QByteArray bytes = platform::EncodeCp932(text, &ok);
-    EXPECT_TRUE(ok);
-    return bytes;
-}
 
 class ProgramTest : public SettingsTest {
 protected:
@@ -70,7 +63,7 @@ TEST_F(ProgramTest, EditorWorksOnThePalindromeFileOfTheSettings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString file = home.file(QStringLiteral("collection/回文集.csv"));
-        WriteBytes(file, Cp932(QStringLiteral("2024/3/1,09:05,しんぶんし,\r\n")));
+        WriteFile(file, Cp932(QStringLiteral("2024/3/1,09:05,しんぶんし,\r\n")));
         writeSettings(
             QStringLiteral("[OPTION]\nFileName=%1\nAddtop=%2\n").arg(file).arg(c.addtop ? 1 : 0));
         Start();
@@ -92,7 +85,7 @@ TEST_F(ProgramTest, EditorWorksOnThePalindromeFileOfTheSettings) {
         form4->Save1->trigger();
         EXPECT_TRUE(dialogs.texts().contains(file + kSaved))
             << dialogs.texts().join(u'|').toStdString();
-        const QByteArray bytes = ReadBytes(file);
+        const std::optional<QByteArray> bytes = ReadBytes(file);
         const QString line = form4->text().contains(after) ? after : before;
         EXPECT_EQ(bytes, Cp932(QString::fromUtf8(c.expected).arg(line)));
         EXPECT_FALSE(form4->isModified());

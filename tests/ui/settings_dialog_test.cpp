@@ -54,7 +54,7 @@ protected:
     // Writes a palindrome file and makes it the one in force.
     QString UsePalindromeFile(const QString& name, const QByteArray& bytes) {
         const QString path = home.file(name);
-        WriteBytes(path, bytes);
+        WriteFile(path, bytes);
         form1->Options.FileName = path;
         return path;
     }
@@ -487,7 +487,7 @@ TEST_P(SettingsRenameTest, ChangingTheFileSettlesTheEditorsText) {
     EXPECT_FALSE(QFileInfo::exists(newPath));
 
     // The editor shows the new file the next time.
-    WriteBytes(newPath, "新しい,\r\n");
+    WriteFile(newPath, "新しい,\r\n");
     form4->close();
     form1->Logfile1->trigger();
     QApplication::processEvents();
@@ -506,7 +506,7 @@ TEST_F(SettingsDialogTest, ARenameToAnExistingFileWithTheEditorOpenLosesNothingO
     const QByteArray other =
         platform::EncodeCp932(QStringLiteral("2024/1/2,10:00,たけやぶやけた,\r\n"), &encoded);
     const QString otherPath = home.file(QStringLiteral("b.csv"));
-    WriteBytes(otherPath, other);
+    WriteFile(otherPath, other);
     form1->Logfile1->trigger();  // the editor stays open while the dialog runs
     QApplication::processEvents();
     EXPECT_FALSE(form1->Option1->menuAction()->isEnabled());
@@ -561,7 +561,7 @@ TEST_F(SettingsDialogTest, SameNameLeavesTheEditorAlone) {
 
 TEST_F(SettingsDialogTest, FailedSaveOfTheOldFileStopsTheRest) {
     // The old file lies under a plain file: writing it fails.
-    WriteBytes(home.file(QStringLiteral("plain")), "x");
+    WriteFile(home.file(QStringLiteral("plain")), "x");
     const QString oldPath = home.file(QStringLiteral("plain/old.csv"));
     form1->Options.FileName = oldPath;
     TypeIntoEditor(QStringLiteral("大事な行"));

@@ -1,9 +1,6 @@
 #include "settings_fixture.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QtTest/QTest>
@@ -57,37 +54,17 @@ QString SettingsTest::SettingsPath() {
     return platform::SettingsFilePath();
 }
 
-QByteArray SettingsTest::ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void SettingsTest::WriteBytes(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
 void SettingsTest::writeSettings(const QString& text) {
     bool ok = false;
     const QByteArray bytes = platform::EncodeCp932(platform::ToDiskBreaks(text), &ok);
     ASSERT_TRUE(ok);
-    WriteBytes(SettingsPath(), bytes);
+    WriteFile(SettingsPath(), bytes);
 }
 
 QString SettingsTest::SettingsText() {
     const platform::ReadResult read = platform::ReadTextFile(SettingsPath());
     EXPECT_TRUE(read.ok) << read.error.toStdString();
     return read.text;
-}
-
-void SettingsTest::Type(QWidget* widget, const QString& text) {
-    for (const QChar c : text) {
-        const Qt::Key key =
-            c.unicode() < 0x80 ? static_cast<Qt::Key>(c.toUpper().unicode()) : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
-    }
 }
 
 void SettingsTest::ClearBox(QWidget* edit) {

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+#include "file_fixture.h"
+#include "keyboard.h"
 #include "program.h"
 #include "scripted_dialogs.h"
 #include "temp_home.h"
@@ -39,17 +41,11 @@ public:
 
     // Returns the settings file's path (inside the temporary home).
     static QString SettingsPath();
-    // Returns a file's bytes (empty when it cannot be read).
-    static QByteArray ReadBytes(const QString& path);
-    // Writes bytes to path, creating its folder.
-    static void WriteBytes(const QString& path, const QByteArray& bytes);
     // Writes the settings file: text with "\n" breaks, stored as code page 932 with CR LF.
     static void writeSettings(const QString& text);
     // Returns the settings file's text, decoded, with "\n" breaks.
     static QString SettingsText();
 
-    // Types text into widget one character at a time, as a keyboard would.
-    static void Type(QWidget* widget, const QString& text);
     // Empties a line edit as a user does (select all, delete).
     static void ClearBox(QWidget* edit);
     // Opens the options dialog through its item in the main menu; answer drives the

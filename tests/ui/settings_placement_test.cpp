@@ -11,15 +11,12 @@
 #include "placement.h"
 #include "profile.h"
 #include "settingsfile.h"
+#include "test_strings.h"
 
 namespace miramo::test {
 namespace {
 
 using ui::WindowPlacement;
-
-QString U(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 platform::ProfileFile Profile(const char* text) {
     platform::ProfileFile profile;

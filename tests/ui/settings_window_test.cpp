@@ -1,7 +1,6 @@
 // The settings file from the main window's side: what a start reads, what an
 // exit writes, and an exit that cannot write.
 
-#include <sys/resource.h>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -14,9 +13,8 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QtTest/QTest>
+#include <optional>
 #include <ostream>
-
-#include <csignal>
 
 #include "identity.h"
 #include "paths.h"
@@ -110,7 +108,7 @@ TEST_F(SettingsWindowTest, ExitWithSaveStatusOffKeepsOnlyProgramAndForeignSectio
     EXPECT_EQ(profile.readString(QStringLiteral("PROGRAM"), QStringLiteral("Version"), {}),
               ui::VersionText());
     // Code page 932 on disk, CR LF breaks.
-    const QByteArray bytes = ReadBytes(SettingsPath());
+    const QByteArray bytes = ReadBytes(SettingsPath()).value_or(QByteArray());
     EXPECT_TRUE(bytes.contains("Color=\x90\xd4\r\n")) << bytes.toStdString();
 
     Stop();
@@ -192,7 +190,7 @@ TEST_P(SettingsStateTest, ExitWithSaveStatusOnBringsPlacementStateAndOptionsBack
     EXPECT_EQ(form1->frameGeometry(), frame);
 
     // A second round trip changes nothing.
-    const QByteArray first = ReadBytes(SettingsPath());
+    const std::optional<QByteArray> first = ReadBytes(SettingsPath());
     dialogs.setNextAnswer(Answer::Yes);
     if (c.state == 1) {
         form1->showMinimized();
@@ -329,7 +327,7 @@ TEST_F(SettingsWindowTest, StoredTextsAreTakenAsTheyStand) {
 
 TEST_F(SettingsWindowTest, CloseQueryNoLeavesFileAndEditorAlone) {
     writeSettings(kForeignSections + QStringLiteral("[OPTION]\nCloseQuery=1\nSaveStatus=1\n"));
-    const QByteArray before = ReadBytes(SettingsPath());
+    const std::optional<QByteArray> before = ReadBytes(SettingsPath());
     const QDateTime stamp = QFileInfo(SettingsPath()).lastModified();
     Start();
     TypeIntoEditor(QStringLiteral("書きかけ"));
@@ -355,7 +353,7 @@ TEST_F(SettingsWindowTest, CloseQueryNoLeavesFileAndEditorAlone) {
 
 TEST_F(SettingsWindowTest, FailedEditorSaveStopsTheExitBeforeAnythingIsWritten) {
     // The palindrome file lies under a plain file, so saving it must fail.
-    WriteBytes(home.file(QStringLiteral("plain")), "x");
+    WriteFile(home.file(QStringLiteral("plain")), "x");
     Start();
     form1->Options.FileName = home.file(QStringLiteral("plain/回文.csv"));
     form1->Options.SaveStatus = true;
@@ -369,26 +367,6 @@ TEST_F(SettingsWindowTest, FailedEditorSaveStopsTheExitBeforeAnythingIsWritten) 
     EXPECT_FALSE(QFileInfo::exists(SettingsPath()));
     EXPECT_FALSE(dialogs.texts().contains(kQuitQuestion));
 }
-
-// Makes the process unable to write more than a few bytes to any file while it lives.
-class FileSizeLimit {
-public:
-    FileSizeLimit() {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved_;
-        small.rlim_cur = 16;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 struct BlockCase {
     const char* name;
@@ -408,7 +386,7 @@ void PutFolder(const QString& path) {
 void PutFileAsFolder(const QString& path) {
     const QString folder = QFileInfo(path).absolutePath();
     QDir(folder).removeRecursively();
-    SettingsTest::WriteBytes(folder, "not a folder");
+    WriteFile(folder, "not a folder");
 }
 
 void KeepOldFile(const QString&) {
@@ -424,8 +402,8 @@ TEST_P(SettingsBlockedTest, UnwritableSettingsAskWhetherToQuitAndLoseNothing) {
     c.block(path);
     const bool wasFolder = QFileInfo(path).isDir();
     const QString folder = QFileInfo(path).absolutePath();
-    const QByteArray fileBefore = ReadBytes(path);
-    const QByteArray folderBefore = ReadBytes(folder);
+    const std::optional<QByteArray> fileBefore = ReadBytes(path);
+    const std::optional<QByteArray> folderBefore = ReadBytes(folder);
     Start();
     form1->Options.SaveStatus = true;
     form1->Options.BlankLetter = QStringLiteral("○");
@@ -436,9 +414,10 @@ TEST_P(SettingsBlockedTest, UnwritableSettingsAskWhetherToQuitAndLoseNothing) {
         dialogs.setNextAnswer(Answer::No);  // do not quit without the settings
         bool closed = false;
         {
-            std::unique_ptr<FileSizeLimit> limit;
+            std::optional<FileSizeLimit> limit;  // a few bytes at the most
             if (c.limitFileSize) {
-                limit = std::make_unique<FileSizeLimit>();
+                limit.emplace(16);
+                ASSERT_TRUE(limit->active());
             }
             closed = Exit();
         }
@@ -467,9 +446,10 @@ TEST_P(SettingsBlockedTest, UnwritableSettingsAskWhetherToQuitAndLoseNothing) {
     dialogs.setNextAnswer(Answer::Yes);
     bool closed = false;
     {
-        std::unique_ptr<FileSizeLimit> limit;
+        std::optional<FileSizeLimit> limit;
         if (c.limitFileSize) {
-            limit = std::make_unique<FileSizeLimit>();
+            limit.emplace(16);
+            ASSERT_TRUE(limit->active());
         }
         closed = Exit();
     }

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include "file_fixture.h"
 #include "identity.h"
 #include "launcher.h"
 #include "paths.h"
@@ -20,20 +21,10 @@ namespace miramo::ui {
 namespace {
 
 using platform::LauncherPlace;
+using test::ReadBytes;
 using test::ScriptedDialogs;
 using test::TempHome;
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
-    file.write(bytes);
-}
+using test::WriteFile;
 
 struct PlaceCase {
     LauncherPlace place;
@@ -85,7 +76,7 @@ TEST(RegisterLauncher, YesWritesTheLauncherAndSaysWhere) {
             QDir(platform::LauncherFolder(c.place).path).filePath(QStringLiteral("ミラモ.desktop"));
         ASSERT_TRUE(QFileInfo(path).isFile());
         EXPECT_TRUE(QFileInfo(path).isExecutable());
-        const QString entry = QString::fromUtf8(ReadFile(path));
+        const QString entry = QString::fromUtf8(ReadBytes(path).value_or(QByteArray()));
         EXPECT_TRUE(entry.contains(QStringLiteral("Exec=") +
                                    platform::ExecValue(platform::ExecutablePath()) + u'\n'))
             << qPrintable(entry);
@@ -130,7 +121,7 @@ TEST(RegisterLauncher, ASecondCommandReplacesTheFileWithoutAsking) {
     // The question and the confirmation, nothing about replacing.
     ASSERT_EQ(dialogs.shown().size(), 2u);
     EXPECT_EQ(dialogs.shown().back().text, path + QStringLiteral(" に登録しました。"));
-    const QString entry = QString::fromUtf8(ReadFile(path));
+    const QString entry = QString::fromUtf8(ReadBytes(path).value_or(QByteArray()));
     EXPECT_FALSE(entry.contains(QStringLiteral("an older launcher")));
     EXPECT_TRUE(entry.contains(QStringLiteral("Name=ミラモ\n")));
 }
@@ -143,7 +134,7 @@ TEST(RegisterLauncher, APathWithAPercentSignIsWrittenWithAWarning) {
     dialogs.setNextAnswer(Answer::Yes);
     EXPECT_TRUE(RegisterLauncher(&owner, LauncherPlace::Desktop, exe));
     const QString path = home.file(QStringLiteral("Desktop/ミラモ.desktop"));
-    const QString entry = QString::fromUtf8(ReadFile(path));
+    const QString entry = QString::fromUtf8(ReadBytes(path).value_or(QByteArray()));
     EXPECT_TRUE(entry.contains(QStringLiteral("Exec=\"/opt/100%% 回文/miramo\"\n")))
         << qPrintable(entry);
     ASSERT_EQ(dialogs.shown().size(), 3u);
@@ -183,7 +174,7 @@ TEST(RegisterLauncher, AnUnwritableFolderReportsTheReasonAndNoSuccess) {
         for (const QString& text : dialogs.texts()) {
             EXPECT_FALSE(text.contains(QStringLiteral("登録しました"))) << qPrintable(text);
         }
-        EXPECT_EQ(ReadFile(blocker), QByteArray("a file, not a folder\n"));
+        EXPECT_EQ(ReadBytes(blocker), QByteArray("a file, not a folder\n"));
     }
 }
 
@@ -270,8 +261,8 @@ TEST(HelpFile, StandsBesideTheBuiltExecutable) {
     // The program finds it where the build put it, under the executable's own name.
     EXPECT_EQ(platform::HelpFilePath(executable), built);
     ASSERT_TRUE(QFileInfo(built).isFile()) << qPrintable(built);
-    EXPECT_EQ(ReadFile(built), ReadFile(QStringLiteral(MIRAMO_HELP_SOURCE)));
-    const QString html = QString::fromUtf8(ReadFile(built));
+    EXPECT_EQ(ReadBytes(built), ReadBytes(QStringLiteral(MIRAMO_HELP_SOURCE)));
+    const QString html = QString::fromUtf8(ReadBytes(built).value_or(QByteArray()));
     EXPECT_TRUE(html.contains(QStringLiteral("<html lang=\"ja\">")));
     EXPECT_TRUE(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
 }
@@ -280,7 +271,7 @@ TEST(HelpFile, StandsBesideTheBuiltExecutable) {
 // picture it shows is there, at the size the page gives it.
 TEST(HelpFile, NamesButtonsAsTheyReadAndShowsItsPictures) {
     const QString source = QStringLiteral(MIRAMO_HELP_SOURCE);
-    const QString html = QString::fromUtf8(ReadFile(source));
+    const QString html = QString::fromUtf8(ReadBytes(source).value_or(QByteArray()));
     EXPECT_FALSE(html.contains(QStringLiteral("&amp;OK")));
     EXPECT_FALSE(html.contains(QStringLiteral("「&")));
     static const QRegularExpression image(
