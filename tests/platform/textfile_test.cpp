@@ -208,46 +208,36 @@ TEST(TextFile, RoundTripsCodePage932ByteForByte) {
     }
 }
 
-TEST(TextFile, LoneBreaksLoadAsBreaksAndSaveAsCrLf) {
-    struct Case {
-        const char* what;
-        QByteArray bytes;
-        const char* text;
-        QByteArray saved;
-    };
-    const Case cases[] = {
-        {"LF only", QByteArray("\x89\xF1\n\x95\xB6\n"), "回\n文\n",
-         QByteArray("\x89\xF1\r\n\x95\xB6\r\n")},
-        {"CR only", QByteArray("\x89\xF1\r\x95\xB6"), "回\n文", QByteArray("\x89\xF1\r\n\x95\xB6")},
-        {"mixed", QByteArray("a\r\nb\nc\rd"), "a\nb\nc\nd", QByteArray("a\r\nb\r\nc\r\nd")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        FileFolder folder;
-        const QString path = folder.put(QStringLiteral("log.csv"), c.bytes);
-        const ReadResult read = ReadTextFile(path);
-        ASSERT_TRUE(read.ok) << qPrintable(read.error);
-        EXPECT_EQ(read.text, U(c.text));
-        ASSERT_TRUE(WriteTextFile(path, read.text, read.encoding).ok);
-        EXPECT_EQ(ReadBytes(path), c.saved);
-    }
-}
-
-TEST(TextFile, ChoosesTheEncodingAndSavesAsItCame) {
+// A file is read in the encoding it came in, with "\n" breaks, and saved back in that
+// encoding with CR LF.
+TEST(TextFile, ChoosesTheEncodingAndSavesAsItCameWithCrLf) {
     struct Case {
         const char* what;
         QByteArray bytes;
         TextEncoding encoding;
         const char* text;
+        QByteArray saved;  // empty: the bytes as they came
     };
     const Case cases[] = {
-        {"UTF-8 with BOM", QByteArray("\xEF\xBB\xBF\xE5\x9B\x9E\xE6\x96\x87\r\n\xF0\x9F\x98\x80"),
-         TextEncoding::Utf8Bom, "回文\n😀"},
-        {"UTF-8 without BOM", QByteArray("\xE5\x9B\x9E\xE6\x96\x87\r\n"), TextEncoding::Utf8,
-         "回文\n"},
-        {"BOM and nothing else", QByteArray("\xEF\xBB\xBF"), TextEncoding::Utf8Bom, ""},
-        {"ASCII only", QByteArray("abc\r\n"), TextEncoding::Cp932, "abc\n"},
-        {"code page 932", QByteArray("\x89\xF1\x95\xB6"), TextEncoding::Cp932, "回文"},
+        {"UTF-8 with BOM",
+         QByteArray("\xEF\xBB\xBF\xE5\x9B\x9E\xE6\x96\x87\r\n\xF0\x9F\x98\x80"),
+         TextEncoding::Utf8Bom,
+         "回文\n😀",
+         {}},
+        {"UTF-8 without BOM",
+         QByteArray("\xE5\x9B\x9E\xE6\x96\x87\r\n"),
+         TextEncoding::Utf8,
+         "回文\n",
+         {}},
+        {"BOM and nothing else", QByteArray("\xEF\xBB\xBF"), TextEncoding::Utf8Bom, "", {}},
+        {"ASCII only", QByteArray("abc\r\n"), TextEncoding::Cp932, "abc\n", {}},
+        {"code page 932", QByteArray("\x89\xF1\x95\xB6"), TextEncoding::Cp932, "回文", {}},
+        {"LF only", QByteArray("\x89\xF1\n\x95\xB6\n"), TextEncoding::Cp932, "回\n文\n",
+         QByteArray("\x89\xF1\r\n\x95\xB6\r\n")},
+        {"CR only", QByteArray("\x89\xF1\r\x95\xB6"), TextEncoding::Cp932, "回\n文",
+         QByteArray("\x89\xF1\r\n\x95\xB6")},
+        {"mixed breaks", QByteArray("a\r\nb\nc\rd"), TextEncoding::Cp932, "a\nb\nc\nd",
+         QByteArray("a\r\nb\r\nc\r\nd")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -258,7 +248,7 @@ TEST(TextFile, ChoosesTheEncodingAndSavesAsItCame) {
         EXPECT_EQ(read.encoding, c.encoding) << EncodingName(read.encoding);
         EXPECT_EQ(read.text, U(c.text));
         ASSERT_TRUE(WriteTextFile(path, read.text, read.encoding).ok);
-        EXPECT_EQ(ReadBytes(path), c.bytes);
+        EXPECT_EQ(ReadBytes(path), c.saved.isEmpty() ? c.bytes : c.saved);
     }
 }
 
