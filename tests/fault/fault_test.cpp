@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <cerrno>
 #include <cstring>
@@ -246,6 +247,12 @@ TEST_P(WriteFaultTest, ReportsTheReasonAndLosesNothing) {
     EXPECT_TRUE(reasoned) << "reports: " << shown.toStdString() << "\nexpected one of: "
                           << fault.reasons().join(QStringLiteral(" / ")).toStdString();
     EXPECT_EQ(after.unanswered, 0) << shown.toStdString();
+    // The reasons are the program's Japanese sentences, never the C library's English.
+    static const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{2,}"));
+    for (QString error : after.errors) {
+        error.remove(file).remove(folder);
+        EXPECT_FALSE(latinWord.match(error).hasMatch()) << error.toStdString();
+    }
 
     // Nothing lost on disk: the old file (or what stands in its place), and no file
     // left half-written or beside it.
