@@ -647,7 +647,7 @@ TEST(SingleInstance, AnotherUserCannotEnterThePrivateFolder) {
     const QString folder = QFileInfo(first.socketPath()).absolutePath();
     for (QString above = QFileInfo(folder).absolutePath(); above.startsWith(home.path());
          above = QFileInfo(above).absolutePath()) {
-        ASSERT_EQ(::chmod(QFile::encodeName(above).constData(), 0755), 0);
+        ASSERT_TRUE(test::Chmod(above, 0755));
     }
     const QByteArray parent = QFile::encodeName(QFileInfo(folder).absolutePath());
     const QByteArray socketPath = QFile::encodeName(first.socketPath());
@@ -703,9 +703,9 @@ TEST(SingleInstance, AnswersOnlyItsOwnUser) {
 
     for (QString path = QFileInfo(first.socketPath()).absolutePath(); path.startsWith(home.path());
          path = QFileInfo(path).absolutePath()) {
-        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0755), 0);
+        ASSERT_TRUE(test::Chmod(path, 0755));
     }
-    ASSERT_EQ(::chmod(QFile::encodeName(first.socketPath()).constData(), 0777), 0);
+    ASSERT_TRUE(test::Chmod(first.socketPath(), 0777));
     Probe otherUser(QStringLiteral("/usr/bin/setpriv"),
                     {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                      QStringLiteral("--clear-groups"), QStringLiteral(MIRAMO_INSTANCE_PROBE),
