@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "program.h"
+#include "keyboard.h"
 #include "scripted_dialogs.h"
 #include "tform1.h"
 #include "variantlistmodel.h"
@@ -161,9 +162,7 @@ Round RunRound() {
         return r;
     }
     // One key per letter, as an input method commits them.
-    for (const QChar c : kHalf) {
-        QTest::sendKeyEvent(QTest::Click, form->Edit1, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
+    miramo::test::Type(form->Edit1, kHalf);
     QPushButton* even = form->phraseButton(kEvenKind);
     if (form->Edit1->text() != kHalf || even == nullptr || !even->isEnabled()) {
         std::fprintf(stderr, "typing did not give the even candidate\n");
@@ -221,9 +220,7 @@ bool RunBudgetRound() {
     if (!QTest::qWaitForWindowExposed(form)) {
         return false;
     }
-    for (const QChar c : QStringLiteral("はひふへほはひふへ")) {
-        QTest::sendKeyEvent(QTest::Click, form->Edit1, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
+    miramo::test::Type(form->Edit1, QStringLiteral("はひふへほはひふへ"));
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(form->phraseButton(kEvenKind), Qt::LeftButton);
@@ -247,9 +244,7 @@ bool RunBestFirstRound(int round) {
     if (!QTest::qWaitForWindowExposed(form)) {
         return false;
     }
-    for (const QChar c : kHalf) {
-        QTest::sendKeyEvent(QTest::Click, form->Edit1, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
+    miramo::test::Type(form->Edit1, kHalf);
     if (!form->CheckBox1->isEnabled()) {
         std::printf("no dictionary: %s\n", form->CheckBox1->toolTip().toUtf8().constData());
         return false;

@@ -42,16 +42,6 @@ const QString kSavedNote = QStringLiteral(" に保存しました。");
 const QByteArray kOldPalindromes =
     Cp932(QStringLiteral("2024/3/1,09:05,しんぶんし,\r\n2024/3/2,10:00,たけやぶやけた,\r\n"));
 
-// Returns whether a plain message holding part was shown.
-bool MessageShown(const ScriptedDialogs& dialogs, const QString& part) {
-    for (const auto& shown : dialogs.shown()) {
-        if (shown.kind == ScriptedDialogs::Shown::Message && shown.text.contains(part)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The palindrome-file editor of the program's windows, opened from the main menu.
 class EditorPath : public WritePath {
 public:
@@ -118,7 +108,7 @@ protected:
                 editor_->close();
                 break;
         }
-        return MessageShown(dialogs_, kSavedNote);
+        return dialogs_.wasShown(kSavedNote);
     }
 
 private:
@@ -182,7 +172,7 @@ protected:
     bool runWrite() override {
         dialogs_.setNextAnswer(ui::Answer::Yes);  // save the palindrome file
         const bool closed = form_->close();
-        return closed && MessageShown(dialogs_, kSavedNote);
+        return closed && dialogs_.wasShown(kSavedNote);
     }
 
 private:
@@ -243,7 +233,7 @@ protected:
             f.BitBtn1->click();
         });
         form_->Setting1->trigger();
-        return MessageShown(dialogs_, kSavedNote);
+        return dialogs_.wasShown(kSavedNote);
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "scripted_dialogs.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 #include "identity.h"
@@ -27,6 +28,12 @@ QStringList ScriptedDialogs::texts() const {
         }
     }
     return result;
+}
+
+bool ScriptedDialogs::wasShown(const QString& part) const {
+    const QStringList all = texts();
+    return std::any_of(all.cbegin(), all.cend(),
+                       [&](const QString& text) { return text.contains(part); });
 }
 
 void ScriptedDialogs::clear() {

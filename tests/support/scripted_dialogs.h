@@ -59,6 +59,8 @@ public:
     const std::deque<Shown>& shown() const { return shown_; }
     // Returns the texts of the message boxes and error reports shown so far.
     QStringList texts() const;
+    // Returns whether a message box or error report shown so far contains part.
+    bool wasShown(const QString& part) const;
     // Returns the addresses the desktop was asked to open so far, in order.
     const QList<QUrl>& opened() const { return opened_; }
     // Returns the number of questions and modal windows met without a queued answer.

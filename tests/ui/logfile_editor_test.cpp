@@ -145,7 +145,7 @@ TEST_F(EditorTest, CloseQuestionAnswers) {
         EXPECT_EQ(editor->isVisible(), !c.closed) << answer;
         EXPECT_EQ(option1().isEnabled(), c.closed) << answer;
         EXPECT_EQ(QFile::exists(options().FileName), c.written) << answer;
-        EXPECT_EQ(WasShown(dialogs, kSaved), c.written) << answer;
+        EXPECT_EQ(dialogs.wasShown(kSaved), c.written) << answer;
         EXPECT_EQ(editor->isModified(), c.modified) << answer;
         EXPECT_EQ(editor->text(), QStringLiteral("x")) << answer;
         editor->hide();

@@ -16,15 +16,6 @@
 
 namespace miramo::test {
 
-bool WasShown(const ScriptedDialogs& dialogs, const QString& part) {
-    for (const QString& text : dialogs.texts()) {
-        if (text.contains(part)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 int QuestionsShown(const ScriptedDialogs& dialogs) {
     int n = 0;
     for (const auto& shown : dialogs.shown()) {

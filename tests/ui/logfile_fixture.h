@@ -23,8 +23,6 @@
 
 namespace miramo::test {
 
-// Returns whether a message box or error report whose text contains part was shown.
-bool WasShown(const ScriptedDialogs& dialogs, const QString& part);
 // Returns the number of message boxes with buttons to choose from (questions) shown.
 int QuestionsShown(const ScriptedDialogs& dialogs);
 // Returns the number of error reports shown.

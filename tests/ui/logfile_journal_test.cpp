@@ -76,7 +76,7 @@ TEST_F(JournalTest, AJournalThatCannotBeWrittenIsReportedOnce) {
         editor->addRecord(kRecord);
     }
     EXPECT_EQ(ErrorsShown(dialogs), 1);
-    EXPECT_TRUE(WasShown(dialogs, QStringLiteral("復元用の記録を書き込めません")));
+    EXPECT_TRUE(dialogs.wasShown(QStringLiteral("復元用の記録を書き込めません")));
     EXPECT_EQ(editor->text().count(kRecord), 3);  // the program goes on
     EXPECT_TRUE(editor->isModified());
 }
@@ -151,7 +151,7 @@ protected:
 TEST_F(OutsideChangeTest, YesOverwritesIt) {
     dialogs.setNextAnswer(ui::Answer::Yes);
     editor->Save1->trigger();
-    EXPECT_TRUE(WasShown(dialogs, QStringLiteral("ほかのプログラムで変更されています")));
+    EXPECT_TRUE(dialogs.wasShown(QStringLiteral("ほかのプログラムで変更されています")));
     EXPECT_EQ(ReadBytes(options().FileName),
               Cp932(QStringLiteral("元の行,\r\n") + kRecord + "\r\n"));
     EXPECT_FALSE(editor->isModified());
@@ -174,7 +174,7 @@ TEST_F(OutsideChangeTest, NoTakesTheFileAgainAndKeepsTheTextAside) {
                                   .entryList({QStringLiteral("palindromes-未保存-*.txt")});
     ASSERT_EQ(aside.size(), 1);
     const QString asidePath = QFileInfo(journal).absolutePath() + u'/' + aside.first();
-    EXPECT_TRUE(WasShown(dialogs, asidePath));
+    EXPECT_TRUE(dialogs.wasShown(asidePath));
     EXPECT_EQ(ReadBytes(asidePath), "\xEF\xBB\xBF" + unsaved.toUtf8().replace("\n", "\r\n"));
 }
 
@@ -211,7 +211,7 @@ TEST_F(OutsideChangeTest, AFileThatWentIsMadeAnewAndOneThatAppearedIsAskedAbout)
     dialogs.clear();
     dialogs.setNextAnswer(ui::Answer::Cancel);
     editor->Save1->trigger();
-    EXPECT_TRUE(WasShown(dialogs, QStringLiteral("ほかのプログラムで変更されています")));
+    EXPECT_TRUE(dialogs.wasShown(QStringLiteral("ほかのプログラムで変更されています")));
     EXPECT_EQ(ReadBytes(options().FileName), Cp932(QStringLiteral("外からの行,\r\n")));
 }
 

@@ -35,14 +35,14 @@ TEST_F(EditorTest, ACharacterOutsideCodePage932IsNamedAndNeverSubstituted) {
     EXPECT_EQ(question.icon, ui::Icon::Question);
     EXPECT_EQ(ReadBytes(options().FileName), old);
     EXPECT_TRUE(editor->isModified());
-    EXPECT_FALSE(WasShown(dialogs, kSaved));
+    EXPECT_FALSE(dialogs.wasShown(kSaved));
 
     // Yes: UTF-8 with a byte-order mark, every character kept.
     dialogs.clear();
     dialogs.setNextAnswer(ui::Answer::Yes);
     editor->Save1->trigger();
     EXPECT_EQ(ReadBytes(options().FileName), kBom + QStringLiteral("old,\r\nｶﾞ😀,").toUtf8());
-    EXPECT_TRUE(WasShown(dialogs, options().FileName + kSaved));
+    EXPECT_TRUE(dialogs.wasShown(options().FileName + kSaved));
     EXPECT_FALSE(editor->isModified());
 
     // The file is UTF-8 now: later saves keep it so without asking.
@@ -120,7 +120,7 @@ TEST_F(EditorTest, AFileThatCouldNotBeReadIsReplacedOnlyAfterAsking) {
         ASSERT_EQ(QuestionsShown(dialogs), 1);
         EXPECT_TRUE(dialogs.shown().front().text.contains(options().FileName));
         EXPECT_EQ(dialogs.shown().front().buttons, ui::Buttons::YesNo);
-        EXPECT_FALSE(WasShown(dialogs, kSaved));
+        EXPECT_FALSE(dialogs.wasShown(kSaved));
         EXPECT_TRUE(editor->isModified());
         if (!c.folder) {
             EXPECT_EQ(ReadBytes(options().FileName), c.bytes);
@@ -172,7 +172,7 @@ TEST_F(EditorTest, AFailedSaveKeepsTheOldFileTheTextAndTheFlag) {
     EXPECT_EQ(ReadBytes(options().FileName), old);
     ASSERT_EQ(ErrorsShown(dialogs), 1);
     EXPECT_TRUE(dialogs.shown().front().text.contains(options().FileName));
-    EXPECT_FALSE(WasShown(dialogs, kSaved));
+    EXPECT_FALSE(dialogs.wasShown(kSaved));
     EXPECT_TRUE(editor->isModified());
     EXPECT_TRUE(editor->text().endsWith(QStringLiteral("new,")));
     // No temporary file is left beside it.

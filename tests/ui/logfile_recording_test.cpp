@@ -59,7 +59,7 @@ TEST_F(RecordingTest, IntoAnEmptyEditorGivesExactlyOneLineWithCrLfOnDisk) {
     editor->Save1->trigger();
     EXPECT_EQ(ReadBytes(form->Options.FileName), Cp932(line) + "\r\n");
     EXPECT_FALSE(editor->isModified());
-    EXPECT_TRUE(WasShown(dialogs, form->Options.FileName + QStringLiteral(" に保存しました。")));
+    EXPECT_TRUE(dialogs.wasShown(form->Options.FileName + QStringLiteral(" に保存しました。")));
 }
 
 TEST_F(RecordingTest, AfterACommaWithoutBreakTheTextAgainEndsWithoutBreak) {
