@@ -147,8 +147,8 @@ QString JournalFilePath(const QString& executablePath) {
         return QFileInfo(SettingsFilePath(executablePath)).absolutePath() + QLatin1Char('/') +
                name + QStringLiteral(".journal");
     }
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty() || !QDir::isAbsolutePath(state)) {
+    QString state = XdgBaseFolder("XDG_STATE_HOME", ".local/state");
+    if (state.isEmpty()) {  // no absolute $HOME: the home folder as Qt finds it
         state = QDir::home().filePath(QStringLiteral(".local/state"));
     }
     return QDir(state).filePath(name + QLatin1Char('/') + name + QStringLiteral(".journal"));
