@@ -71,7 +71,9 @@ validate)
     app_id=$4
     entry="$prefix/share/applications/$app_id.desktop"
     metainfo="$prefix/share/metainfo/$app_id.metainfo.xml"
-    desktop-file-validate "$entry"
+    # Hints fail too (two main categories would list the program twice in a menu).
+    complaints=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $complaints"
+    [[ -z "$complaints" ]] || fail "desktop-file-validate: $complaints"
     # Warnings and hints fail too; pedantic remarks (the capitals of the id) do not.
     appstreamcli validate --no-net --strict --explain "$metainfo"
     # The metainfo and the entry belong together, and name what is installed.
@@ -83,7 +85,9 @@ validate)
     # The release says what it brings.
     tr -d '\n' < "$metainfo" | grep -q '<release [^>]*>[[:space:]]*<description>[[:space:]]*<p>' ||
         fail "the release has no description"
-    grep -qx 'Categories=Utility;Education;Languages;' "$entry" || fail "the entry's categories"
+    # One main category (Education), so that menus list the program once; Languages
+    # is an additional category of it.
+    grep -qx 'Categories=Education;Languages;' "$entry" || fail "the entry's categories"
     grep -qx "Icon=$app_id" "$entry" || fail "the entry's Icon is not $app_id"
     # The man pages as lintian reads them: groff has no warnings.
     for page in "$prefix"/share/man/man1/*.1.gz; do

@@ -8,6 +8,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 
@@ -34,9 +35,15 @@ bool Near(QColor a, QColor b, int tolerance) {
 }
 
 TEST(AboutBoxText, ListsNameVersionCopyrightContactAndHomepage) {
-    EXPECT_EQ(AboutBoxText(), QStringLiteral("ミラモ V1.7a\n\n") + CopyrightLine() + u'\n' +
-                                  ContactAddress() + u'\n' + HomepageAddress() + u'\n');
+    EXPECT_EQ(AboutBoxText(), QStringLiteral("ミラモ V1.7a\n\n") + CopyrightLine() +
+                                  QStringLiteral("\n連絡先（不具合の報告）: ") + ContactAddress() +
+                                  QStringLiteral("\nホームページ: ") + HomepageAddress() + u'\n');
     EXPECT_EQ(AboutBoxText().count(u'\n'), 5);
+    // Japanese all through: the only Latin letters are those of the two addresses.
+    QString rest = AboutBoxText();
+    rest.remove(ContactAddress()).remove(HomepageAddress()).remove(QStringLiteral("V1.7a"));
+    EXPECT_FALSE(rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+        << rest.toStdString();
 }
 
 TEST(ColourOfValue, ReadsTheValueAsBlueGreenRed) {

@@ -14,7 +14,6 @@
 #include "paths.h"
 #include "scripted_dialogs.h"
 #include "shellcommands.h"
-#include "shellsettings.h"
 #include "temp_home.h"
 
 namespace miramo::ui {
@@ -234,25 +233,38 @@ TEST(OpenAddress, TheDesktopIsNotAskedForAMissingFile) {
               QStringLiteral("ファイルがありません"));
 }
 
-TEST(Homepage, IsTheBuildSettingOrElseTheHelpFile) {
-    const QString setting = QString::fromUtf8(MIRAMO_HOMEPAGE_ADDRESS);
-    if (setting.isEmpty()) {
-        EXPECT_EQ(HomepageUrl(), QUrl::fromLocalFile(platform::HelpFilePath()));
-        EXPECT_EQ(HomepageAddress(), HomepageUrl().toString());
-    } else {
-        EXPECT_EQ(HomepageAddress(), setting);
-    }
+// Returns the text of the file at path (empty when it cannot be read).
+QString FileText(const char* path) {
+    QFile file(QString::fromUtf8(path));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Returns the first capture of pattern in text.
+QString Captured(const QString& text, const QString& pattern) {
+    return QRegularExpression(pattern).match(text).captured(1);
+}
+
+// The About box, the metainfo that software centres show and the Debian package
+// name one homepage and one issue tracker, and the homepage command opens it.
+TEST(Homepage, IsTheAddressTheMetainfoAndThePackageName) {
+    const QString metainfo = FileText(MIRAMO_METAINFO_FILE);
+    ASSERT_FALSE(metainfo.isEmpty()) << MIRAMO_METAINFO_FILE;
+    const QString package = FileText(MIRAMO_CPACK_CONFIG);
+    ASSERT_FALSE(package.isEmpty()) << MIRAMO_CPACK_CONFIG;
+
+    EXPECT_EQ(HomepageAddress(),
+              Captured(metainfo, QStringLiteral("<url type=\"homepage\">([^<]+)</url>")));
+    EXPECT_EQ(ContactAddress(),
+              Captured(metainfo, QStringLiteral("<url type=\"bugtracker\">([^<]+)</url>")));
+    EXPECT_EQ(HomepageAddress(),
+              Captured(package, QStringLiteral("CPACK_DEBIAN_PACKAGE_HOMEPAGE \"([^\"]+)\"")));
+    // A web page, and the tracker one of its pages.
+    EXPECT_EQ(HomepageUrl().scheme(), QStringLiteral("https"));
+    EXPECT_TRUE(ContactAddress().startsWith(HomepageAddress() + u'/'));
+
     ScriptedDialogs dialogs;
     EXPECT_TRUE(OpenHomepage(nullptr));
     EXPECT_EQ(dialogs.opened(), QList<QUrl>{HomepageUrl()});
-}
-
-TEST(BuildSettings, HaveHonestDefaults) {
-    EXPECT_EQ(CopyrightLine(), QString::fromUtf8(MIRAMO_COPYRIGHT_LINE));
-    EXPECT_FALSE(CopyrightLine().isEmpty());
-    const QString contact = QString::fromUtf8(MIRAMO_CONTACT_ADDRESS);
-    EXPECT_EQ(ContactAddress(),
-              contact.isEmpty() ? QStringLiteral("（連絡先は設定されていません）") : contact);
 }
 
 TEST(HelpFile, StandsBesideTheBuiltExecutable) {

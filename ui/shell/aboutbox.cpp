@@ -20,7 +20,8 @@ namespace miramo::ui {
 QString AboutBoxText() {
     const QString br = QStringLiteral("\n");
     return ProductName() + u' ' + VersionText() + br + br + CopyrightLine() + br +
-           ContactAddress() + br + HomepageAddress() + br;
+           QStringLiteral("連絡先（不具合の報告）: ") + ContactAddress() + br +
+           QStringLiteral("ホームページ: ") + HomepageAddress() + br;
 }
 
 QColor ColourOfValue(int value) {

@@ -18,7 +18,8 @@ class QPushButton;
 namespace miramo::ui {
 
 // Returns the About text: "ミラモ V1.7a", an empty line, the copyright line, the
-// contact address and the homepage address, each line ended by a line break.
+// contact address (the issue tracker) and the homepage address, each named in
+// Japanese, each line ended by a line break.
 QString AboutBoxText();
 
 // Returns the colour of a value read as 0x00BBGGRR.

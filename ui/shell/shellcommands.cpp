@@ -86,26 +86,19 @@ bool OpenHelpFile(QWidget* parent, const QString& path) {
 }
 
 QString CopyrightLine() {
-    return QString::fromUtf8(MIRAMO_COPYRIGHT_LINE);
+    return QStringLiteral("© 2026 ミラモ開発者");
 }
 
 QString ContactAddress() {
-    const QString address = QString::fromUtf8(MIRAMO_CONTACT_ADDRESS);
-    return address.isEmpty() ? QStringLiteral("（連絡先は設定されていません）") : address;
+    return QString::fromUtf8(MIRAMO_ISSUES_URL);
 }
 
 QUrl HomepageUrl() {
-    const QString address = QString::fromUtf8(MIRAMO_HOMEPAGE_ADDRESS).trimmed();
-    if (address.isEmpty()) {
-        return QUrl::fromLocalFile(platform::HelpFilePath());
-    }
-    const QUrl url(address);
-    return url.scheme().isEmpty() ? QUrl::fromUserInput(address) : url;
+    return QUrl(HomepageAddress());
 }
 
 QString HomepageAddress() {
-    const QString address = QString::fromUtf8(MIRAMO_HOMEPAGE_ADDRESS).trimmed();
-    return address.isEmpty() ? HomepageUrl().toString() : address;
+    return QString::fromUtf8(MIRAMO_PROJECT_URL);
 }
 
 bool OpenHomepage(QWidget* parent) {

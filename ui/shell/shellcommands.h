@@ -52,15 +52,15 @@ bool OpenHelp(QWidget* parent);
 // Opens the help file at path; see OpenHelp.
 bool OpenHelpFile(QWidget* parent, const QString& path);
 
-// Returns the copyright line of the About box (build setting MIRAMO_COPYRIGHT_LINE).
+// Returns the copyright line of the About box.
 QString CopyrightLine();
 
-// Returns the contact address (build setting MIRAMO_CONTACT_ADDRESS), or a note
-// that none was set when the program was built.
+// Returns where users report problems and reach the developers: the project's issue
+// tracker (MIRAMO_ISSUES_URL, which the metainfo names too).
 QString ContactAddress();
 
-// Returns the homepage: the build setting MIRAMO_HOMEPAGE_ADDRESS, or the help
-// file's own address when that setting is empty.
+// Returns the homepage: the project's public page (MIRAMO_PROJECT_URL), the one the
+// metainfo and the Debian package name.
 QUrl HomepageUrl();
 
 // Returns the homepage's address as the About box shows it.
