@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "dialogs.h"
+#include "identity.h"
 #include "paths.h"
 #include "program.h"
 #include "singleinstance.h"
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
 
     platform::SingleInstance instance(name);
     if (instance.isAlreadyRunning()) {
-        ui::DialogService::instance().message(nullptr, QString(),
+        ui::DialogService::instance().message(nullptr, ui::ProductName(),
                                               QStringLiteral("既に起動されています。"),
                                               ui::Buttons::Ok, ui::Icon::None);
         instance.activatePrevious();

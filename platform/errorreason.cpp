@@ -133,4 +133,16 @@ QString FileErrorReason(const QFileDevice& device, int errnum) {
     return KindReason(device.error());
 }
 
+QString EncodingName(TextEncoding encoding) {
+    switch (encoding) {
+        case TextEncoding::Cp932:
+            return QStringLiteral("シフトJIS（コードページ932）");
+        case TextEncoding::Utf8:
+            return QStringLiteral("UTF-8");
+        case TextEncoding::Utf8Bom:
+            return QStringLiteral("UTF-8（BOM付き）");
+    }
+    return {};
+}
+
 }  // namespace miramo::platform

@@ -1,9 +1,12 @@
 #pragma once
 
 // Why a file or folder operation failed, as a Japanese sentence, whatever language
-// the C library speaks: every reason the program shows comes from here.
+// the C library speaks: every reason the program shows comes from here, and so do
+// the names of the encodings it reads and writes.
 
 #include <QString>
+
+#include "textfile.h"
 
 class QFileDevice;
 
@@ -17,5 +20,9 @@ QString SystemErrorReason(int errnum);
 // was right after the failure; 0 (a failure Qt found without a system call) is
 // settled from the file's state and from the device's kind of error.
 QString FileErrorReason(const QFileDevice& device, int errnum);
+
+// Returns the name of encoding as every text of the program gives it:
+// シフトJIS（コードページ932）, UTF-8, UTF-8（BOM付き）.
+QString EncodingName(TextEncoding encoding);
 
 }  // namespace miramo::platform

@@ -39,7 +39,7 @@ QString MakeFolder(const QString& folder) {
         return SystemErrorReason(code.value());
     }
     if (!QFileInfo(folder).isDir()) {
-        return QStringLiteral("フォルダーではありません");
+        return SystemErrorReason(ENOTDIR);
     }
     return {};
 }

@@ -123,7 +123,7 @@ QString IrregularReason(int fd) {
 
 QString IrregularReasonOf(const struct stat& st, int fd) {
     if (S_ISDIR(st.st_mode)) {
-        return QStringLiteral("ファイルではなくフォルダーです");
+        return SystemErrorReason(EISDIR);
     }
     if (S_ISFIFO(st.st_mode)) {
         return QStringLiteral("通常のファイルではありません (名前付きパイプ)");
@@ -207,7 +207,7 @@ ReadResult ReadTextFile(const QString& path, const ReadProgress& progress) {
     ReadResult result;
     const QFileInfo info(path);
     if (!info.exists()) {
-        result.error = ReadFailure(path, QStringLiteral("ファイルがありません"));
+        result.error = ReadFailure(path, SystemErrorReason(ENOENT));
         return result;
     }
     result.exists = true;
@@ -217,9 +217,7 @@ ReadResult ReadTextFile(const QString& path, const ReadProgress& progress) {
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
-        result.error =
-            ReadFailure(path, error == EISDIR ? QStringLiteral("ファイルではなくフォルダーです")
-                                              : SystemErrorReason(error));
+        result.error = ReadFailure(path, SystemErrorReason(error));
         return result;
     }
     QFile file;
@@ -274,8 +272,9 @@ ReadResult ReadTextFile(const QString& path, const ReadProgress& progress) {
         if (bad >= 0) {
             result.badOffset = bad;
             result.error =
-                ReadFailure(path, QStringLiteral("UTF-8 として読めないバイトがあります: %1")
-                                      .arg(DescribeByteAt(bytes, bad)));
+                ReadFailure(path, QStringLiteral("%1 として読めないバイトがあります: %2")
+                                      .arg(EncodingName(TextEncoding::Utf8Bom),
+                                           DescribeByteAt(bytes, bad)));
             return result;
         }
         text = DecodeValidUtf8(QByteArrayView(bytes).sliced(kUtf8Bom.size()), &decoded);
@@ -288,10 +287,10 @@ ReadResult ReadTextFile(const QString& path, const ReadProgress& progress) {
         text = DecodeCp932(bytes, &decoded, &bad);
         if (!decoded) {
             result.badOffset = bad;
-            QString reason = QStringLiteral(
-                                 "Shift_JIS (コードページ 932) としても UTF-8 "
-                                 "としても読めないバイトがあります: %1")
-                                 .arg(DescribeByteAt(bytes, bad));
+            QString reason =
+                QStringLiteral("%1 としても %2 としても読めないバイトがあります: %3")
+                    .arg(EncodingName(TextEncoding::Cp932), EncodingName(TextEncoding::Utf8),
+                         DescribeByteAt(bytes, bad));
             if (bad == bytes.size() - 1) {
                 reason += QStringLiteral(" (ファイルの終わりで 2 バイト文字が途切れています)");
             }
@@ -333,8 +332,9 @@ WriteResult WriteTextFile(const QString& path, const QString& text, TextEncoding
         if (!encoded) {
             WriteResult result;
             result.error = WriteFailure(
-                path, QStringLiteral("%1 はコードページ 932 (Shift_JIS) で表せない文字です")
-                          .arg(CharDescription(FirstCharOutsideCp932(disk))));
+                path, QStringLiteral("%1 は%2で表せない文字です")
+                          .arg(CharDescription(FirstCharOutsideCp932(disk)),
+                               EncodingName(TextEncoding::Cp932)));
             return result;
         }
     } else {
@@ -343,7 +343,8 @@ WriteResult WriteTextFile(const QString& path, const QString& text, TextEncoding
             WriteResult result;
             result.error = WriteFailure(
                 path,
-                QStringLiteral("UTF-8 で表せない文字 (対になっていないサロゲート) があります"));
+                QStringLiteral("%1 で表せない文字 (対になっていないサロゲート) があります")
+                    .arg(EncodingName(TextEncoding::Utf8)));
             return result;
         }
         if (encoding == TextEncoding::Utf8Bom) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end test of the single instance, with the real program under Xvfb:
 #   1. a first start shows the main window;
-#   2. a second start shows "既に起動されています。", and after Return ends with status 0,
+#   2. a second start shows "既に起動されています。" in a box captioned ミラモ, and after
+#      Return ends with status 0,
 #      leaving one instance whose main window has the focus;
 #   3. a start from another session (another XDG_RUNTIME_DIR, or none) is refused the
 #      same way;
@@ -16,8 +17,9 @@ MIRAMO=${1:?usage: $0 <path to miramo>}
 [[ -x "$MIRAMO" ]] || fail "$MIRAMO is not an executable"
 setup_x11
 
-# Starts "$@" as a later start: it must show one box that is not a main window,
-# and end with status 0 after Return, with no window of its own left.
+# Starts "$@" as a later start: it must show one box captioned with the program's
+# name, and end with status 0 after Return (which no main window would), with no
+# window of its own left.
 expect_refused() {
     local what=$1 main_title=$2 pid box title status
     shift 2
@@ -25,7 +27,7 @@ expect_refused() {
     box=$(wait_window "$pid" 30) || fail "$what: no message box appeared"
     title=$(xdotool getwindowname "$box")
     log "$what: box $box \"$title\""
-    [[ "$title" != "$main_title" ]] || fail "$what: a second main window opened instead of the box"
+    [[ "$title" == "ミラモ" ]] || fail "$what: the box is captioned \"$title\", not ミラモ"
     [[ $(visible_windows "$pid" | wc -l) -eq 1 ]] || fail "$what: more than one window shown"
     press_return_in "$box"
     wait_gone "$pid" 15 || fail "$what: did not end after Return"

@@ -17,6 +17,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
+#include <QMainWindow>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -405,6 +407,75 @@ TEST_F(JapaneseProgram, MenusShowTheKeysALinuxUserExpects) {
     QTest::keyClick(form4->Memo1, Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(QFile::exists(form1->Options.FileName));
     EXPECT_FALSE(form4->isModified());
+}
+
+// Within each menu of the program every item has its own access key, so that
+// Alt and the key (or the key in an open menu) reaches one item.
+TEST_F(JapaneseProgram, AccessKeysAreUniqueWithinEachMenu) {
+    QList<QList<QAction*>> menus;
+    for (QWidget* window : Windows()) {
+        if (auto* main = qobject_cast<QMainWindow*>(window)) {
+            menus << main->menuBar()->actions();
+        }
+        for (QMenu* menu : window->findChildren<QMenu*>()) {
+            menus << menu->actions();
+        }
+    }
+    EXPECT_GE(menus.size(), 12);
+    static const QRegularExpression accessKey(QStringLiteral("&([^&])"));
+    for (const QList<QAction*>& items : menus) {
+        QMap<QString, QString> taken;  // key, the item that has it
+        for (const QAction* item : items) {
+            const QRegularExpressionMatch key = accessKey.match(item->text());
+            if (item->isSeparator() || !key.hasMatch()) {
+                continue;
+            }
+            const QString k = key.captured(1).toUpper();
+            EXPECT_FALSE(taken.contains(k))
+                << AsRead(item->text()).toStdString() << " and "
+                << AsRead(taken.value(k)).toStdString() << " share the key " << k.toStdString();
+            taken.insert(k, item->text());
+        }
+    }
+}
+
+// Qt's own file dialog shows its columns whole at the size it opens with: the
+// size, type and date as wide as their contents, the name with room to spare.
+TEST_F(JapaneseProgram, FileDialogColumnsShowTheirContents) {
+    WriteFile(QDir(home.path()).filePath(QStringLiteral("回文の記録.csv")), QByteArray(3000, 'a'));
+    WriteFile(QDir(home.path()).filePath(QStringLiteral("トマト部品の一覧.txt")), "a");
+    QDir(home.path()).mkdir(QStringLiteral("古い記録"));
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        ui::FileDialogRequest request;
+        request.title = QStringLiteral("ファイル");
+        request.folder = home.path();
+        request.filter = QStringLiteral("すべてのファイル(*.*)|*.*");
+        const std::unique_ptr<QFileDialog> dialog = ui::NewFileDialog(form1, request, save);
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(tree, nullptr);
+        QTRY_COMPARE(tree->model()->rowCount(tree->rootIndex()), 3);
+        QApplication::processEvents();
+        QHeaderView* header = tree->header();
+        int shown = 0;
+        for (int c = 1; c < header->count(); ++c) {
+            if (header->isSectionHidden(c)) {
+                continue;
+            }
+            ++shown;
+            const QString title = tree->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(header->sectionSize(c), tree->sizeHintForColumn(c)) << title.toStdString();
+            EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << title.toStdString();
+        }
+        EXPECT_EQ(shown, 3);
+        // Everything within the view: nothing to scroll to on the right.
+        EXPECT_LE(header->length(), tree->viewport()->width());
+        EXPECT_GE(header->sectionSize(0), tree->sizeHintForColumn(0));
+        dialog->hide();
+    }
 }
 
 // Every control that takes the focus has a name that a screen reader reads.

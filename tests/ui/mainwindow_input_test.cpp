@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -258,7 +259,7 @@ TEST_F(MainWindowInput, MenusHoldTheirItemsInOrder) {
         QStringList({"オプション設定(&S)", "回文ファイルを編集(&E)", "-",
                      "支援ツール(&T)[トマト作り(&T)|今朝酒作り(&K)]",
                      "ヘルプ(&H)[ヘルプ表示(&H)|バージョン情報(&A)|-|ホームページ表示(&S)]", "-",
-                     "ショートカット(&S)[デスクトップ登録(&D)|スタートアップ登録(&S)|"
+                     "ショートカット(&L)[デスクトップ登録(&D)|スタートアップ登録(&S)|"
                      "スタートメニュー登録(&M)]",
                      "最小化(&N)", "終了(&X)"}));
     EXPECT_EQ(Outline(form->PopupMenu2), QStringList({"クリア(&C)", "-", "終了(&X)"}));
@@ -436,6 +437,29 @@ TEST_F(MainWindowInput, GreyedCandidatesSayWhyAndTakeTheFocus) {
     form->Clear1Click();
     EXPECT_FALSE(form->Button1->isEnabled());
     EXPECT_EQ(form->Button1->toolTip(), QStringLiteral("奇数句を作ります"));
+}
+
+// Under the mouse an offered candidate lights up as buttons do; a greyed-out one
+// looks the same as away from it.
+TEST_F(MainWindowInput, AGreyedCandidateStaysGreyUnderTheMouse) {
+    TypeHalf(QStringLiteral("んか"));
+    const struct {
+        ui::CandidateButton* button;
+        bool changes;
+    } cases[] = {
+        {form->Button1, false},  // んかん: greyed out
+        {form->Button2, true},   // かんか: offered
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button->text().toStdString());
+        ASSERT_EQ(c.button->isOffered(), c.changes);
+        ASSERT_TRUE(c.button->testAttribute(Qt::WA_Hover)) << "the style draws no hover at all";
+        const QImage away = c.button->grab().toImage();
+        c.button->setAttribute(Qt::WA_UnderMouse, true);
+        const QImage under = c.button->grab().toImage();
+        c.button->setAttribute(Qt::WA_UnderMouse, false);
+        EXPECT_EQ(away != under, c.changes);
+    }
 }
 
 // A path too long for its panel loses its middle; the tooltip gives it whole.

@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QWidget>
+#include <cerrno>
 
+#include "errorreason.h"
 #include "file_fixture.h"
 #include "identity.h"
 #include "launcher.h"
@@ -230,7 +232,7 @@ TEST(OpenAddress, TheDesktopIsNotAskedForAMissingFile) {
     TempHome home;
     QtDialogService desktop;
     EXPECT_EQ(desktop.openAddress(QUrl::fromLocalFile(home.file(QStringLiteral("ない.html")))),
-              QStringLiteral("ファイルがありません"));
+              platform::SystemErrorReason(ENOENT));
 }
 
 // Returns the text of the file at path (empty when it cannot be read).

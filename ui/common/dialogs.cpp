@@ -3,10 +3,17 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTreeView>
 #include <QUrl>
+#include <algorithm>
+#include <cerrno>
 
+#include "errorreason.h"
 #include "identity.h"
 
 namespace miramo::ui {
@@ -57,6 +64,59 @@ QMessageBox::Icon toQt(Icon icon) {
     }
     return QMessageBox::NoIcon;
 }
+
+// Makes the columns of Qt's own file dialog (the one shown where the desktop offers
+// none) show their contents: size, type and date as wide as they need, the name
+// the rest, and the dialog widened, within its screen, until the name keeps room.
+void FitFileColumns(QFileDialog& dialog) {
+    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (tree == nullptr) {
+        return;  // the desktop's own dialog
+    }
+    QHeaderView* header = tree->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    int others = 0;
+    for (int c = 1; c < header->count(); ++c) {
+        header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+        if (!header->isSectionHidden(c)) {
+            others += std::max(header->sectionSizeHint(c), tree->sizeHintForColumn(c));
+        }
+    }
+    const int nameRoom = tree->fontMetrics().averageCharWidth() * 28;
+    const int missing = others + nameRoom - tree->viewport()->width();
+    if (missing <= 0) {
+        return;
+    }
+    int width = dialog.width() + missing;
+    if (const QScreen* screen = dialog.screen()) {
+        width = std::min(width, screen->availableGeometry().width());
+    }
+    if (width > dialog.width()) {
+        dialog.resize(width, dialog.height());
+    }
+}
+
+// Qt's file dialog with columns that show their contents (FitFileColumns) when it
+// shows and whenever a folder's entries have come in.
+class FileDialog : public QFileDialog {
+public:
+    explicit FileDialog(QWidget* parent) : QFileDialog(parent) {}
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QFileDialog::showEvent(event);
+        FitFileColumns(*this);
+        if (auto* model = findChild<QFileSystemModel*>(); model != nullptr && !watching_) {
+            watching_ = true;
+            connect(model, &QFileSystemModel::directoryLoaded, this,
+                    [this] { FitFileColumns(*this); });
+        }
+    }
+
+private:
+    bool watching_ = false;
+};
 
 QString selectedFile(QFileDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
@@ -145,7 +205,7 @@ std::unique_ptr<QMessageBox> NewErrorBox(QWidget* parent, const QString& text) {
 
 std::unique_ptr<QFileDialog> NewFileDialog(QWidget* parent, const FileDialogRequest& request,
                                            bool save) {
-    auto dialog = std::make_unique<QFileDialog>(parent);
+    std::unique_ptr<QFileDialog> dialog = std::make_unique<FileDialog>(parent);
     dialog->setWindowTitle(request.title);
     // The filters read as they are written, once: Qt would add the patterns again.
     dialog->setOption(QFileDialog::HideNameFilterDetails);
@@ -221,7 +281,7 @@ int QtDialogService::runModal(QDialog& dialog) {
 QString QtDialogService::openAddress(const QUrl& url) {
     // A local file must exist; then the desktop picks the program that opens it.
     if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) {
-        return QStringLiteral("ファイルがありません");
+        return platform::SystemErrorReason(ENOENT);
     }
     if (!QDesktopServices::openUrl(url)) {
         return QStringLiteral("開くためのアプリケーションを起動できません");

@@ -93,7 +93,8 @@ std::unique_ptr<QMessageBox> NewMessageBox(QWidget* parent, const QString& capti
                                            std::optional<Answer> defaultAnswer = std::nullopt);
 // Returns the box of the standard error report, not yet shown.
 std::unique_ptr<QMessageBox> NewErrorBox(QWidget* parent, const QString& text);
-// Returns the file dialog that the real service shows for request (save or open), not yet shown.
+// Returns the file dialog that the real service shows for request (save or open), not yet
+// shown. Where it is Qt's own dialog, its columns show their contents when it shows.
 std::unique_ptr<QFileDialog> NewFileDialog(QWidget* parent, const FileDialogRequest& request,
                                            bool save);
 

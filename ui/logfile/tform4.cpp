@@ -22,8 +22,8 @@
 
 namespace miramo::ui {
 
-TForm4::TForm4(Options& options, QAction& option1, QWidget& mainWindow, QWidget* parent)
-    : QMainWindow(parent), options_(options), option1_(option1), mainWindow_(mainWindow) {
+TForm4::TForm4(Options& options, QWidget& mainWindow, QWidget* parent)
+    : QMainWindow(parent), options_(options), mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("Form4"));
     setFont(JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
 
@@ -240,7 +240,7 @@ void TForm4::FormCloseQuery(bool& canClose) {
 }
 
 void TForm4::FormClose() {
-    option1_.setEnabled(true);
+    Q_EMIT openChanged(false);
 }
 
 bool TForm4::closeForExit() {
@@ -256,6 +256,7 @@ bool TForm4::closeForExit() {
 
 void TForm4::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
+        Q_EMIT openChanged(true);
         FormShow();
     }
     QMainWindow::showEvent(event);

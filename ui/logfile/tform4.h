@@ -27,10 +27,9 @@ class TForm4 : public QMainWindow {
 
 public:
     // Makes the editor over the program's options (the palindrome file's name and
-    // where records go), with the main window's Option1 menu (disabled while the
-    // editor is open, enabled again when it closes) and the main window it is
-    // centred on the first time it shows.
-    TForm4(Options& options, QAction& option1, QWidget& mainWindow, QWidget* parent = nullptr);
+    // where records go), with the main window it is centred on the first time it
+    // shows.
+    TForm4(Options& options, QWidget& mainWindow, QWidget* parent = nullptr);
 
     // Returns whether the editor text has changes that were not saved.
     bool isModified() const;
@@ -89,6 +88,10 @@ public:
     void FormCloseQuery(bool& canClose);
     void FormClose();
 
+Q_SIGNALS:
+    // The editor was shown (open true) or closed (false).
+    void openChanged(bool open);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -117,7 +120,6 @@ private:
     void textEdited();
 
     Options& options_;
-    QAction& option1_;
     QWidget& mainWindow_;
     bool placed_ = false;     // centred on the main window once
     QString lastSaveAsPath_;  // the path chosen last time in Save as

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 
 #include "dialogs.h"
+#include "errorreason.h"
 #include "options.h"
 #include "savetext.h"
 #include "tform4.h"
@@ -41,8 +42,10 @@ bool TForm4::saveTo(const QString& path) {
     }
     const std::optional<platform::TextEncoding> encoding =
         SaveText(this, path, text(), encoding_,
-                 QStringLiteral("%1 はシフトJIS（コードページ932）で保存できない文字です。\n"
-                                "UTF-8（BOM付き）で保存しますか？"));
+                 QStringLiteral("%1 は") + platform::EncodingName(platform::TextEncoding::Cp932) +
+                     QStringLiteral("で保存できない文字です。\n") +
+                     platform::EncodingName(platform::TextEncoding::Utf8Bom) +
+                     QStringLiteral("で保存しますか？"));
     if (!encoding) {
         return false;
     }

@@ -3,6 +3,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QStyleOptionButton>
 #include <QToolTip>
 
 namespace miramo::ui {
@@ -32,6 +33,14 @@ void CandidateButton::setOffered(bool offered, const QString& reason) {
         }
     }
     setPalette(look);
+}
+
+void CandidateButton::initStyleOption(QStyleOptionButton* option) const {
+    QPushButton::initStyleOption(option);
+    if (!offered_) {
+        option->state &= ~(QStyle::State_MouseOver | QStyle::State_Sunken | QStyle::State_On);
+        option->state |= QStyle::State_Raised;
+    }
 }
 
 bool CandidateButton::hitButton(const QPoint& pos) const {

@@ -25,6 +25,9 @@ public:
     QString reason() const { return offered_ ? QString() : reason_; }
 
 protected:
+    // A greyed-out candidate draws as one whatever the mouse does: no hover light,
+    // no pressed look.
+    void initStyleOption(QStyleOptionButton* option) const override;
     bool hitButton(const QPoint& pos) const override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

@@ -78,7 +78,8 @@ void TForm1::buildMenus() {
     N4 = Help3->addSeparator();
     Site2 = AddItem(Help3, QStringLiteral("ホームページ表示(&S)"));
     N3 = PopupMenu1->addSeparator();
-    ShortCut2 = PopupMenu1->addMenu(QStringLiteral("ショートカット(&S)"));
+    // Its own key: オプション設定 has S in this menu.
+    ShortCut2 = PopupMenu1->addMenu(QStringLiteral("ショートカット(&L)"));
     Desktop2 = AddItem(ShortCut2, QStringLiteral("デスクトップ登録(&D)"));
     Startup2 = AddItem(ShortCut2, QStringLiteral("スタートアップ登録(&S)"));
     StartMenu2 = AddItem(ShortCut2, QStringLiteral("スタートメニュー登録(&M)"));
@@ -150,7 +151,6 @@ void TForm1::Logfile1Click() {
     if (!Form4) {
         return;
     }
-    Option1->menuAction()->setEnabled(false);
     Form4->showEditor();
 }
 

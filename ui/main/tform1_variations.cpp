@@ -277,7 +277,6 @@ void TForm1::ListBox1DblClick() {
     if (Ask(this, RecordQuestion(phrase, Options.Addtop), Buttons::OkCancel) != Answer::Ok) {
         return;
     }
-    Option1->menuAction()->setEnabled(false);
     Form4->showEditor();
     // The last field stays empty unless the user asked for the writing there.
     Form4->addRecord(RecordLine(QDateTime::currentDateTime(), phrase) + writingOf(phrase));

@@ -10,6 +10,7 @@
 #include <QTextDocument>
 
 #include "dialogs.h"
+#include "errorreason.h"
 #include "fonts.h"
 #include "paths.h"
 #include "savetext.h"
@@ -113,9 +114,11 @@ bool PartsWindow::SaveAs1Click() {
     }
     const std::optional<platform::TextEncoding> written =
         SaveText(this, path, WithFinalBreak(Memo1->toPlainText()), platform::TextEncoding::Cp932,
-                 QStringLiteral("この一覧には、シフトJIS (コードページ932) で保存できない文字%1"
-                                "が含まれています。\nUTF-8 (BOM付き) で保存しますか？\n"
-                                "「いいえ」を選ぶと保存しません。"));
+                 QStringLiteral("この一覧には、") +
+                     platform::EncodingName(platform::TextEncoding::Cp932) +
+                     QStringLiteral("で保存できない文字%1が含まれています。\n") +
+                     platform::EncodingName(platform::TextEncoding::Utf8Bom) +
+                     QStringLiteral("で保存しますか？\n「いいえ」を選ぶと保存しません。"));
     if (!written) {
         return false;
     }

@@ -1,5 +1,6 @@
 #include "program.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
@@ -19,9 +20,14 @@ Program::Program()
     : form1_(std::make_unique<TForm1>()),
       form2_(std::make_unique<TForm2>()),
       form3_(std::make_unique<TForm3>()),
-      form4_(std::make_unique<TForm4>(form1_->Options, *form1_->Option1->menuAction(), *form1_)),
+      form4_(std::make_unique<TForm4>(form1_->Options, *form1_)),
       form5_(std::make_unique<TForm5>()) {
     form1_->setWindows(form2_.get(), form3_.get(), form4_.get(), form5_.get());
+    // The main menu's Options are closed to the user while the editor is open (its
+    // pop-up menu's entries stay open).
+    QAction* options = form1_->Option1->menuAction();
+    QObject::connect(form4_.get(), &TForm4::openChanged, options,
+                     [options](bool open) { options->setEnabled(!open); });
     // Closing the main window ends the program, whatever else is open; closing any
     // other window only hides it.
     for (QWidget* window :

@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 #include "dialogs.h"
+#include "errorreason.h"
 #include "paths.h"
 #include "shellsettings.h"
 
@@ -79,7 +81,8 @@ bool OpenHelp(QWidget* parent) {
 
 bool OpenHelpFile(QWidget* parent, const QString& path) {
     if (!QFileInfo(path).isFile()) {
-        ReportError(parent, QStringLiteral("ヘルプファイル「%1」が見つかりません。").arg(path));
+        ReportError(parent, QStringLiteral("ヘルプファイル「%1」を開けません: %2")
+                                .arg(path, platform::SystemErrorReason(ENOENT)));
         return false;
     }
     return OpenAddress(parent, QUrl::fromLocalFile(path));
