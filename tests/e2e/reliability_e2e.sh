@@ -1,156 +1,135 @@
 #!/usr/bin/env bash
 # End-to-end test of the recovery journal and the orderly end, with the real program
-# under Xvfb, recording palindromes with the mouse and the keyboard as a user does:
+# under Xvfb, recording palindromes with the keyboard as a user does (the journeys'
+# steps: type the half, 奇数句, End Space Enter in the voicing list, OK):
 #   signals   SIGTERM, SIGHUP and SIGINT each end the program with status 0, the
-#             settings written and the recorded line kept in the journal; the next
-#             start offers it back (復元しますか？) and Yes puts it into the editor.
+#             settings written and the recorded line in the journal, exactly; the
+#             next start asks 復元しますか？, Return (はい) takes the text back, and an
+#             orderly end keeps exactly that text in the journal again.
 #   kills N   N trials: records lines, kills the program with SIGKILL at a random
 #             moment (some while a record question is open or just answered),
-#             starts it again, takes the text back, and checks that every record
-#             whose question was answered is there.
-# Usage: reliability_e2e.sh <path to miramo> <path to journal_dump> signals|kills [N]
+#             starts it again and takes the text back; the journal holds exactly the
+#             records whose question was answered, and at most the one in flight.
+# Every wait has a deadline; nothing is clicked at a fixed place.
+# Usage: reliability_e2e.sh <miramo> <miramo-cli> <journal_dump> signals|kills [N]
 
-source "${BASH_SOURCE[0]%/*}/x11_harness.sh"
+source "${BASH_SOURCE[0]%/*}/journey_lib.sh"
 
-MIRAMO=${1:?usage: $0 <miramo> <journal_dump> signals|kills [N]}
-DUMP=${2:?usage: $0 <miramo> <journal_dump> signals|kills [N]}
-MODE=${3:?usage: $0 <miramo> <journal_dump> signals|kills [N]}
-TRIALS=${4:-10}
-[[ -x "$MIRAMO" && -x "$DUMP" ]] || fail "$MIRAMO or $DUMP is not an executable"
+DUMP=${3:?usage: $0 <miramo> <miramo-cli> <journal_dump> signals|kills [N]}
+MODE=${4:?usage: $0 <miramo> <miramo-cli> <journal_dump> signals|kills [N]}
+TRIALS=${5:-10}
+[[ -x "$DUMP" ]] || fail "$DUMP is not an executable"
 setup_x11
-export XDG_STATE_HOME="$HOME/.local/state"
 NAME=$(basename "$MIRAMO")
 JOURNAL="$XDG_STATE_HOME/$NAME/$NAME.journal"
-SETTINGS="$XDG_CONFIG_HOME/$NAME/$NAME.ini"
-APP_TITLE="ミラモ"
+SETTINGS=$(settings_file)
+HALF=たけ
+# The phrase that End records: the last voicing variant of the half's 奇数句.
+PHRASE=$("$CLI" variants "$(candidate_of "$HALF" 1)" | tail -n1)
+[[ -n "$PHRASE" ]] || fail "miramo-cli gives no variant of $HALF"
+STARTED_AT=$(date +%s)
 
-# Places in the main window, from its top-left corner (its designed layout): the
-# first candidate button and the first row of the voicing list.
-CANDIDATE=(151 170)
-FIRST_VARIANT=(419 128)
+# Prints the text the journal holds (nothing without a journal), each line ended
+# by "|" so that a missing last line break shows.
+journal_text() {
+    "$DUMP" "$JOURNAL" 2>/dev/null | sed 's/$/|/'
+}
+
+# Returns whether the journal holds exactly $1 records of PHRASE, each one line with a
+# time stamp of this test's minutes, and nothing else.
+journal_holds() {
+    local want=$1 text count line stamp ok t
+    text=$(journal_text)
+    count=0
+    [[ -n "$text" ]] && count=$(wc -l <<<"$text")
+    ((count == want)) || return 1
+    ((want == 0)) && return 0
+    while IFS= read -r line; do
+        ok=0
+        for ((t = STARTED_AT - 60; t <= $(date +%s) + 60; t += 60)); do
+            stamp=$(date -d "@$t" '+%Y/%-m/%-d,%H:%M')
+            [[ "$line" == "$stamp,$PHRASE,|" ]] && ok=1 && break
+        done
+        ((ok)) || return 1
+    done <<<"$text"
+    return 0
+}
+
+# Waits until the journal holds exactly $1 records; fails after $WAIT seconds with $2.
+expect_journal() {
+    local end=$((SECONDS + WAIT))
+    while ((SECONDS < end)); do
+        journal_holds "$1" && return 0
+        sleep 0.1
+    done
+    log "the journal holds: $(journal_text | tr '\n' ' ')"
+    fail "$2: the journal does not hold exactly $1 record(s) of $PHRASE"
+}
 
 # Prints the area of window $1.
 area_of() {
-    local w h
-    eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=')"
-    echo $((${WIDTH:-0} * ${HEIGHT:-0}))
+    local x y w h
+    read -r x y w h <<<"$(window_geometry "$1")"
+    echo $((w * h))
 }
 
-# Returns once window $1 is no longer visible.
-wait_closed() {
-    local pid=$1 window=$2 end=$((SECONDS + ${3:-15}))
-    while ((SECONDS < end)); do
-        visible_windows "$pid" | grep -qx "$window" || return 0
-        sleep 0.05
-    done
-    return 1
-}
-
-# Answers question $1 with Return and waits until it is gone; presses again when the
-# key was lost on the way (a busy machine), up to three times.
-answer_question() {
-    local attempt
-    for attempt in 1 2 3; do
-        press_return_in "$1"
-        wait_closed "$PID" "$1" 5 && return 0
-    done
-    return 1
-}
-
-# Starts the program; when a journal is there, answers the recovery question with
-# Yes (Return). Sets MAIN and PID.
+# Starts the program. With a journal left, the recovery question shows over the main
+# window, both captioned ミラモ (the question is the smaller); it is answered with
+# Return, はい. Sets PID and MAIN.
 start_and_recover() {
-    local had_journal=0 box
+    local had_journal=0 windows=() end box
     [[ -s "$JOURNAL" ]] && had_journal=1
     start_program PID "$MIRAMO"
-    local first
-    first=$(wait_window "$PID" 30) || fail "the program shows no window"
-    if ((had_journal)); then
-        # The main window and the question: the question is the smaller one.
-        local end=$((SECONDS + 6)) ws
-        while ((SECONDS < end)); do
-            mapfile -t ws < <(visible_windows "$PID")
-            ((${#ws[@]} >= 2)) && break
-            sleep 0.05
-        done
-        if ((${#ws[@]} < 2)); then
-            # Answered already (a key of the last trial, killed as it was pressed,
-            # can reach the new question): the journal's count below still tells
-            # whether the text came back.
-            log "the recovery question was answered before this test saw it"
-            MAIN=$(visible_windows "$PID" | head -n1)
-            return
-        fi
-        if (($(area_of "${ws[0]}") < $(area_of "${ws[1]}"))); then
-            box=${ws[0]} MAIN=${ws[1]}
-        else
-            box=${ws[1]} MAIN=${ws[0]}
-        fi
-        answer_question "$box" || fail "the recovery question did not close"
-    else
-        MAIN=$first
+    EDITOR_PLACED=0
+    FOCUS_ON_TABS=0
+    if ((!had_journal)); then
+        wait_captioned MAIN "$TITLE"
+        return
     fi
-}
-
-# Types the half and shows its voicing variants.
-prepare_list() {
-    move_editor_aside
-    xdotool windowfocus --sync "$MAIN" 2>/dev/null || xdotool windowfocus "$MAIN"
-    xdotool mousemove --window "$MAIN" 151 68 click 1  # the half's box
-    sleep 0.2
-    xdotool key --clearmodifiers ctrl+a BackSpace
-    xdotool type --delay 40 'たけ'
-    sleep 0.3
-    xdotool mousemove --window "$MAIN" "${CANDIDATE[@]}" click 1
-    sleep 0.5
-}
-
-# Opens the record question for the first variant; prints the question's window.
-# When no question comes (xdotool lost the typed letters, so the list is empty), the
-# half is typed again, up to three times.
-open_question() {
-    local attempt
-    for attempt in 1 2 3; do
-        move_editor_aside
-        xdotool windowfocus --sync "$MAIN" 2>/dev/null || xdotool windowfocus "$MAIN"
-        xdotool mousemove --window "$MAIN" "${FIRST_VARIANT[@]}" click --repeat 2 --delay 60 1
-        wait_other_window_not_editor 4 && return 0
-        prepare_list >&2
-    done
-    return 1
-}
-
-# Prints the record question: a visible window other than the main window with the
-# program's title (the editor has its own title; tool tips have none).
-wait_other_window_not_editor() {
-    local end=$((SECONDS + ${1:-15})) w title
+    end=$((SECONDS + WAIT))
     while ((SECONDS < end)); do
-        for w in $(visible_windows "$PID"); do
-            [[ "$w" == "$MAIN" ]] && continue
-            title=$(xdotool getwindowname "$w" 2>/dev/null)
-            [[ "$title" == "$APP_TITLE" ]] || continue
-            echo "$w"
-            return 0
-        done
-        sleep 0.05
+        mapfile -t windows < <(visible_windows "$PID")
+        ((${#windows[@]} >= 2)) && break
+        kill -0 "$PID" 2>/dev/null || fail "the program ended before it asked 復元しますか？"
+        sleep 0.1
     done
-    return 1
+    ((${#windows[@]} == 2)) || {
+        describe_windows "$PID"
+        fail "the recovery question and the main window did not both show"
+    }
+    if (($(area_of "${windows[0]}") < $(area_of "${windows[1]}"))); then
+        box=${windows[0]} MAIN=${windows[1]}
+    else
+        box=${windows[1]} MAIN=${windows[0]}
+    fi
+    check_caption "$MAIN" "$TITLE"
+    check_caption "$box" "$TITLE"
+    answer_box "$box" Return
+    log "miramo $PID: 復元しますか？ answered はい"
 }
 
-# Prints how many record lines the journal holds (0 without one). Any phrase counts:
-# xdotool may drop the first letter it types after remapping a key.
-journal_records() {
-    "$DUMP" "$JOURNAL" 2>/dev/null | grep -cE '^[0-9]{4}/[0-9]{1,2}/[0-9]{1,2},[0-9]{2}:[0-9]{2},.+,$' || true
+# Records the last variant of the candidate picked: right after the pick Tab goes
+# from the tabs into the list, later the main window gives the list its focus back.
+# Waits until the journal holds the record ($1 records before it).
+record_once() {
+    if ((FOCUS_ON_TABS)); then
+        keys_in "$MAIN" Tab
+        FOCUS_ON_TABS=0
+    else
+        # The list keeps the focus in the main window between records.
+        focus "$MAIN"
+    fi
+    keys_in "$MAIN" End space Return
+    local box
+    wait_box box "$TITLE"
+    answer_box "$box" Return
+    expect_journal $(($1 + 1)) "record $(($1 + 1))"
 }
 
-# Moves the editor, which opens over the main window after a record, out of its way
-# (there is no window manager to raise windows here).
-move_editor_aside() {
-    local w
-    for w in $(visible_windows "$PID"); do
-        [[ "$(xdotool getwindowname "$w" 2>/dev/null)" == 回文ファイル* ]] &&
-            xdotool windowmove --sync "$w" 0 700 2>/dev/null
-    done
+# Ends the program with signal $1 and checks that it ended in order, with status 0.
+end_with() {
+    kill -"$1" "$PID"
+    expect_exit_ok
 }
 
 case "$MODE" in
@@ -158,77 +137,68 @@ signals)
     for sig in TERM HUP INT; do
         rm -f "$JOURNAL" "$SETTINGS"
         start_and_recover
-        prepare_list
-        box=$(open_question) || fail "SIG$sig: no record question"
-        answer_question "$box" || fail "SIG$sig: the record question stayed"
-        sleep 0.3
-        kill -"$sig" "$PID"
-        wait_gone "$PID" 15 || fail "SIG$sig: the program did not end"
-        wait "$PID"
-        status=$?
-        [[ $status -eq 0 ]] || fail "SIG$sig: ended with status $status"
+        pick_odd_candidate "$HALF"
+        record_once 0
+        end_with "$sig"
         grep -q '^\[PROGRAM\]' "$SETTINGS" 2>/dev/null || fail "SIG$sig: no settings written"
-        [[ $(journal_records) -eq 1 ]] || fail "SIG$sig: the journal does not hold the record"
-        # The next start offers it back; Yes puts it into the editor as unsaved text,
-        # and an orderly end keeps it in the journal again.
+        expect_journal 1 "SIG$sig"
+        # The next start offers it back; はい puts it into the editor as unsaved text,
+        # and an orderly end keeps exactly it in the journal again.
         start_and_recover
-        sleep 0.5
-        kill -TERM "$PID"
-        wait_gone "$PID" 15 || fail "SIG$sig: the restarted program did not end"
-        wait "$PID"
-        [[ $(journal_records) -eq 1 ]] || fail "SIG$sig: the text did not come back"
+        expect_journal 1 "SIG$sig, taken back"
+        end_with TERM
+        expect_journal 1 "SIG$sig, after the restarted program's end"
         log "SIG$sig: status 0, settings written, the record kept and offered back"
     done
     ;;
 kills)
     rm -f "$JOURNAL"
-    answered=0   # records whose question was answered before the kill
-    mid=0        # trials killed with a record in flight
+    answered=0 # records whose question was answered before the kill
+    mid=0      # trials killed with a record in flight
     for ((trial = 1; trial <= TRIALS; trial++)); do
         start_and_recover
-        present=$(journal_records)
-        ((present >= answered)) ||
-            fail "trial $trial: $present of $answered answered records came back"
-        answered=$present  # an in-flight record that made it counts from now on
-        prepare_list
+        expect_journal "$answered" "trial $trial, taken back"
+        pick_odd_candidate "$HALF"
         count=$((1 + RANDOM % 3))
         inflight=0
-        mid_record=0
         for ((r = 1; r <= count; r++)); do
-            box=$(open_question) || fail "trial $trial: no record question"
             if ((r == count && RANDOM % 3 == 0)); then
                 # Killed while the question is open, or just as it is answered.
+                if ((FOCUS_ON_TABS)); then
+                    keys_in "$MAIN" Tab
+                    FOCUS_ON_TABS=0
+                fi
+                keys_in "$MAIN" End space Return
+                wait_box box "$TITLE"
                 if ((RANDOM % 2)); then
-                    # Answered, and killed a few milliseconds later, while the answer
-                    # is being handled.
-                    xdotool key --window "$box" Return 2>/dev/null
-                    sleep "0.0$((RANDOM % 5))"
+                    keys_in "$box" Return
                     inflight=1
                 fi
                 mid=$((mid + 1))
-                mid_record=1
                 break
             fi
-            answer_question "$box" || fail "trial $trial: the record question stayed"
+            record_once "$answered"
             answered=$((answered + 1))
         done
-        ((mid_record)) || sleep "0.$((RANDOM % 5))"
         kill -KILL "$PID"
         wait "$PID" 2>/dev/null
-        present=$(journal_records)
-        ((present >= answered && present <= answered + inflight)) ||
-            fail "trial $trial: the journal holds $present records, $answered were answered"
-        log "trial $trial: $answered answered, $present in the journal"
+        if ((inflight)) && journal_holds $((answered + 1)); then
+            answered=$((answered + 1)) # the record in flight made it: it counts from now on
+        fi
+        journal_holds "$answered" || {
+            log "the journal holds: $(journal_text | tr '\n' ' ')"
+            fail "trial $trial: the journal does not hold exactly the $answered answered records"
+        }
+        log "trial $trial: $answered records answered, all in the journal"
     done
     start_and_recover
-    present=$(journal_records)
-    kill -TERM "$PID"
-    wait "$PID" 2>/dev/null
-    ((present >= answered)) || fail "at the end: $present of $answered records came back"
+    expect_journal "$answered" "at the end"
+    end_with TERM
+    expect_journal "$answered" "after the last end"
     log "kills: $TRIALS trials ($mid with a record in flight), $answered records answered, none lost"
     ;;
 *)
     fail "unknown mode $MODE"
     ;;
 esac
-log "PASS"
+finish
