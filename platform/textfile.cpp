@@ -271,10 +271,9 @@ ReadResult ReadTextFile(const QString& path, const ReadProgress& progress) {
         const qint64 bad = FirstBadUtf8Offset(bytes);
         if (bad >= 0) {
             result.badOffset = bad;
-            result.error =
-                ReadFailure(path, QStringLiteral("%1 として読めないバイトがあります: %2")
-                                      .arg(EncodingName(TextEncoding::Utf8Bom),
-                                           DescribeByteAt(bytes, bad)));
+            result.error = ReadFailure(
+                path, QStringLiteral("%1 として読めないバイトがあります: %2")
+                          .arg(EncodingName(TextEncoding::Utf8Bom), DescribeByteAt(bytes, bad)));
             return result;
         }
         text = DecodeValidUtf8(QByteArrayView(bytes).sliced(kUtf8Bom.size()), &decoded);
@@ -287,10 +286,9 @@ ReadResult ReadTextFile(const QString& path, const ReadProgress& progress) {
         text = DecodeCp932(bytes, &decoded, &bad);
         if (!decoded) {
             result.badOffset = bad;
-            QString reason =
-                QStringLiteral("%1 としても %2 としても読めないバイトがあります: %3")
-                    .arg(EncodingName(TextEncoding::Cp932), EncodingName(TextEncoding::Utf8),
-                         DescribeByteAt(bytes, bad));
+            QString reason = QStringLiteral("%1 としても %2 としても読めないバイトがあります: %3")
+                                 .arg(EncodingName(TextEncoding::Cp932),
+                                      EncodingName(TextEncoding::Utf8), DescribeByteAt(bytes, bad));
             if (bad == bytes.size() - 1) {
                 reason += QStringLiteral(" (ファイルの終わりで 2 バイト文字が途切れています)");
             }
@@ -331,10 +329,9 @@ WriteResult WriteTextFile(const QString& path, const QString& text, TextEncoding
         bytes = EncodeCp932(disk, &encoded);
         if (!encoded) {
             WriteResult result;
-            result.error = WriteFailure(
-                path, QStringLiteral("%1 は%2で表せない文字です")
-                          .arg(CharDescription(FirstCharOutsideCp932(disk)),
-                               EncodingName(TextEncoding::Cp932)));
+            result.error = WriteFailure(path, QStringLiteral("%1 は%2で表せない文字です")
+                                                  .arg(CharDescription(FirstCharOutsideCp932(disk)),
+                                                       EncodingName(TextEncoding::Cp932)));
             return result;
         }
     } else {
@@ -342,9 +339,8 @@ WriteResult WriteTextFile(const QString& path, const QString& text, TextEncoding
         if (!encoded) {
             WriteResult result;
             result.error = WriteFailure(
-                path,
-                QStringLiteral("%1 で表せない文字 (対になっていないサロゲート) があります")
-                    .arg(EncodingName(TextEncoding::Utf8)));
+                path, QStringLiteral("%1 で表せない文字 (対になっていないサロゲート) があります")
+                          .arg(EncodingName(TextEncoding::Utf8)));
             return result;
         }
         if (encoding == TextEncoding::Utf8Bom) {

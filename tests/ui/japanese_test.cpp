@@ -17,9 +17,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMap>
-#include <QMainWindow>
 #include <QListView>
+#include <QMainWindow>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -460,6 +460,7 @@ TEST_F(JapaneseProgram, FileDialogColumnsShowTheirContents) {
         QTRY_COMPARE(tree->model()->rowCount(tree->rootIndex()), 3);
         QApplication::processEvents();
         QHeaderView* header = tree->header();
+        const QAbstractItemView* view = tree;
         int shown = 0;
         for (int c = 1; c < header->count(); ++c) {
             if (header->isSectionHidden(c)) {
@@ -467,13 +468,13 @@ TEST_F(JapaneseProgram, FileDialogColumnsShowTheirContents) {
             }
             ++shown;
             const QString title = tree->model()->headerData(c, Qt::Horizontal).toString();
-            EXPECT_GE(header->sectionSize(c), tree->sizeHintForColumn(c)) << title.toStdString();
+            EXPECT_GE(header->sectionSize(c), view->sizeHintForColumn(c)) << title.toStdString();
             EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << title.toStdString();
         }
         EXPECT_EQ(shown, 3);
         // Everything within the view: nothing to scroll to on the right.
         EXPECT_LE(header->length(), tree->viewport()->width());
-        EXPECT_GE(header->sectionSize(0), tree->sizeHintForColumn(0));
+        EXPECT_GE(header->sectionSize(0), view->sizeHintForColumn(0));
         dialog->hide();
     }
 }

@@ -14,11 +14,14 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QtTest/QTest>
 #include <cerrno>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 
 #include "errorreason.h"
 #include "file_fixture.h"
@@ -53,12 +56,12 @@ struct World {
     World() {
         Chmod(folder.root(), 0755);
         program = std::make_unique<ui::Program>();
-        QObject::connect(program->form1().statusBar(), &QStatusBar::messageChanged,
-                         [this](const QString& text) {
-                             if (!text.isEmpty()) {
-                                 statusMessages << text;
-                             }
-                         });
+        QStatusBar* bar = program->form1().statusBar();
+        QObject::connect(bar, &QStatusBar::messageChanged, bar, [this](const QString& text) {
+            if (!text.isEmpty()) {
+                statusMessages << text;
+            }
+        });
     }
     ~World() {
         program->form4().Memo1->document()->setModified(false);
@@ -231,6 +234,11 @@ QString WithoutEncodingNames(QString text) {
     return text;
 }
 
+// Names the walk in test output.
+void PrintTo(const Walk& walk, std::ostream* out) {
+    *out << walk.name;
+}
+
 class WordingTest : public ::testing::TestWithParam<Walk> {
 protected:
     void SetUp() override { QApplication::setQuitOnLastWindowClosed(false); }
@@ -259,18 +267,19 @@ TEST_P(WordingTest, EveryReasonAndEncodingReadsAsTheTableHasIt) {
 
     // The cause, in the table's words.
     for (const QString& wording : walk.wordings()) {
-        EXPECT_TRUE(all.contains(wording))
-            << "shown: " << all.toStdString() << "\nexpected the wording: " << wording.toStdString();
+        EXPECT_TRUE(all.contains(wording)) << "shown: " << all.toStdString()
+                                           << "\nexpected the wording: " << wording.toStdString();
     }
     // No other name of an encoding, and no reason in the C library's words.
     static const QRegularExpression otherEncoding(
         QStringLiteral("shift|シフト|コードページ|932|31j|utf|bom|sjis"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression path(QStringLiteral("/[^\\s「」]+"));
+    static const QRegularExpression byte(QStringLiteral("0x[0-9A-Fa-f]+"));
     static const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{2,}"));
     for (const QString& text : shown) {
         QString rest = WithoutEncodingNames(text);
-        rest.remove(path);
+        rest.remove(path).remove(byte);
         EXPECT_FALSE(otherEncoding.match(rest).hasMatch()) << text.toStdString();
         EXPECT_FALSE(latinWord.match(rest).hasMatch()) << text.toStdString();
     }

@@ -74,13 +74,14 @@ void FitFileColumns(QFileDialog& dialog) {
         return;  // the desktop's own dialog
     }
     QHeaderView* header = tree->header();
+    const QAbstractItemView* view = tree;  // the contents' widths are public here
     header->setStretchLastSection(false);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
     int others = 0;
     for (int c = 1; c < header->count(); ++c) {
         header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
         if (!header->isSectionHidden(c)) {
-            others += std::max(header->sectionSizeHint(c), tree->sizeHintForColumn(c));
+            others += std::max(header->sectionSizeHint(c), view->sizeHintForColumn(c));
         }
     }
     const int nameRoom = tree->fontMetrics().averageCharWidth() * 28;

@@ -112,13 +112,12 @@ bool PartsWindow::SaveAs1Click() {
     if (path.isEmpty()) {
         return false;
     }
-    const std::optional<platform::TextEncoding> written =
-        SaveText(this, path, WithFinalBreak(Memo1->toPlainText()), platform::TextEncoding::Cp932,
-                 QStringLiteral("この一覧には、") +
-                     platform::EncodingName(platform::TextEncoding::Cp932) +
-                     QStringLiteral("で保存できない文字%1が含まれています。\n") +
-                     platform::EncodingName(platform::TextEncoding::Utf8Bom) +
-                     QStringLiteral("で保存しますか？\n「いいえ」を選ぶと保存しません。"));
+    const std::optional<platform::TextEncoding> written = SaveText(
+        this, path, WithFinalBreak(Memo1->toPlainText()), platform::TextEncoding::Cp932,
+        QStringLiteral("この一覧には、") + platform::EncodingName(platform::TextEncoding::Cp932) +
+            QStringLiteral("で保存できない文字%1が含まれています。\n") +
+            platform::EncodingName(platform::TextEncoding::Utf8Bom) +
+            QStringLiteral("で保存しますか？\n「いいえ」を選ぶと保存しません。"));
     if (!written) {
         return false;
     }
