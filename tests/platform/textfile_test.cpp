@@ -19,7 +19,7 @@ using test::Outcome;
 using test::ReadBytes;
 using test::U;
 
-const char* EncodingName(TextEncoding encoding) {
+const char* EnumName(TextEncoding encoding) {
     switch (encoding) {
         case TextEncoding::Cp932:
             return "Cp932";
@@ -245,7 +245,7 @@ TEST(TextFile, ChoosesTheEncodingAndSavesAsItCameWithCrLf) {
         const QString path = folder.put(QStringLiteral("f.txt"), c.bytes);
         const ReadResult read = ReadTextFile(path);
         ASSERT_TRUE(read.ok) << qPrintable(read.error);
-        EXPECT_EQ(read.encoding, c.encoding) << EncodingName(read.encoding);
+        EXPECT_EQ(read.encoding, c.encoding) << EnumName(read.encoding);
         EXPECT_EQ(read.text, U(c.text));
         ASSERT_TRUE(WriteTextFile(path, read.text, read.encoding).ok);
         EXPECT_EQ(ReadBytes(path), c.saved.isEmpty() ? c.bytes : c.saved);
