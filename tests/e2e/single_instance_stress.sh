@@ -25,7 +25,7 @@ run_wave() {
     done
     log "$what: $count starts at once"
 
-    local survivor="" ended=0 zero=0
+    local survivor="" ended=0 zero=0 holder
     declare -A done_pids=()
     while ((SECONDS < end)); do
         alive=()
@@ -46,15 +46,19 @@ run_wave() {
             survivor=${alive[0]}
             break
         fi
-        # Answer every box that shows; main windows are left alone.
-        for pid in "${alive[@]}"; do
-            for window in $(visible_windows "$pid"); do
-                title=$(xdotool getwindowname "$window" 2>/dev/null) || continue
-                [[ "$title" == "$MAIN_TITLE" ]] && continue
-                press_return_in "$window" 2>/dev/null
-                ((answered++))
+        # Answer every box that shows: the windows of every start but the one that
+        # holds the lock (whose pid the lock file names), which shows the main window.
+        # (The box and the main window have the same caption, the program's name.)
+        holder=$(head -n1 "$LOCK" 2>/dev/null)
+        if [[ -n "$holder" ]]; then
+            for pid in "${alive[@]}"; do
+                [[ "$pid" == "$holder" ]] && continue
+                for window in $(visible_windows "$pid"); do
+                    press_return_in "$window" 2>/dev/null
+                    ((answered++))
+                done
             done
-        done
+        fi
         sleep 0.2
     done
     [[ -n "$survivor" ]] || fail "$what: ${#alive[@]} starts still running after 240 s: ${alive[*]}"
@@ -75,7 +79,8 @@ MAIN_TITLE=$(xdotool getwindowname "$window")
 kill -KILL "$probe"
 wait "$probe" 2>/dev/null
 # The waves start without a lock file beside the settings file.
-rm -f "$XDG_CONFIG_HOME/$NAME/$NAME.lock"
+LOCK="$XDG_CONFIG_HOME/$NAME/$NAME.lock"
+rm -f "$LOCK"
 
 SURVIVOR=""
 run_wave "first wave" "$FIRST_WAVE"
