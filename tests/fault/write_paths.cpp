@@ -387,9 +387,11 @@ public:
         program_ = std::make_unique<ui::Program>();
         program_->form1().Options.FileName = fileName_;
         editor_ = &program_->form4();
-        editor_->useJournal(journal_);
         program_->form1().Logfile1->trigger();  // the editor reads the palindrome file
         QApplication::processEvents();
+        // (A journal in use goes away whenever the text counts as unchanged, the
+        // reading just now included: the old journal stays only when it starts after.)
+        editor_->useJournal(journal_);
         editor_->Memo1->moveCursor(QTextCursor::End);
         editor_->Memo1->insertPlainText(QStringLiteral("みなみ"));  // typed, not yet written
     }
