@@ -1,18 +1,23 @@
 #include "journal.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 
+#include "errorreason.h"
 #include "paths.h"
+#include "textfile.h"
 
 namespace miramo::platform {
 
@@ -106,8 +111,49 @@ QByteArray BasePayload(const JournalBase& base) {
     return payload;
 }
 
-QString SystemReason() {
-    return QString::fromLocal8Bit(std::strerror(errno));
+// Returns "「path」: reason" for the failure that errno holds now.
+QString Failure(const QString& path) {
+    return QStringLiteral("「%1」: %2").arg(path, SystemErrorReason(errno));
+}
+
+// Makes folder and the folders above it that are missing; false with the reason in
+// error (the first folder that could not be made, and why).
+bool MakeFolder(const QString& folder, QString* error) {
+    const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QStringList missing;
+    QString at = clean;
+    while (!QFileInfo(at).exists() && !QFileInfo(at).isSymLink()) {
+        missing.prepend(at);
+        const QString up = QFileInfo(at).absolutePath();
+        if (up == at) {
+            break;
+        }
+        at = up;
+    }
+    if (missing.isEmpty() && !QFileInfo(clean).isDir()) {
+        errno = ENOTDIR;
+        *error = Failure(clean);
+        return false;
+    }
+    for (const QString& one : missing) {
+        if (::mkdir(QFile::encodeName(one).constData(), 0700) != 0 && errno != EEXIST) {
+            *error = Failure(one);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Returns the name of a file in folder that does not exist yet: stem and the time,
+// then a number where that name is taken, then suffix.
+QString FreshName(const QString& folder, const QString& stem, const QString& suffix) {
+    const QString base =
+        stem + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = base + suffix;
+    for (int n = 2; QFileInfo::exists(QDir(folder).filePath(name)); ++n) {
+        name = base + QStringLiteral("-%1").arg(n) + suffix;
+    }
+    return QDir(folder).filePath(name);
 }
 
 // Writes all of bytes to fd and makes them durable; false with errno set on failure.
@@ -163,9 +209,10 @@ std::optional<JournalContents> ReadJournal(const QString& path, QString* error) 
     if (!file.exists()) {
         return std::nullopt;
     }
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
         if (error) {
-            *error = file.errorString();
+            *error = FileErrorReason(file, errno);
         }
         return std::nullopt;
     }
@@ -256,8 +303,19 @@ bool Journal::rewrite(const JournalBase& base, const QString& text, QString* err
         fd_ = -1;
     }
     const QString folder = QFileInfo(path_).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        *error = QStringLiteral("フォルダー「%1」を作成できません").arg(folder);
+    if (!MakeFolder(folder, error)) {
+        return false;
+    }
+    // The journal is replaced only where it may be written, and only when it is a
+    // regular file: a rename would go over a read-only file or a device.
+    const QByteArray name = QFile::encodeName(path_);
+    const QString irregular = IrregularFileReason(path_);
+    if (!irregular.isEmpty()) {
+        *error = QStringLiteral("「%1」: %2").arg(path_, irregular);
+        return false;
+    }
+    if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+        *error = Failure(path_);
         return false;
     }
     // A new journal goes in whole or not at all: written beside, then renamed over.
@@ -265,20 +323,20 @@ bool Journal::rewrite(const JournalBase& base, const QString& text, QString* err
     const int fd = ::open(QFile::encodeName(fresh).constData(),
                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
-        *error = QStringLiteral("「%1」: %2").arg(fresh, SystemReason());
+        *error = Failure(path_);  // the user knows the journal, not its draft
         return false;
     }
     JournalBase now = base;
     now.text = text;
     const QByteArray bytes = kMagic + Record(kBaseRecord, BasePayload(now));
     if (!WriteDurably(fd, bytes)) {
-        *error = QStringLiteral("「%1」: %2").arg(fresh, SystemReason());
+        *error = Failure(path_);  // the user knows the journal, not its draft
         ::close(fd);
         QFile::remove(fresh);
         return false;
     }
     if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path_).constData()) != 0) {
-        *error = QStringLiteral("「%1」: %2").arg(path_, SystemReason());
+        *error = Failure(path_);
         ::close(fd);
         QFile::remove(fresh);
         return false;
@@ -329,7 +387,7 @@ bool Journal::record(const QString& text, QString* error) {
     payload.append(Units(inserted));
     const QByteArray bytes = Record(kChangeRecord, payload);
     if (!WriteDurably(fd_, bytes)) {
-        *error = QStringLiteral("「%1」: %2").arg(path_, SystemReason());
+        *error = Failure(path_);
         ::close(fd_);
         fd_ = -1;
         return false;
@@ -351,6 +409,69 @@ void Journal::remove() {
         SyncFolder(QFileInfo(path_).absolutePath());
     }
     last_.clear();
+}
+
+QString DescribeJournalFile(const QString& path) {
+    const QFileInfo info(path);
+    QString held = QStringLiteral("%1 バイト、最後の書き込みは %2")
+                       .arg(info.size())
+                       .arg(info.lastModified().toString(QStringLiteral("yyyy/M/d HH:mm")));
+    // The name of the palindrome file is the first field of the first record; it is
+    // made out even where the record's checksum no longer holds.
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray head = file.read(kMagic.size() + kRecordHead + 4 + 4096);
+        qsizetype at = kMagic.size() + kRecordHead;
+        QByteArray name;
+        if (head.startsWith(kMagic) && head.size() > at && head[kMagic.size()] == kBaseRecord &&
+            GetBytes(head, at, name) && !name.isEmpty()) {
+            QStringDecoder decoder(QStringConverter::Utf8);
+            const QString fileName = decoder.decode(name);
+            if (!decoder.hasError() && !fileName.contains(QChar(u'\0'))) {
+                held += QStringLiteral("、回文ファイル %1 の編集中の文章").arg(fileName);
+            }
+        }
+    }
+    return held;
+}
+
+QString MoveJournalAside(const QString& path, QString* error) {
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString target =
+        FreshName(folder, QFileInfo(path).fileName() + QStringLiteral(".damaged-"), QString());
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0) {
+        *error = Failure(path);
+        return {};
+    }
+    ::chmod(QFile::encodeName(target).constData(), 0600);
+    SyncFolder(folder);
+    return target;
+}
+
+QString SetTextAside(const QString& folder, const QString& stem, const QString& text,
+                     QString* error) {
+    if (!MakeFolder(folder, error)) {
+        return {};
+    }
+    const QString path = FreshName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()),
+                                   stem + QStringLiteral("-未保存-"), QStringLiteral(".txt"));
+    // Made with the user's rights alone from the start, never readable by others.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *error = Failure(path);
+        return {};
+    }
+    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + ToDiskBreaks(text).toUtf8();
+    if (!WriteDurably(fd, bytes)) {
+        *error = Failure(path);
+        ::close(fd);
+        QFile::remove(path);
+        return {};
+    }
+    ::close(fd);
+    SyncFolder(QFileInfo(path).absolutePath());
+    return path;
 }
 
 }  // namespace miramo::platform

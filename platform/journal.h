@@ -39,6 +39,23 @@ QString JournalFilePath(const QString& executablePath);
 // not a journal at all); error (when given) says why an existing file was refused.
 std::optional<JournalContents> ReadJournal(const QString& path, QString* error = nullptr);
 
+// Returns, for the user, what the journal file at path holds although it cannot be
+// read back: its size, when it was last written and, where its first record can
+// still be made out, the palindrome file whose text it kept.
+QString DescribeJournalFile(const QString& path);
+
+// Moves a journal that cannot be read out of the way, into the same folder under a
+// name with the time ("<name>.damaged-<yyyyMMdd-HHmmss>"), readable only by the
+// user; returns where it went, or an empty text with the reason in error.
+QString MoveJournalAside(const QString& path, QString* error);
+
+// Keeps text that the user did not save in a new file of folder (made when missing),
+// "<stem>-未保存-<yyyyMMdd-HHmmss>.txt", UTF-8 with a byte-order mark and CR LF
+// breaks, readable only by the user (mode 0600, like the journal); returns its full
+// path, or an empty text with the reason in error.
+QString SetTextAside(const QString& folder, const QString& stem, const QString& text,
+                     QString* error);
+
 // An open journal that takes one record per change.
 class Journal {
 public:

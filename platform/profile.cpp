@@ -11,6 +11,7 @@
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
+#include <QFile>
 #include <QStringDecoder>
 #include <QStringList>
 #include <limits>
@@ -165,8 +166,42 @@ std::optional<int> ParseProfileInteger(const QString& value) {
     return static_cast<int>(signedValue);
 }
 
+namespace {
+
+// Returns whether bytes hold a byte beyond ASCII.
+bool HasHighByte(QByteArrayView bytes) {
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Returns the name a broken line gives: a section header's, or a key's (the ASCII
+// before "="), with U+FFFD where its own bytes cannot be read.
+QString NameOfBrokenLine(const QByteArray& line) {
+    const QString loose = QString::fromUtf8(line).trimmed();
+    if (loose.startsWith(QLatin1Char('['))) {
+        return loose.mid(1, loose.indexOf(QLatin1Char(']')) - 1).trimmed();
+    }
+    return loose.left(loose.indexOf(QLatin1Char('='))).trimmed();
+}
+
+// Returns the section name a readable line opens, or nothing when it opens none.
+std::optional<QString> SectionOfLine(const QString& line) {
+    const QString stripped = StripBlanks(line);
+    if (!stripped.startsWith(QLatin1Char('[')) || !stripped.contains(QLatin1Char(']'))) {
+        return std::nullopt;
+    }
+    return stripped.mid(1, stripped.indexOf(QLatin1Char(']')) - 1).trimmed();
+}
+
+}  // namespace
+
 struct ProfileFile::Data {
     CSimpleIniA ini{false, false, false};
+    QStringList unread;        // keys whose lines could not be read
     QString leadingComments;   // a file of comments alone: they stay on top
     QString trailingComments;  // comments after the last key, which SimpleIni drops
     TextEncoding encoding = TextEncoding::Cp932;
@@ -185,6 +220,15 @@ bool ProfileFile::load(const QString& path, QString* error) {
     if (!read.exists) {
         return true;
     }
+    const bool misread = read.ok && read.text.contains(QChar(u'\0'));
+    if (misread || (!read.ok && read.badOffset >= 0)) {
+        // Bytes that cannot be read: the file is taken line by line.
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            loadBytes(file.readAll());
+            return true;
+        }
+    }
     if (!read.ok) {
         if (error != nullptr) {
             *error = read.error;
@@ -193,6 +237,85 @@ bool ProfileFile::load(const QString& path, QString* error) {
     }
     loadText(read.text, read.encoding);
     return true;
+}
+
+void ProfileFile::loadBytes(const QByteArray& bytes) {
+    static const QByteArray bom("\xEF\xBB\xBF");
+    const bool marked = bytes.startsWith(bom);
+    const QByteArray body = marked ? bytes.mid(bom.size()) : bytes;
+    QList<QByteArray> lines = body.split('\n');
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r')) {
+            line.chop(1);
+        }
+    }
+    // The file's encoding: UTF-8 or code page 932 where the whole file reads so (as
+    // every text file is read), else the one its readable lines beyond ASCII speak most.
+    bool wholeCp932 = false;
+    DecodeCp932(body, &wholeCp932);
+    bool utf8 = marked || (HasHighByte(body) && FirstBadUtf8Offset(body) < 0);
+    if (!utf8 && !wholeCp932) {
+        int utf8Lines = 0;
+        int cp932Lines = 0;
+        for (const QByteArray& line : lines) {
+            if (!HasHighByte(line)) {
+                continue;
+            }
+            bool ok = false;
+            if (FirstBadUtf8Offset(line) < 0) {
+                ++utf8Lines;
+            } else if (DecodeCp932(line, &ok), ok) {
+                ++cp932Lines;
+            }
+        }
+        utf8 = utf8Lines > 0 && utf8Lines >= cp932Lines;
+    }
+    QStringList text;
+    QStringList unread;
+    QString section;
+    bool sectionUnread = false;  // under a header that could not be read
+    for (const QByteArray& line : lines) {
+        bool ok = true;
+        QString decoded;
+        if (utf8) {
+            ok = FirstBadUtf8Offset(line) < 0;
+            decoded = ok ? QString::fromUtf8(line) : QString();
+        } else {
+            decoded = DecodeCp932(line, &ok);
+        }
+        // A NUL cannot stand in a line of text: the line was written in an encoding of
+        // two bytes a letter (UTF-16), which the file cannot hold.
+        ok = ok && !line.contains('\0');
+        if (ok) {
+            if (const std::optional<QString> opened = SectionOfLine(decoded)) {
+                section = *opened;
+                sectionUnread = false;
+            }
+            if (!sectionUnread) {
+                text << decoded;
+            } else if (!StripBlanks(decoded).isEmpty() && !IsCommentLine(decoded)) {
+                unread << QStringLiteral("[%1] %2").arg(section, NameOfBrokenLine(line));
+            }
+            continue;
+        }
+        const QString name = NameOfBrokenLine(line);
+        if (QString::fromUtf8(line).trimmed().startsWith(QLatin1Char('['))) {
+            // A section whose name cannot be read: its keys cannot be told apart from
+            // those of a known section, so they go with it.
+            section = name;
+            sectionUnread = true;
+            unread << QStringLiteral("[%1]").arg(section);
+        } else if (!IsCommentLine(QString::fromUtf8(line))) {
+            unread << QStringLiteral("[%1] %2").arg(section, name);
+        }
+    }
+    loadText(text.join(QLatin1Char('\n')),
+             utf8 ? (marked ? TextEncoding::Utf8Bom : TextEncoding::Utf8) : TextEncoding::Cp932);
+    d_->unread = unread;
+}
+
+const QStringList& ProfileFile::unreadKeys() const {
+    return d_->unread;
 }
 
 void ProfileFile::loadText(const QString& text, TextEncoding encoding) {

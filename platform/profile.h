@@ -7,7 +7,9 @@
 // with CR LF breaks, in code page 932, or as UTF-8 with a byte-order mark when a
 // value needs it. Sections, keys and comments the program does not know are kept.
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -30,8 +32,18 @@ public:
 
     // Returns false when a file is at path but cannot be read (error then names the file
     // and the reason); the profile is then empty, so every read gives its default. A
-    // missing file is no error: the profile starts empty.
+    // missing file is no error: the profile starts empty. Bytes that neither code page
+    // 932 nor UTF-8 can read cost only the line they stand in: every other line is
+    // read, and unreadKeys() names the lost ones.
     bool load(const QString& path, QString* error = nullptr);
+
+    // Loads the file's bytes, line by line as load() does.
+    void loadBytes(const QByteArray& bytes);
+
+    // Returns the keys whose lines the last load could not read ("[SECTION] key"), in
+    // the order of the file; they are missing from the profile, so the next save
+    // leaves them out.
+    const QStringList& unreadKeys() const;
 
     // Replaces the profile by the contents of text ("\n" or CR LF breaks); encoding is
     // what the text was read as, kept for save().

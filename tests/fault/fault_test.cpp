@@ -225,9 +225,8 @@ TEST_P(WriteFaultTest, ReportsTheReasonAndLosesNothing) {
         // Settings and launchers make their folder when it is missing: no fault then.
         EXPECT_TRUE(after.succeeded) << shown.toStdString();
         EXPECT_TRUE(after.errors.isEmpty()) << shown.toStdString();
-        const platform::ReadResult written = platform::ReadTextFile(file);
-        ASSERT_TRUE(written.ok) << written.error.toStdString();
-        EXPECT_TRUE(written.text.contains(path->newTextPart())) << written.text.toStdString();
+        const QString written = path->writtenText(file);
+        EXPECT_TRUE(written.contains(path->newTextPart())) << written.toStdString();
         return;
     }
 

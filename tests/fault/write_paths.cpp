@@ -14,11 +14,13 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QTime>
 #include <QtTest/QTest>
 #include <type_traits>
 
 #include "file_fixture.h"
+#include "journal.h"
 #include "keyboard.h"
 #include "launcher.h"
 #include "options.h"
@@ -350,6 +352,68 @@ private:
     ui::TForm1* form_ = nullptr;
 };
 
+// The recovery journal: text typed into the editor, not saved, is written to the
+// journal (as the journal's timer does a second after the typing).
+class JournalPath : public WritePath {
+public:
+    using WritePath::WritePath;
+    ~JournalPath() override {
+        program_.reset();
+        QApplication::processEvents();
+    }
+
+    QString target(const QString& root) override {
+        // The palindrome file lies in a healthy folder of its own.
+        const QString own = QDir(root).filePath(QStringLiteral("own"));
+        QDir().mkpath(own);
+        fileName_ = own + QStringLiteral("/回文.csv");
+        WriteFile(fileName_, kOldPalindromes);
+        journal_ = QDir(root).filePath(QStringLiteral("state/miramo.journal"));
+        return journal_;
+    }
+
+    QByteArray oldBytes() const override { return QByteArrayLiteral("MIRAMO-JOURNAL\n1\n"); }
+
+    bool makesMissingFolder() const override { return true; }
+
+    QString newTextPart() const override { return QStringLiteral("みなみ"); }
+
+    QString writtenText(const QString& path) const override {
+        const std::optional<platform::JournalContents> contents = platform::ReadJournal(path);
+        return contents ? contents->text : QString();
+    }
+
+    void open() override {
+        program_ = std::make_unique<ui::Program>();
+        program_->form1().Options.FileName = fileName_;
+        editor_ = &program_->form4();
+        program_->form1().Logfile1->trigger();  // the editor reads the palindrome file
+        QApplication::processEvents();
+        // (A journal in use goes away whenever the text counts as unchanged, the
+        // reading just now included: the old journal stays only when it starts after.)
+        editor_->useJournal(journal_);
+        editor_->Memo1->moveCursor(QTextCursor::End);
+        editor_->Memo1->insertPlainText(QStringLiteral("みなみ"));  // typed, not yet written
+    }
+
+    Observed state() const override {
+        Observed o;
+        o.keptText = editor_->text();
+        o.modified = editor_->isModified();
+        o.open = editor_->isVisible();
+        return o;
+    }
+
+protected:
+    bool runWrite() override { return editor_->flushJournal(); }
+
+private:
+    std::unique_ptr<ui::Program> program_;
+    ui::TForm4* editor_ = nullptr;
+    QString fileName_;
+    QString journal_;
+};
+
 // A launcher in the application menu, for the running executable.
 class LauncherPath : public WritePath {
 public:
@@ -409,6 +473,11 @@ Observed WritePath::write() {
     return o;
 }
 
+QString WritePath::writtenText(const QString& path) const {
+    const platform::ReadResult read = platform::ReadTextFile(path);
+    return read.ok ? read.text : QStringLiteral("(not read: %1)").arg(read.error);
+}
+
 void PrintTo(const WritePathCase& path, std::ostream* out) {
     *out << path.name;
 }
@@ -424,6 +493,7 @@ std::vector<WritePathCase> AllWritePaths() {
         Case<PartsPath<ui::TForm3>>("KesasakePartsSaveAs"),
         Case<SettingsPath>("SettingsAtExit"),
         Case<LauncherPath>("Launcher"),
+        Case<JournalPath>("RecoveryJournal"),
     };
 }
 

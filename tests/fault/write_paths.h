@@ -44,6 +44,8 @@ public:
     virtual bool makesMissingFolder() const { return false; }
     // Returns a piece of text the newly written file must hold.
     virtual QString newTextPart() const = 0;
+    // Returns the text the file at path holds as the program reads it back.
+    virtual QString writtenText(const QString& path) const;
     // Opens the windows with the old file in place and makes a change not yet saved.
     virtual void open() = 0;
     // Returns what the program holds now (succeeded and the dialogs left empty).

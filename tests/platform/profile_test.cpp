@@ -317,7 +317,6 @@ TEST(ProfileFile, UnreadableFileGivesDefaultsAndIsReported) {
         QByteArray bytes;  // empty: a folder stands at the path
     };
     const Case cases[] = {
-        {"bad bytes", QByteArray("[OPTION]\r\nAddtop=1\r\nBlankLetter=\x81\r\n")},
         {"a folder", QByteArray()},
     };
     for (const Case& c : cases) {
@@ -336,6 +335,68 @@ TEST(ProfileFile, UnreadableFileGivesDefaultsAndIsReported) {
         EXPECT_TRUE(error.contains(path)) << qPrintable(error);
         EXPECT_FALSE(profile.readBool(QStringLiteral("OPTION"), QStringLiteral("Addtop"), false));
         EXPECT_EQ(profile.text(), QString());
+    }
+}
+
+// Bytes that neither code page 932 nor UTF-8 can read cost only the line they stand in:
+// every other key is read, the lost keys are named, and a save leaves them out.
+TEST(ProfileFile, BytesThatCannotBeReadCostOnlyTheirLine) {
+    struct Read {
+        const char* section;
+        const char* key;
+        const char* value;  // UTF-8; nullptr: the key is missing
+    };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QStringList unread;
+        std::vector<Read> reads;
+    };
+    const Case cases[] = {
+        {"a byte no encoding has, in code page 932",
+         "; \x83\x81\x83\x82\r\n[OPTION]\r\nAddtop=1\r\nFileName=\x82\xa0\xff.csv\r\n"
+         "BlankLetter=\x81\x9b\r\n",
+         {QStringLiteral("[OPTION] FileName")},
+         {{"OPTION", "Addtop", "1"},
+          {"OPTION", "FileName", nullptr},
+          {"OPTION", "BlankLetter", "○"}}},
+        {"a byte no encoding has, in UTF-8",
+         "[OPTION]\r\nBlankLetter=\xe2\x97\x8b\r\nFileName=\xe3\x81\xff\r\n[MyTool]\r\nColor="
+         "\xe8\xb5\xa4\r\n",
+         {QStringLiteral("[OPTION] FileName")},
+         {{"OPTION", "BlankLetter", "○"},
+          {"OPTION", "FileName", nullptr},
+          {"MyTool", "Color", "赤"}}},
+        {"a line of UTF-16",
+         QByteArray("[OPTION]\r\nAddtop=1\r\nBlankLetter=\x4b\x30\x00\x00\r\nImeOn=0\r\n", 47),
+         {QStringLiteral("[OPTION] BlankLetter")},
+         {{"OPTION", "Addtop", "1"}, {"OPTION", "BlankLetter", nullptr}, {"OPTION", "ImeOn", "0"}}},
+        {"a section name that cannot be read takes its keys with it",
+         "[OPTION]\r\nAddtop=1\r\n[\xff\xfe]\r\nLeft=3\r\n[POSITION]\r\nTop=5\r\n",
+         {QStringLiteral("[\uFFFD\uFFFD]"), QStringLiteral("[\uFFFD\uFFFD] Left")},
+         {{"OPTION", "Addtop", "1"}, {"OPTION", "Left", nullptr}, {"POSITION", "Top", "5"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileFolder folder;
+        const QString path = folder.put(QStringLiteral("miramo.ini"), c.bytes);
+        ProfileFile profile;
+        QString error;
+        ASSERT_TRUE(profile.load(path, &error)) << qPrintable(error);
+        EXPECT_EQ(profile.unreadKeys(), c.unread);
+        const QString missing = QStringLiteral("(missing)");
+        for (const Read& r : c.reads) {
+            SCOPED_TRACE(r.key);
+            EXPECT_EQ(
+                profile.readString(QString::fromUtf8(r.section), QString::fromUtf8(r.key), missing),
+                r.value ? QString::fromUtf8(r.value) : missing);
+        }
+        // The save writes a clean file, read whole again.
+        ASSERT_TRUE(profile.save(path).ok);
+        ProfileFile again;
+        ASSERT_TRUE(again.load(path));
+        EXPECT_TRUE(again.unreadKeys().isEmpty());
+        EXPECT_EQ(again.text(), profile.text());
     }
 }
 

@@ -261,7 +261,8 @@ TEST_F(EditorTest, EditMenuSelectsAllAndCopies) {
 
 TEST_F(EditorTest, WindowLayout) {
     QWidget& mainWindow = program->form1();
-    mainWindow.setGeometry(200, 150, 800, 600);
+    // Wholly on the screen (800 x 600 offscreen), so that the editor centred on it is too.
+    mainWindow.setGeometry(60, 40, 640, 520);
     program->show();
     Open();
     EXPECT_EQ(editor->centralWidget(), editor->Memo1);

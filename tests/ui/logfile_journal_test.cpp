@@ -13,6 +13,8 @@
 #include "paths.h"
 #include "session.h"
 
+#include <sys/stat.h>
+
 namespace miramo::test {
 namespace {
 
@@ -22,6 +24,22 @@ const QString kRecord = QStringLiteral("2026/3/1,09:05,たけた,");
 std::optional<QString> Journaled(const QString& path) {
     const std::optional<platform::JournalContents> contents = platform::ReadJournal(path);
     return contents ? std::optional<QString>(contents->text) : std::nullopt;
+}
+
+// Returns the one file of unsaved text kept beside the journal at journal (empty when
+// there is not exactly one), after checking that only its owner may read it.
+QString AsideFile(const QString& journal) {
+    const QString folder = QFileInfo(journal).absolutePath();
+    const QStringList names = QDir(folder).entryList({QStringLiteral("*-未保存-*.txt")});
+    if (names.size() != 1) {
+        ADD_FAILURE() << "files set aside: " << names.join(u',').toStdString();
+        return {};
+    }
+    const QString path = folder + u'/' + names.first();
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << path.toStdString();
+    return path;
 }
 
 class JournalTest : public EditorTest {
@@ -97,11 +115,13 @@ TEST_F(JournalTest, TheNextStartOffersTheTextBack) {
         Rebuild();
         dialogs.clear();
         dialogs.setNextAnswer(c.answer);
-        EXPECT_EQ(ui::OfferRecovery(*editor, nullptr, journal), c.restored);
+        EXPECT_EQ(ui::OfferRecovery(program->form1(), *editor, journal), c.restored);
         ASSERT_EQ(QuestionsShown(dialogs), 1);
         EXPECT_EQ(dialogs.shown().front().text, ui::RecoveryQuestion(options().FileName));
         if (c.restored) {
-            // Back as unsaved text; the file is as it was until the user saves.
+            // Back as unsaved text, shown at once; the file is as it was until the user
+            // saves.
+            EXPECT_TRUE(editor->isVisible());
             EXPECT_EQ(editor->text(), unsaved);
             EXPECT_TRUE(editor->isModified());
             EXPECT_EQ(Journaled(journal), unsaved);
@@ -110,11 +130,158 @@ TEST_F(JournalTest, TheNextStartOffersTheTextBack) {
             EXPECT_EQ(ReadBytes(options().FileName), Cp932(QStringLiteral("前からの行,\r\n")));
             Rebuild();
         } else {
+            // Not destroyed: kept in a file of its own, which the message names.
             EXPECT_TRUE(editor->text().isEmpty());
             EXPECT_FALSE(QFileInfo::exists(journal));
+            const QString aside = AsideFile(journal);
+            EXPECT_TRUE(dialogs.wasShown(ui::SetAsideNote(aside)));
+            EXPECT_EQ(ReadBytes(aside), "\xEF\xBB\xBF" + unsaved.toUtf8().replace("\n", "\r\n"));
+            QFile::remove(aside);
         }
         QDir().mkpath(QFileInfo(journal).absolutePath());
         WriteFile(journal, kept);
+    }
+}
+
+// The text that comes back goes to the file it was recorded into, whatever file is set
+// now. Where that is another file, or the file went away, the user is asked where it
+// goes: Enter gives it back to its own file, and no answer writes over another file
+// without the file dialog's own question.
+TEST_F(JournalTest, RestoredTextGoesBackToTheFileItCameFrom) {
+    const QString own = Path(QStringLiteral("B.csv"));
+    const QString other = Path(QStringLiteral("miramo.csv"));
+    const QString chosen = Path(QStringLiteral("C.csv"));
+    const QByteArray ownBytes = Cp932(QStringLiteral("Bの行,\r\n"));
+    const QByteArray otherBytes = Cp932(QStringLiteral("Aの行,\r\nAの二行目,\r\n"));
+    enum class Goes { Own, Chosen, Aside };
+    struct Case {
+        const char* name;
+        bool otherSetNow;  // the settings went back to another file meanwhile
+        bool ownGone;      // the file was removed meanwhile
+        std::vector<ui::Answer> answers;
+        Goes goes;
+    } const cases[] = {
+        {"its own file is still set", false, false, {ui::Answer::Yes}, Goes::Own},
+        {"another file is set: the default answers",
+         true,
+         false,
+         {ui::Answer::Yes, ui::Answer::Yes},
+         Goes::Own},
+        {"another file is set: a place chosen",
+         true,
+         false,
+         {ui::Answer::Yes, ui::Answer::No},
+         Goes::Chosen},
+        {"another file is set: not restored",
+         true,
+         false,
+         {ui::Answer::Yes, ui::Answer::Cancel},
+         Goes::Aside},
+        {"its own file went away", false, true, {ui::Answer::Yes, ui::Answer::Yes}, Goes::Own},
+        {"No to restoring", true, false, {ui::Answer::No}, Goes::Aside},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(own, ownBytes);
+        WriteFile(other, otherBytes);
+        QFile::remove(chosen);
+        options().FileName = own;
+        editor->useJournal(journal);
+        Open();
+        editor->addRecord(kRecord);
+        const QString unsaved = editor->text();
+        Rebuild();  // killed before a save
+
+        options().FileName = c.otherSetNow ? other : own;
+        if (c.ownGone) {
+            QFile::remove(own);
+        }
+        dialogs.clear();
+        for (const ui::Answer answer : c.answers) {
+            dialogs.setNextAnswer(answer);
+        }
+        dialogs.setNextFileName(chosen);
+        const bool restored = ui::OfferRecovery(program->form1(), *editor, journal);
+        EXPECT_EQ(restored, c.goes != Goes::Aside);
+        EXPECT_EQ(QuestionsShown(dialogs), static_cast<int>(c.answers.size()));
+        EXPECT_EQ(dialogs.unanswered(), 0);
+        // Every question's default keeps the text with its own file.
+        for (const auto& shown : dialogs.shown()) {
+            if (shown.kind == ScriptedDialogs::Shown::Message && shown.buttons != ui::Buttons::Ok) {
+                EXPECT_EQ(shown.defaultAnswer.value_or(ui::Answer::Yes), ui::Answer::Yes)
+                    << shown.text.toStdString();
+            }
+        }
+        if (c.goes == Goes::Aside) {
+            EXPECT_FALSE(editor->isVisible());
+            EXPECT_TRUE(editor->text().isEmpty());
+            EXPECT_EQ(options().FileName, c.otherSetNow ? other : own);
+            const QString aside = AsideFile(journal);
+            EXPECT_TRUE(dialogs.wasShown(ui::SetAsideNote(aside)));
+            EXPECT_EQ(ReadBytes(aside), "\xEF\xBB\xBF" + unsaved.toUtf8().replace("\n", "\r\n"));
+            QFile::remove(aside);
+        } else {
+            const QString target = c.goes == Goes::Own ? own : chosen;
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_EQ(editor->text(), unsaved);
+            EXPECT_EQ(options().FileName, target);
+            EXPECT_EQ(editor->windowTitle(), QStringLiteral("回文ファイル - ") + target);
+            // Saved with the default answers: the text goes to its file and nowhere else.
+            dialogs.clear();
+            editor->Save1->trigger();
+            EXPECT_EQ(QuestionsShown(dialogs), 0) << dialogs.texts().join(u'|').toStdString();
+            EXPECT_EQ(ReadBytes(target), Cp932(QString(unsaved).replace(u'\n', "\r\n")));
+            EXPECT_FALSE(QFileInfo::exists(journal));
+        }
+        EXPECT_EQ(ReadBytes(other), otherBytes);
+        if (c.goes != Goes::Own && !c.ownGone) {
+            EXPECT_EQ(ReadBytes(own), ownBytes);
+        }
+        Rebuild();
+        QFile::remove(journal);
+    }
+}
+
+// A journal that cannot be read is moved aside once, with a message that says where it
+// went and what it held; the next start finds nothing and says nothing.
+TEST_F(JournalTest, ADamagedJournalIsMovedAsideOnce) {
+    Open();
+    editor->addRecord(kRecord);
+    QByteArray damaged = *ReadBytes(journal);
+    damaged[damaged.size() - 3] = static_cast<char>(damaged[damaged.size() - 3] ^ 0x55);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool namesFile;  // the message can still name the palindrome file
+    } const cases[] = {
+        {"not a journal at all", "これは記録ではありません", false},
+        {"its first record damaged", damaged, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rebuild();
+        QDir().mkpath(QFileInfo(journal).absolutePath());
+        WriteFile(journal, c.bytes);
+        dialogs.clear();
+        EXPECT_FALSE(ui::OfferRecovery(program->form1(), *editor, journal));
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        const QString message = dialogs.shown().front().text;
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        const QStringList moved = QDir(QFileInfo(journal).absolutePath())
+                                      .entryList({QFileInfo(journal).fileName() + ".damaged-*"});
+        ASSERT_EQ(moved.size(), 1);
+        const QString movedPath = QFileInfo(journal).absolutePath() + u'/' + moved.first();
+        EXPECT_EQ(ReadBytes(movedPath), c.bytes);
+        EXPECT_TRUE(message.contains(movedPath)) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("%1 バイト").arg(c.bytes.size())))
+            << message.toStdString();
+        EXPECT_EQ(message.contains(options().FileName), c.namesFile) << message.toStdString();
+
+        Rebuild();
+        dialogs.clear();
+        EXPECT_FALSE(ui::OfferRecovery(program->form1(), *editor, journal));
+        EXPECT_TRUE(dialogs.shown().empty());
+        QFile::remove(movedPath);
     }
 }
 
@@ -170,10 +337,8 @@ TEST_F(OutsideChangeTest, NoTakesTheFileAgainAndKeepsTheTextAside) {
     EXPECT_EQ(editor->text(), QStringLiteral("元の行,\n外からの行,\n"));
     EXPECT_FALSE(editor->isModified());
     EXPECT_FALSE(QFileInfo::exists(journal));
-    const QStringList aside = QDir(QFileInfo(journal).absolutePath())
-                                  .entryList({QStringLiteral("palindromes-未保存-*.txt")});
-    ASSERT_EQ(aside.size(), 1);
-    const QString asidePath = QFileInfo(journal).absolutePath() + u'/' + aside.first();
+    const QString asidePath = AsideFile(journal);
+    EXPECT_TRUE(QFileInfo(asidePath).fileName().startsWith(QStringLiteral("palindromes-未保存-")));
     EXPECT_TRUE(dialogs.wasShown(asidePath));
     EXPECT_EQ(ReadBytes(asidePath), "\xEF\xBB\xBF" + unsaved.toUtf8().replace("\n", "\r\n"));
 }
@@ -182,6 +347,9 @@ TEST_F(OutsideChangeTest, CancelLeavesEverythingAndTheCloseQuestionAsksAgain) {
     const QString unsaved = editor->text();
     dialogs.setNextAnswer(ui::Answer::Cancel);
     editor->Save1->trigger();
+    // Cancel is what Enter gives: it loses nothing.
+    ASSERT_EQ(QuestionsShown(dialogs), 1);
+    EXPECT_EQ(dialogs.shown().front().defaultAnswer, ui::Answer::Cancel);
     EXPECT_EQ(ReadBytes(options().FileName), Cp932(QStringLiteral("元の行,\r\n外からの行,\r\n")));
     EXPECT_EQ(editor->text(), unsaved);
     EXPECT_TRUE(editor->isModified());

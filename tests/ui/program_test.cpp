@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QtTest/QTest>
 
@@ -271,6 +272,49 @@ TEST_F(ProgramTest, VoicingListStopsAtItsMemoryBudget) {
     EXPECT_EQ(form1->GroupBox3->title(),
               ui::TForm1::countCaption(form1->ListBox1Items->rowCount()));
     EXPECT_TRUE(dialogs.shown().empty());
+}
+
+// The editor that a first recording opens, and the options dialog, stand wholly on the
+// screen wherever the main window stands: centred on a main window at the screen's top
+// or bottom edge, the editor, which is taller, would reach past that edge.
+TEST_F(ProgramTest, WindowsOpenWhollyOnTheScreen) {
+    struct Case {
+        const char* name;
+        bool atTop;
+    } const cases[] = {{"main window at the top edge", true},
+                       {"main window at the bottom edge", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        const QRect area = form1->screen()->availableGeometry();
+        QRect main = form1->frameGeometry();
+        main.moveTopLeft(c.atTop ? area.topLeft()
+                                 : QPoint(area.left(), area.bottom() - main.height() + 1));
+        form1->move(main.topLeft());
+        QApplication::processEvents();
+        ASSERT_TRUE(area.contains(form1->frameGeometry()));
+
+        ASSERT_EQ(PickCandidate(QStringLiteral("たけ"), 1), QStringLiteral("たけた"));
+        RecordSelected();
+        ASSERT_TRUE(form4->isVisible());
+        ASSERT_GT(form4->frameGeometry().height(), form1->frameGeometry().height());
+        EXPECT_TRUE(area.contains(form4->frameGeometry()))
+            << "editor at " << form4->frameGeometry().y() << ", screen from " << area.top()
+            << " to " << area.bottom();
+
+        QRect dialog;
+        RunDialogFromPopup([&dialog](ui::TForm5& f) {
+            dialog = f.frameGeometry();
+            f.reject();
+        });
+        EXPECT_FALSE(dialog.isNull());
+        EXPECT_TRUE(area.contains(dialog));
+
+        dialogs.setNextAnswer(Answer::No);  // the record is not saved
+        form4->Close1->trigger();
+        Stop();
+        dialogs.clear();
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "paths.h"
 #include "profile.h"
 #include "settings_fixture.h"
+#include "textfile.h"
 
 namespace miramo::test {
 namespace {
@@ -311,6 +312,82 @@ INSTANTIATE_TEST_SUITE_P(Lengths, SettingsRandomLengthTest,
                          ::testing::Values(LengthCase{"5", 5}, LengthCase{"-3", 0},
                                            LengthCase{"42", 9}, LengthCase{"0x9", 9},
                                            LengthCase{"many", 0}, LengthCase{"", 0}));
+
+// One key that cannot be read costs that key alone: every other setting is read, the
+// key gets its default, the user is told once which key it was, and the exit writes a
+// clean file that keeps the other tool's section and the comments.
+TEST_F(SettingsWindowTest, AnUnreadableKeyCostsOnlyThatKey) {
+    const QString stored = home.file(QStringLiteral("回文/B.csv"));
+    struct Case {
+        const char* name;
+        const char* key;
+        QByteArray line;  // the key's line as it stands in the file
+    } const cases[] = {
+        {"a byte that no encoding reads", "FileName", "FileName=/tmp/\x82\xa0\xff.csv"},
+        {"an encoding the program does not know (UTF-16)", "BlankLetter",
+         QByteArray("BlankLetter=\x4b\x30\x00\x00", 16)},
+        {"a value that is no number", "Addtop", "Addtop=\x82\xcd\x82\xa2"},  // はい
+        {"a number that is too large", "ImeOn", "ImeOn=99999999999999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool ok = false;
+        QByteArray file =
+            platform::EncodeCp932(QStringLiteral("; 手で書いたメモ\r\n[MyTool]\r\nColor=赤\r\n"
+                                                 "[OPTION]\r\nBlankLetter=○\r\nImeOn=0\r\n"
+                                                 "FileName=%1\r\nAddtop=1\r\nSaveStatus=1\r\n")
+                                      .arg(stored),
+                                  &ok);
+        ASSERT_TRUE(ok);
+        QList<QByteArray> lines = file.split('\n');
+        for (QByteArray& line : lines) {
+            if (line.startsWith(QByteArray(c.key) + '=')) {
+                line = c.line + '\r';
+            }
+        }
+        file = lines.join('\n');
+        QDir().mkpath(QFileInfo(SettingsPath()).absolutePath());
+        WriteFile(SettingsPath(), file);
+
+        Start();
+        program->startSession();
+        const QString key = QString::fromLatin1(c.key);
+        const ui::Options defaults;
+        const ui::Options& o = form1->Options;
+        EXPECT_EQ(o.BlankLetter, key == "BlankLetter" ? defaults.BlankLetter : QStringLiteral("○"));
+        EXPECT_EQ(o.ImeOn, key == "ImeOn" ? defaults.ImeOn : false);
+        EXPECT_EQ(o.FileName, key == "FileName" ? ui::Options::DefaultFileName() : stored);
+        EXPECT_EQ(o.Addtop, key == "Addtop" ? defaults.Addtop : true);
+        EXPECT_TRUE(o.SaveStatus);
+        // Told once, with the key's name and the file's.
+        ASSERT_EQ(dialogs.shown().size(), 1u) << dialogs.texts().join(u'|').toStdString();
+        EXPECT_TRUE(dialogs.wasShown(QStringLiteral("[OPTION] ") + key));
+        EXPECT_TRUE(dialogs.wasShown(SettingsPath()));
+
+        dialogs.clear();
+        ASSERT_TRUE(Exit());
+        EXPECT_FALSE(dialogs.wasShown(kQuitQuestion));
+        const platform::ReadResult written = platform::ReadTextFile(SettingsPath());
+        ASSERT_TRUE(written.ok) << written.error.toStdString();
+        for (const QString& kept : {QStringLiteral("; 手で書いたメモ"), QStringLiteral("[MyTool]"),
+                                    QStringLiteral("Color=赤")}) {
+            EXPECT_TRUE(written.text.contains(kept)) << written.text.toStdString();
+        }
+        EXPECT_FALSE(written.text.contains(QChar(0))) << written.text.toStdString();
+
+        // The next start reads everything and says nothing.
+        Stop();
+        dialogs.clear();
+        Start();
+        program->startSession();
+        EXPECT_TRUE(dialogs.shown().empty()) << dialogs.texts().join(u'|').toStdString();
+        EXPECT_EQ(form1->Options.Addtop, key != "Addtop");
+        ASSERT_TRUE(Exit());
+        Stop();
+        dialogs.clear();
+        QFile::remove(SettingsPath());
+    }
+}
 
 TEST_F(SettingsWindowTest, StoredTextsAreTakenAsTheyStand) {
     writeSettings(QStringLiteral("[option]\nblankletter=○△□\nFILENAME=   \n"));

@@ -19,6 +19,7 @@
 #include "fonts.h"
 #include "options.h"
 #include "record.h"
+#include "windowplace.h"
 
 namespace miramo::ui {
 
@@ -141,9 +142,7 @@ void TForm4::FormCreate() {
 
 void TForm4::FormShow() {
     if (!placed_) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(mainWindow_.frameGeometry().center());
-        move(frame.topLeft());
+        CentreOver(this, &mainWindow_);
         placed_ = true;
     }
     const QString path = options_.FileName;

@@ -59,8 +59,16 @@ public:
     // Writes what the journal does not hold yet; returns false when it cannot be
     // written (reported once a run). True without a journal or without changes.
     bool flushJournal();
-    // Puts recovered text into the editor as unsaved text of its file.
-    void restoreText(const platform::JournalContents& contents);
+    // Puts recovered text into the editor as unsaved text of fileName, which becomes
+    // the palindrome file (Options.FileName): the journal's own file, or another one
+    // the user chose to put it in.
+    void restoreText(const platform::JournalContents& contents, const QString& fileName);
+    // Keeps text the user did not save in a new file of the folder where such text goes
+    // (the journal's), named after stem; returns its full path, or an empty text after
+    // the reason was reported.
+    QString keepAside(const QString& text, const QString& stem);
+    // Returns the folder where text the user did not save is kept.
+    QString asideFolder() const;
     // Returns the journal, or nullptr when none is used.
     const platform::Journal* journal() const { return journal_.get(); }
 

@@ -71,13 +71,35 @@ bool TForm4::flushJournal() {
     return ok;
 }
 
-void TForm4::restoreText(const platform::JournalContents& contents) {
+void TForm4::restoreText(const platform::JournalContents& contents, const QString& fileName) {
+    options_.FileName = fileName;
     encoding_ = static_cast<platform::TextEncoding>(contents.base.encoding);
-    stampKnown_ = contents.base.stamp != "?";
-    stamp_ = contents.base.stamp;
+    if (pathKey(fileName) == pathKey(contents.base.fileName)) {
+        stampKnown_ = contents.base.stamp != "?";
+        stamp_ = contents.base.stamp;
+    } else {
+        // Another file, chosen for this text (and its replacement confirmed): it is
+        // taken as it stands now.
+        rememberStamp(fileName);
+    }
     Memo1->setPlainText(contents.text);
     Memo1->document()->setModified(true);
     flushJournal();
+}
+
+QString TForm4::asideFolder() const {
+    const QString journal = journal_ ? journal_->path() : platform::JournalFilePath();
+    return QFileInfo(journal).absolutePath();
+}
+
+QString TForm4::keepAside(const QString& text, const QString& stem) {
+    QString error;
+    const QString path = platform::SetTextAside(asideFolder(), stem, text, &error);
+    if (path.isEmpty()) {
+        ReportError(this,
+                    QStringLiteral("保存していない文章を別のファイルに残せません: %1").arg(error));
+    }
+    return path;
 }
 
 void TForm4::rememberStamp(const QString& path) {
@@ -101,7 +123,7 @@ bool TForm4::mayOverwriteOutsideChange(const QString& path) {
                               "いいえ: ファイルの内容を読み込み直します（編集中の文章は別の"
                               "ファイルに残します）。\n"
                               "キャンセル: 保存しません。\n\n上書きしますか？"),
-        Buttons::YesNoCancel);
+        Buttons::YesNoCancel, Answer::Cancel);  // Enter changes nothing
     if (answer == Answer::Yes) {
         return true;
     }
@@ -122,19 +144,10 @@ QString TForm4::reloadKeepingText(const QString& path) {
         ReportError(this, read.error);
         return {};
     }
-    // The present text goes to disk first, beside the journal (or the file).
+    // The present text goes to disk first, into the folder of the unsaved texts.
     flushJournal();
-    const QString folder =
-        journal_ ? QFileInfo(journal_->path()).absolutePath() : QFileInfo(path).absolutePath();
-    const QString aside = QDir(folder).filePath(
-        QFileInfo(path).completeBaseName() + QStringLiteral("-未保存-") +
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
-        QStringLiteral(".txt"));
-    QDir().mkpath(folder);
-    const platform::WriteResult kept =
-        platform::WriteTextFile(aside, text(), platform::TextEncoding::Utf8Bom);
-    if (!kept.ok) {
-        ReportError(this, kept.error);
+    const QString aside = keepAside(text(), QFileInfo(path).completeBaseName());
+    if (aside.isEmpty()) {
         return {};
     }
     encoding_ = read.exists ? read.encoding : platform::TextEncoding::Cp932;

@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -110,6 +111,9 @@ public:
     // Writes the settings file as the exit does, without a question; returns false
     // with the reason in error when it could not be written.
     bool writeSettings(QString* error);
+    // Says once which keys of the settings file the start could not read (their
+    // defaults were used); nothing when every key was read.
+    void reportUnreadSettings();
     void Setting1Click();
 
     // --- Handlers: menu commands (tform1_menus.cpp) ------------------------------
@@ -129,8 +133,9 @@ public:
 
     // --- State ----------------------------------------------------------------------
     ui::Options Options;
-    QString CurrentPhrase;  // the caption of the candidate clicked last
-    int CurrentKind = 0;    // its Tag, 1 to 4 (0 before the first click)
+    QStringList UnreadSettings;  // "[SECTION] key" of each key the start could not read
+    QString CurrentPhrase;       // the caption of the candidate clicked last
+    int CurrentKind = 0;         // its Tag, 1 to 4 (0 before the first click)
     std::array<CandidateButton*, 4> PhraseButtons{};
 
     // The other windows (nullptr until setWindows).

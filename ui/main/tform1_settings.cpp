@@ -50,15 +50,32 @@ QList<PartsWindow*> PartsWindows(TForm2* form2, TForm3* form3) {
 }  // namespace
 
 void TForm1::loadSettings() {
-    // No file, an unreadable file, missing keys: the defaults apply, without a word.
+    // No file, an unreadable file, missing keys: the defaults apply, without a word. A
+    // key that is there but cannot be read gets its default too, and is named once the
+    // window shows (reportUnreadSettings).
     platform::ProfileFile profile;
     profile.load(platform::SettingsFilePath());
+    UnreadSettings = profile.unreadKeys();
 
     WindowPlacement current = PlacementOf(this);
     current.normal = CentredFrame(this);
-    ApplyPlacement(this, ReadPlacement(profile, current));
+    ApplyPlacement(this, ReadPlacement(profile, current, &UnreadSettings));
 
-    Options = ReadOptions(profile, Options);
+    Options = ReadOptions(profile, Options, &UnreadSettings);
+}
+
+void TForm1::reportUnreadSettings() {
+    if (UnreadSettings.isEmpty()) {
+        return;
+    }
+    Inform(
+        this,
+        QStringLiteral("設定ファイル %1 の次の項目は読み取れなかったため、既定の値を使います。\n\n"
+                       "%2\n\nほかの設定はそのまま読み込みました。"
+                       "次に設定を書き込むとき、読み取れなかった行は書き直されます。")
+            .arg(platform::SettingsFilePath(), UnreadSettings.join(QLatin1Char('\n'))),
+        Icon::Warning);
+    UnreadSettings.clear();
 }
 
 void TForm1::FormCloseQuery(bool& CanClose) {

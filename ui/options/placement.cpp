@@ -9,16 +9,15 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "windowplace.h"
+
 namespace miramo::ui {
 
 namespace {
 
 // Returns the window manager's frame around the window (nothing before it is shown).
 QMargins FrameMargins(const QWidget* window) {
-    const QRect inner = window->geometry();
-    const QRect outer = window->frameGeometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+    return FrameMarginsOf(window);
 }
 
 QSize ClientSizeOf(const QSize& frame, const QMargins& margins) {
@@ -142,15 +141,7 @@ QRect KeepOnScreens(const QRect& frame, const QList<QRect>& screens, const QRect
 }
 
 QRect CentredFrame(const QWidget* window) {
-    const QSize size = OwnFrameSize(window);
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
-        return {QPoint(0, 0), size};
-    }
-    const QRect area = screen->availableGeometry();
-    return {QPoint(area.left() + (area.width() - size.width()) / 2,
-                   area.top() + (area.height() - size.height()) / 2),
-            size};
+    return FrameCentredOver(window, nullptr);
 }
 
 WindowPlacement PlacementOf(const QWidget* window) {

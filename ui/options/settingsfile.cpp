@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <optional>
 
 namespace miramo::ui {
 
@@ -14,6 +15,34 @@ const QString kLog = QStringLiteral("LOG");
 
 constexpr int kMinRandomLength = 0;
 constexpr int kMaxRandomLength = 9;
+
+// Reads the integer and bool keys of one section, noting each key that is present but
+// holds no integer (its default then applies).
+class KeyReader {
+public:
+    KeyReader(const platform::ProfileFile& profile, const QString& section, QStringList* unread)
+        : profile_(profile), section_(section), unread_(unread) {}
+
+    int integer(const QString& key, int defaultValue) const {
+        if (!profile_.hasKey(section_, key)) {
+            return defaultValue;
+        }
+        const std::optional<int> value =
+            platform::ParseProfileInteger(profile_.readString(section_, key, QString()));
+        if (!value && unread_ != nullptr) {
+            *unread_ << QStringLiteral("[%1] %2").arg(section_, key);
+        }
+        return value.value_or(defaultValue);
+    }
+    bool boolean(const QString& key, bool defaultValue) const {
+        return integer(key, defaultValue ? 1 : 0) != 0;
+    }
+
+private:
+    const platform::ProfileFile& profile_;
+    const QString& section_;
+    QStringList* unread_;
+};
 
 }  // namespace
 
@@ -28,18 +57,18 @@ int ShowCmdOfState(int state) {
     }
 }
 
-WindowPlacement ReadPlacement(const platform::ProfileFile& profile,
-                              const WindowPlacement& current) {
+WindowPlacement ReadPlacement(const platform::ProfileFile& profile, const WindowPlacement& current,
+                              QStringList* unread) {
+    const KeyReader keys(profile, kPosition, unread);
     WindowPlacement p = current;
-    p.flags = profile.readInteger(kPosition, QStringLiteral("Flags"), current.flags);
-    p.showCmd = profile.readInteger(kPosition, QStringLiteral("ShowCmd"), current.showCmd);
-    p.maxX = profile.readInteger(kPosition, QStringLiteral("MaxX"), current.maxX);
-    p.maxY = profile.readInteger(kPosition, QStringLiteral("MaxY"), current.maxY);
+    p.flags = keys.integer(QStringLiteral("Flags"), current.flags);
+    p.showCmd = keys.integer(QStringLiteral("ShowCmd"), current.showCmd);
+    p.maxX = keys.integer(QStringLiteral("MaxX"), current.maxX);
+    p.maxY = keys.integer(QStringLiteral("MaxY"), current.maxY);
     // The edges are taken in 64 bits and brought into the range a window can have,
     // so that no stored value overflows; the screens then bound them (ApplyPlacement).
-    const auto edge = [&profile](const char* key, qint64 fallback) {
-        const qint64 value =
-            profile.readInteger(kPosition, QLatin1String(key), static_cast<int>(fallback));
+    const auto edge = [&keys](const char* key, qint64 fallback) {
+        const qint64 value = keys.integer(QLatin1String(key), static_cast<int>(fallback));
         return std::clamp<qint64>(value, -kMaxCoordinate, kMaxCoordinate);
     };
     const qint64 top = edge("Top", current.normal.top());
@@ -52,7 +81,7 @@ WindowPlacement ReadPlacement(const platform::ProfileFile& profile,
     p.normal = QRect(QPoint(static_cast<int>(left), static_cast<int>(top)),
                      QSize(static_cast<int>(std::max<qint64>(right - left, 0)),
                            static_cast<int>(std::max<qint64>(bottom - top, 0))));
-    p.state = profile.readInteger(kPosition, QStringLiteral("state"), current.state);
+    p.state = keys.integer(QStringLiteral("state"), current.state);
     if (p.state < 0 || p.state > 2) {
         p.state = 0;
     }
@@ -73,23 +102,22 @@ void WritePlacement(platform::ProfileFile& profile, const WindowPlacement& place
     profile.writeInteger(kPosition, QStringLiteral("State"), placement.state);
 }
 
-Options ReadOptions(const platform::ProfileFile& profile, const Options& defaults) {
+Options ReadOptions(const platform::ProfileFile& profile, const Options& defaults,
+                    QStringList* unread) {
+    const KeyReader keys(profile, kOption, unread);
     Options o = defaults;
     o.BlankLetter =
         profile.readString(kOption, QStringLiteral("BlankLetter"), defaults.BlankLetter);
-    o.ImeOn = profile.readBool(kOption, QStringLiteral("ImeOn"), defaults.ImeOn);
+    o.ImeOn = keys.boolean(QStringLiteral("ImeOn"), defaults.ImeOn);
     o.FileName = profile.readString(kOption, QStringLiteral("FileName"), defaults.FileName);
-    o.Addtop = profile.readBool(kOption, QStringLiteral("Addtop"), defaults.Addtop);
-    o.AutoFill = profile.readBool(kOption, QStringLiteral("AutoFill"), defaults.AutoFill);
-    o.RandomLength = std::clamp(
-        profile.readInteger(kOption, QStringLiteral("RandomLength"), defaults.RandomLength),
-        kMinRandomLength, kMaxRandomLength);
-    o.CloseQuery = profile.readBool(kOption, QStringLiteral("CloseQuery"), defaults.CloseQuery);
-    o.SaveStatus = profile.readBool(kOption, QStringLiteral("SaveStatus"), defaults.SaveStatus);
-    o.ReadingOrder =
-        profile.readBool(kOption, QStringLiteral("ReadingOrder"), defaults.ReadingOrder);
-    o.RecordWriting =
-        profile.readBool(kOption, QStringLiteral("RecordWriting"), defaults.RecordWriting);
+    o.Addtop = keys.boolean(QStringLiteral("Addtop"), defaults.Addtop);
+    o.AutoFill = keys.boolean(QStringLiteral("AutoFill"), defaults.AutoFill);
+    o.RandomLength = std::clamp(keys.integer(QStringLiteral("RandomLength"), defaults.RandomLength),
+                                kMinRandomLength, kMaxRandomLength);
+    o.CloseQuery = keys.boolean(QStringLiteral("CloseQuery"), defaults.CloseQuery);
+    o.SaveStatus = keys.boolean(QStringLiteral("SaveStatus"), defaults.SaveStatus);
+    o.ReadingOrder = keys.boolean(QStringLiteral("ReadingOrder"), defaults.ReadingOrder);
+    o.RecordWriting = keys.boolean(QStringLiteral("RecordWriting"), defaults.RecordWriting);
     return o;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include "options.h"
 #include "profile.h"
@@ -33,15 +34,19 @@ int ShowCmdOfState(int state);
 
 // Returns the placement stored in POSITION. Missing or unreadable keys take their
 // value from current; a missing Right or Bottom is Left or Top as read plus the
-// width or height of current.normal. A State outside 0 to 2 counts as 0.
-WindowPlacement ReadPlacement(const platform::ProfileFile& profile, const WindowPlacement& current);
+// width or height of current.normal. A State outside 0 to 2 counts as 0. unread (when
+// given) gets "[POSITION] key" for each key present whose value is no integer.
+WindowPlacement ReadPlacement(const platform::ProfileFile& profile, const WindowPlacement& current,
+                              QStringList* unread = nullptr);
 
 // Stores placement in POSITION (Flags, ShowCmd, MaxX, MaxY, Left, Top, Right, Bottom, State).
 void WritePlacement(platform::ProfileFile& profile, const WindowPlacement& placement);
 
 // Returns the options stored in OPTION, each missing or unreadable key taken from
-// defaults; RandomLength is clamped into 0 to 9. Texts are taken as stored.
-Options ReadOptions(const platform::ProfileFile& profile, const Options& defaults);
+// defaults; RandomLength is clamped into 0 to 9. Texts are taken as stored. unread
+// (when given) gets "[OPTION] key" for each key present whose value is no integer.
+Options ReadOptions(const platform::ProfileFile& profile, const Options& defaults,
+                    QStringList* unread = nullptr);
 
 // Stores the eight options in OPTION.
 void WriteOptions(platform::ProfileFile& profile, const Options& options);

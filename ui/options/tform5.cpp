@@ -17,6 +17,7 @@
 #include "paths.h"
 #include "radiogroup.h"
 #include "textfile.h"
+#include "windowplace.h"
 
 namespace miramo::ui {
 
@@ -227,8 +228,7 @@ int TForm5::run(QWidget* over) {
         move(lastPlace_);
     } else if (over != nullptr && parentWidget() == nullptr) {
         // A dialog without a parent is not centred by the toolkit.
-        const QRect main = over->window()->frameGeometry();
-        move(main.center() - QPoint(width() / 2, height() / 2));
+        CentreOver(this, over->window());
     }
     if (over != nullptr && parentWidget() == nullptr) {
         winId();  // the native window is needed to stand above the main window

@@ -1,7 +1,6 @@
 #include "partsforms.h"
 
-#include <QRect>
-#include <QScreen>
+#include "windowplace.h"
 
 namespace miramo::ui {
 
@@ -37,20 +36,7 @@ void TForm2::placeFirstTime(QWidget* mainWindow) {
     if (mainWindow == nullptr) {
         return;
     }
-    const QRect over = mainWindow->frameGeometry();
-    // Before its first show the window's frame is unknown; the main window's frame is
-    // the best guess of its size.
-    QRect frame(QPoint(0, 0), size() + (over.size() - mainWindow->size()));
-    frame.moveCenter(over.center());
-    // Keep the title bar on the screen the main window is on.
-    if (const QScreen* screen = mainWindow->screen()) {
-        const QRect area = screen->availableGeometry();
-        frame.moveLeft(qBound(area.left(), frame.left(),
-                              qMax(area.left(), area.left() + area.width() - frame.width())));
-        frame.moveTop(qBound(area.top(), frame.top(),
-                             qMax(area.top(), area.top() + area.height() - frame.height())));
-    }
-    move(frame.topLeft());
+    CentreOver(this, mainWindow);
 }
 
 TForm3::TForm3(QWidget* parent) : PartsWindow(Form3Traits(), parent) {

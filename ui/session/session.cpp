@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -40,28 +41,136 @@ QString RecoveryQuestion(const QString& fileName) {
         .arg(fileName);
 }
 
-bool OfferRecovery(TForm4& editor, QWidget* parent, const QString& journalPath) {
-    bool restored = false;
+QString RecoveryPlaceQuestion(const QString& ownFile, const QString& currentFile, bool gone) {
+    QString text = QStringLiteral("復元する文章は %1 のものです。").arg(ownFile);
+    if (gone) {
+        text += QStringLiteral("このファイルは今はありません。");
+    }
+    if (!SamePath(ownFile, currentFile)) {
+        text += QStringLiteral("\n今の回文ファイルは %1 です。").arg(currentFile);
+    }
+    text += QStringLiteral(
+                "\n\nはい: %1 に戻して復元します（回文ファイルの設定も %1 になります）。\n"
+                "いいえ: 保存先のファイルを選んで復元します。\n"
+                "キャンセル: 復元しません（文章は別のファイルに残します）。\n\n"
+                "%1 に戻しますか？")
+                .arg(ownFile);
+    return text;
+}
+
+bool SamePath(const QString& a, const QString& b) {
+    const auto key = [](const QString& path) {
+        return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    };
+    return key(a) == key(b);
+}
+
+namespace {
+
+// Returns the file the recovered text goes into, asking where that is not its own file
+// as it was: the palindrome file now set is another one, or its own file went away.
+// Empty: the user chose not to restore it.
+QString RecoveryTarget(QWidget* parent, const platform::JournalContents& contents,
+                       const QString& currentFile) {
+    const QString own = contents.base.fileName;
+    const bool hadFile = !contents.base.stamp.isEmpty() && contents.base.stamp != "?";
+    const bool gone = hadFile && !QFileInfo::exists(own);
+    if (SamePath(own, currentFile) && !gone) {
+        return own;
+    }
+    // Enter gives the text back to its own file, which holds nothing else that it
+    // could lose; no answer writes over another file without asking first.
+    switch (Ask(parent, RecoveryPlaceQuestion(own, currentFile, gone), Buttons::YesNoCancel,
+                Answer::Yes)) {
+        case Answer::Yes:
+            return own;
+        case Answer::No: {
+            FileDialogRequest request;
+            request.title = QStringLiteral("復元する文章の保存先");
+            request.folder = QFileInfo(own).absolutePath();
+            request.fileName = QFileInfo(own).fileName();
+            request.filter = QStringLiteral(
+                "カンマ区切りファイル(*.csv)|*.csv|テキストファイル(*.txt)|*.txt|"
+                "すべてのファイル(*.*)|*.*");
+            request.confirmOverwrite = true;  // another file is replaced only when confirmed
+            return DialogService::instance().saveFileName(parent, request);
+        }
+        default:
+            return {};
+    }
+}
+
+// Keeps the journal's text in a file of its own and removes the journal; the message
+// says where the text went. Where it cannot be kept, the journal itself is moved aside.
+void SetRecoveryAside(TForm4& editor, QWidget* parent, const platform::JournalContents& contents,
+                      const QString& journalPath) {
+    const QString stem = QFileInfo(contents.base.fileName).completeBaseName();
+    const QString kept =
+        editor.keepAside(contents.text, stem.isEmpty() ? QStringLiteral("回文ファイル") : stem);
+    if (!kept.isEmpty()) {
+        platform::Journal(journalPath).remove();
+        Inform(parent, SetAsideNote(kept));
+        return;
+    }
+    QString error;
+    const QString moved = platform::MoveJournalAside(journalPath, &error);
+    if (!moved.isEmpty()) {
+        Inform(parent, QStringLiteral(
+                           "復元しなかった文章は、復元用の記録のまま次のファイルに残しました。\n%1")
+                           .arg(moved));
+    }
+}
+
+// Moves a journal that cannot be read out of the way and says where it went and what
+// it held, once: the next start finds no journal.
+void SetDamagedJournalAside(QWidget* parent, const QString& journalPath, const QString& why) {
+    const QString held = platform::DescribeJournalFile(journalPath);
+    QString error;
+    const QString moved = platform::MoveJournalAside(journalPath, &error);
+    if (moved.isEmpty()) {
+        ReportError(parent, QStringLiteral("復元用の記録 %1 を読めません（%2）。\n"
+                                           "別の名前に移すこともできません: %3")
+                                .arg(journalPath, why, error));
+        return;
+    }
+    Inform(parent,
+           QStringLiteral("復元用の記録 %1 は壊れているため、復元できません（%2）。\n\n"
+                          "記録は次のファイルに移しました。\n%3\n\n"
+                          "記録の中身: %4。\n\n次回の起動からはこのメッセージは表示されません。")
+               .arg(journalPath, why, moved, held),
+           Icon::Warning);
+}
+
+}  // namespace
+
+QString SetAsideNote(const QString& path) {
+    return QStringLiteral("復元しなかった文章は次のファイルに残しました。\n%1").arg(path);
+}
+
+bool OfferRecovery(TForm1& main, TForm4& editor, const QString& journalPath) {
     QString error;
     const std::optional<platform::JournalContents> contents =
         platform::ReadJournal(journalPath, &error);
-    if (contents) {
-        const bool restore = AskYes(parent, RecoveryQuestion(contents->base.fileName));
-        editor.useJournal(journalPath);
-        if (restore) {
-            editor.restoreText(*contents);
-            restored = true;
-        } else {
-            platform::Journal(journalPath).remove();
-        }
-        return restored;
-    }
-    if (!error.isEmpty() && QFileInfo::exists(journalPath)) {
-        ReportError(parent,
-                    QStringLiteral("復元用の記録「%1」を読めません: %2").arg(journalPath, error));
-    }
+    // From here on the editor keeps its changes there (and text set aside beside it).
     editor.useJournal(journalPath);
-    return restored;
+    if (!contents) {
+        if (!error.isEmpty() && QFileInfo::exists(journalPath)) {
+            SetDamagedJournalAside(&main, journalPath, error);
+        }
+        return false;
+    }
+    QString target;
+    if (AskYes(&main, RecoveryQuestion(contents->base.fileName))) {
+        target = RecoveryTarget(&main, *contents, main.Options.FileName);
+    }
+    if (target.isEmpty()) {
+        SetRecoveryAside(editor, &main, *contents, journalPath);
+        return false;
+    }
+    editor.restoreText(*contents, target);
+    // The restored text is shown at once, where new records go.
+    main.Logfile1Click();
+    return true;
 }
 
 SessionEnd::SessionEnd(TForm1& main, TForm4& editor) : main_(main), editor_(editor) {
@@ -126,7 +235,8 @@ void SessionEnd::commitData(QSessionManager& manager) {
 }
 
 SessionEnd* StartSession(TForm1& main, TForm4& editor) {
-    OfferRecovery(editor, &main, platform::JournalFilePath());
+    main.reportUnreadSettings();
+    OfferRecovery(main, editor, platform::JournalFilePath());
     return new SessionEnd(main, editor);
 }
 

@@ -19,10 +19,24 @@ class TForm4;
 // Returns the question asked at start when the journal holds unsaved text.
 QString RecoveryQuestion(const QString& fileName);
 
-// Offers the journal's unsaved text back (復元しますか？): Yes puts it into the editor as
-// unsaved text, No removes the journal. Then the editor keeps its changes in the
-// journal at journalPath. Returns whether text was put back.
-bool OfferRecovery(TForm4& editor, QWidget* parent, const QString& journalPath);
+// Returns the question asked after Yes when the recovered text's own file is not the
+// palindrome file now set, or went away (gone): where the text goes.
+QString RecoveryPlaceQuestion(const QString& ownFile, const QString& currentFile, bool gone);
+
+// Returns the message that says where text that was not restored was kept.
+QString SetAsideNote(const QString& path);
+
+// Returns whether two paths name the same file (absolute and cleaned, not resolved).
+bool SamePath(const QString& a, const QString& b);
+
+// Offers the journal's unsaved text back (復元しますか？). Yes puts it into the editor as
+// unsaved text of the file it came from, which becomes the palindrome file, and shows
+// the editor; where that file is not the one now set or went away, the user is asked
+// where it goes first. No (or Cancel there) keeps the text in a file of its own and
+// says where. A journal that cannot be read is moved aside, with a message. Then the
+// editor keeps its changes in the journal at journalPath. Returns whether text was put
+// back.
+bool OfferRecovery(TForm1& main, TForm4& editor, const QString& journalPath);
 
 // Ends the program in order on SIGTERM, SIGHUP and SIGINT: the journal complete, the
 // settings written as at a normal exit, no question, exit status 0. Also answers the

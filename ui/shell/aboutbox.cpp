@@ -1,12 +1,10 @@
 #include "aboutbox.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <cmath>
@@ -14,6 +12,7 @@
 #include "dialogs.h"
 #include "identity.h"
 #include "shellcommands.h"
+#include "windowplace.h"
 
 namespace miramo::ui {
 
@@ -161,17 +160,7 @@ void AboutBox::placeOverTarget() {
     if (window == nullptr) {
         return;
     }
-    const QRect over = window->frameGeometry();
-    QRect box(QPoint(0, 0), frameGeometry().size());
-    box.moveCenter(over.center());
-    if (const QScreen* screen = window->screen()) {
-        const QRect available = screen->availableGeometry();
-        box.moveRight(std::min(box.right(), available.right()));
-        box.moveBottom(std::min(box.bottom(), available.bottom()));
-        box.moveLeft(std::max(box.left(), available.left()));
-        box.moveTop(std::max(box.top(), available.top()));
-    }
-    move(box.topLeft());
+    CentreOver(this, window);
 }
 
 void AboutBox::paintEvent(QPaintEvent*) {
