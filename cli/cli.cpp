@@ -30,6 +30,8 @@ constexpr Command kCommands[] = {
     {"shuffle", {.seed = true}, true, RunShuffle},
     {"rank", {.top = true}, true, RunRank},
     {"read", {}, true, RunRead},
+    {"find", {.top = true}, true, RunFind},
+    {"reverse", {.top = true}, true, RunReverse},
 };
 
 int Dispatch(const std::vector<std::string>& args, std::istream& in, std::ostream& out) {
