@@ -8,8 +8,6 @@
 #include "search.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <queue>
 #include <unordered_map>
@@ -31,9 +29,9 @@ constexpr std::size_t kFreeWords = 2500;
 constexpr std::size_t kCoversKept = 1500;
 constexpr std::size_t kEndsPerCover = 40;
 constexpr std::size_t kOpenCovers = 60;
-constexpr std::size_t kOptionsPerCover = 64;
+constexpr std::size_t kOptionsPerCover = 96;
 // A typical word's cost per letter, for a first guess of what lacking letters cost.
-constexpr int kLetterCost = 1500;
+constexpr int kLetterCost = 1000;
 // The cost of a lacking text that no run of words can supply.
 constexpr int kDead = std::numeric_limits<int>::max() / 4;
 
@@ -321,7 +319,6 @@ public:
         states_.reserve(limits_.states);
     }
 
-    ~Search();
     FindEnd Run(const std::function<bool(Palindrome&&)>& found, const engine::StopRequest& stop);
     bool Covered() {
         MakeCovers(fragment_);
@@ -506,7 +503,11 @@ void Search::Push(State&& state) {
     if (closing >= kDead) {
         return;
     }
-    const int priority = state.cost + closing;
+    // A finished text also pays for standing at the start and the end of a phrase.
+    const int ends = state.lacking == kNone
+                         ? Connection(0, state.leftAttribute) + Connection(state.rightAttribute, 0)
+                         : 0;
+    const int priority = state.cost + closing + ends;
     states_.push_back(std::move(state));
     queue_.push({priority, static_cast<std::int32_t>(states_.size() - 1)});
 }
@@ -802,13 +803,6 @@ FindEnd Search::Run(const std::function<bool(Palindrome&&)>& found,
         Expand(at);
     }
     return states_.size() >= limits_.states ? FindEnd::Limit : FindEnd::Exhausted;
-}
-
-Search::~Search() {
-    if (std::getenv("MIRAMO_FIND_DEBUG") != nullptr) {
-        std::fprintf(stderr, "covers %zu states %zu queue %zu delivered %zu kana %zu\n",
-                     covers_.size(), states_.size(), queue_.size(), delivered_, seenKana_.size());
-    }
 }
 
 }  // namespace
