@@ -121,7 +121,7 @@ cli)
             _ "$prefix/share/bash-completion/completions/miramo-cli" miramo-cli "${@:2}")
         [[ "$offered" == "$1" ]] || fail "completion of '${*:2}': '$offered', not '$1'"
     }
-    completes "candidates check fill parts random shuffle variants " ""
+    completes "candidates check fill find parts random reverse shuffle variants " ""
     completes "candidates check " c
     completes "--help --version " --
     completes "-- --count --cp932 --help " parts --
