@@ -30,6 +30,8 @@ constexpr Command kCommands[] = {
     {"shuffle", {.seed = true}, true, RunShuffle},
     {"rank", {.top = true}, true, RunRank},
     {"read", {}, true, RunRead},
+    {"find", {.top = true}, true, RunFind},
+    {"reverse", {.top = true}, true, RunReverse},
 };
 
 int Dispatch(const std::vector<std::string>& args, std::istream& in, std::ostream& out) {
@@ -97,22 +99,32 @@ std::string HelpText() {
            "                                   variant TAB cost TAB words TAB writing\n"
            "  read TEXT...                     the reading of each text (kanji and kana) TAB\n"
            "                                   palindrome or not palindrome\n"
+           "  find [--top N] WORD...           palindromes of dictionary words that hold the\n"
+           "                                   word (kana), best first (the 20 best without\n"
+           "                                   --top), one a line: palindrome TAB cost TAB\n"
+           "                                   words TAB writing\n"
+           "  reverse [--top N] FRAGMENT...    words that begin or end with the fragment and\n"
+           "                                   read as a word backwards, common words first:\n"
+           "                                   reading TAB writing TAB reversed reading TAB\n"
+           "                                   reversed writing\n"
            "\n"
            "  --blank B   the provisional blank letter (default ＿)\n"
            "  --count     print only the number of items (one number per phrase); variants\n"
            "              counts over the letters, so a phrase of any length answers at once\n"
            "  --seed S    seed the generator (0 to 4294967295) for a repeatable result\n"
            "  --top N     list only the first N items of each phrase (variants and fill in\n"
-           "              their order, rank the N best)\n"
+           "              their order, rank, find and reverse the N best)\n"
            "  --          end of options\n"
            "  --version   print the version and exit\n"
-           "With several phrases, variants, fill and rank end each list with an empty line.\n"
+           "With several phrases, variants, fill, rank, find and reverse end each list with\n"
+           "an empty line. A find stops after 60 seconds or 1.5 million partial palindromes\n"
+           "(about 150 MB) with what it has found.\n"
            "Standard input is read and answered one line at a time; bad input (invalid\n"
            "UTF-8, a NUL byte, a line over 16 MiB) stops at its line.\n"
            "Exit status: 0 done, 1 check found an invalid phrase, 2 bad input, 3 the output\n"
-           "could not be written, 4 the dictionary cannot be opened (rank and read need\n"
-           "MeCab's NAIST dictionary, from the package mecab-naist-jdic), 5 standard input\n"
-           "could not be read.\n";
+           "could not be written, 4 the dictionary cannot be opened (rank, read, find and\n"
+           "reverse need MeCab's NAIST dictionary, from the package mecab-naist-jdic),\n"
+           "5 standard input could not be read.\n";
 }
 
 int RunCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,

@@ -2,6 +2,7 @@
 
 // The commands of miramo-cli, each writing its results through a buffered output.
 
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "arguments.h"
+#include "reading.h"
 #include "utf8.h"
 
 namespace miramo::cli {
@@ -85,5 +87,16 @@ class NoDictionary : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Returns every text of the source (ranking and reading start with all of them).
+std::vector<Input> AllInputs(TextSource& texts);
+
+// Returns the reader of the dictionary, or throws NoDictionary.
+std::unique_ptr<reading::Reader> OpenReader();
+
+// Writes the palindromes that hold each word, best first, with their words and writing.
+int RunFind(const Options& options, TextSource& texts, Output& out);
+// Writes the words that begin or end with each fragment and read as a word backwards.
+int RunReverse(const Options& options, TextSource& texts, Output& out);
 
 }  // namespace miramo::cli

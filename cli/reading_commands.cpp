@@ -8,8 +8,6 @@
 
 namespace miramo::cli {
 
-namespace {
-
 // Returns the reader of the dictionary, or throws NoDictionary.
 std::unique_ptr<reading::Reader> OpenReader() {
     std::string error;
@@ -21,8 +19,6 @@ std::unique_ptr<reading::Reader> OpenReader() {
     }
     return reader;
 }
-
-}  // namespace
 
 // Returns every text of the source (ranking and reading start with all of them).
 std::vector<Input> AllInputs(TextSource& texts) {

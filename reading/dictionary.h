@@ -73,6 +73,8 @@ public:
     Text Writing(std::uint32_t token) const;
     // Returns the longest reading in the index.
     std::size_t MaxReading() const { return maxReading_; }
+    // Returns every entry of the index (grouped by key hash, in no useful order).
+    std::span<const Entry> Entries() const { return entries_; }
 
 private:
     Dictionary() = default;

@@ -150,8 +150,9 @@ TEST(MiramoCli, HelpExplainsEveryCommand) {
         EXPECT_EQ(r.status, kExitOk);
         EXPECT_EQ(r.out, HelpText());
     }
-    for (const char* command : {"candidates", "variants", "fill", "parts", "check", "random",
-                                "shuffle", "--count", "--cp932", "--seed", "--blank"}) {
+    for (const char* command :
+         {"candidates", "variants", "fill", "parts", "check", "random", "shuffle", "find",
+          "reverse", "--count", "--cp932", "--seed", "--blank", "--top"}) {
         EXPECT_NE(HelpText().find(command), std::string::npos) << command;
     }
 }

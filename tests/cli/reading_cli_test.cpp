@@ -91,6 +91,12 @@ TEST(MiramoCliRank, BadInputIsStatusTwoEvenWithoutTheDictionary) {
         {"rank", "--count"},
         {"read", "\xFF"},
         {"read", "--top", "1", "竹"},
+        {"find", "竹藪"},
+        {"find", "--top", "0", "たけ"},
+        {"find", "--count", "たけ"},
+        {"find", "をを"},
+        {"reverse", ""},
+        {"reverse", "sake"},
     };
     for (const auto& args : cases) {
         const Result r = RunCli(args);
@@ -102,13 +108,45 @@ TEST(MiramoCliRank, BadInputIsStatusTwoEvenWithoutTheDictionary) {
 
 TEST(MiramoCliRank, MissingDictionaryIsStatusFourNamingThePackage) {
     const DictionaryFolderSet missing("/nonexistent/naist-jdic");
-    for (const char* command : {"rank", "read"}) {
+    for (const char* command : {"rank", "read", "find", "reverse"}) {
         const Result r = RunCli({command, "たけ"});
         EXPECT_EQ(r.status, kExitNoDictionary) << command;
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find("mecab-naist-jdic"), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
+}
+
+TEST(MiramoCliFind, PrintsPalindromeCostWordsAndWritingPerWord) {
+    if (!HaveDictionary()) {
+        GTEST_SKIP() << "the dictionary (package mecab-naist-jdic) is not installed";
+    }
+    const Result r = RunCli({"find", "--top", "3", "たけやぶ", "しんぶん"});
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    std::istringstream lines(r.out);
+    std::vector<std::string> got;
+    for (std::string line; std::getline(lines, line);) {
+        got.push_back(line);
+    }
+    ASSERT_EQ(got.size(), 8u) << r.out;
+    EXPECT_EQ(got[0].rfind("たけやぶやけた\t", 0), 0u) << got[0];
+    EXPECT_EQ(got[3], "");
+    EXPECT_EQ(got[4].rfind("しんぶんし\t", 0), 0u) << got[4];
+    EXPECT_NE(got[4].find("\t新聞紙"), std::string::npos) << got[4];
+    EXPECT_EQ(got[7], "");
+    for (const std::string& line : {got[0], got[1], got[2], got[4], got[5], got[6]}) {
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 3) << line;
+    }
+}
+
+TEST(MiramoCliReverse, PrintsBothReadingsAndBothWritings) {
+    if (!HaveDictionary()) {
+        GTEST_SKIP() << "the dictionary (package mecab-naist-jdic) is not installed";
+    }
+    const Result r = RunCli({"reverse", "--top", "2"}, "さけ\n");
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_EQ(r.out.rfind("さけ\t酒\tけさ\t今朝\n", 0), 0u) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
 }
 
 }  // namespace

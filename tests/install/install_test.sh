@@ -108,7 +108,7 @@ cli)
     # man finds the page below the prefix, and it documents every command of --help.
     page=$(LC_ALL=C.UTF-8 MANWIDTH=100 man -M "$prefix/share/man" miramo-cli 2>/dev/null) ||
         fail "man -M PREFIX/share/man miramo-cli finds no page"
-    for command in candidates variants fill parts check random shuffle; do
+    for command in candidates variants fill parts check random shuffle find reverse; do
         grep -q "^  $command" <("$cli" --help) || fail "--help does not list $command"
         grep -q "miramo-cli $command" <<<"$page" || fail "the man page does not show $command"
     done
@@ -125,7 +125,7 @@ cli)
             _ "$prefix/share/bash-completion/completions/miramo-cli" miramo-cli "${@:2}")
         [[ "$offered" == "$1" ]] || fail "completion of '${*:2}': '$offered', not '$1'"
     }
-    completes "candidates check fill parts random rank read shuffle variants " ""
+    completes "candidates check fill find parts random rank read reverse shuffle variants " ""
     completes "candidates check " c
     completes "--help --version " --
     completes "-- --count --cp932 --help " parts --

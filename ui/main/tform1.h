@@ -98,6 +98,12 @@ public:
     void PageControl1Change();
     void ListBox1DblClick();
     void ListBox1KeyPress(QChar Key);
+    // Asks, then records phrase in the palindrome file through the editor; the last
+    // field gets writing (or, when it is empty, the reader's writing of phrase) when
+    // the writing option is on.
+    void recordPhrase(const QString& phrase, const QString& writing = QString());
+    // Puts half into the input box (its candidates follow) and brings the window forward.
+    void takeHalf(const QString& half);
 
     // --- Handlers: reading order (tform1_reading.cpp) ----------------------------
     // Shows both lists best first (よく読める順) or in their own order.
@@ -191,6 +197,7 @@ public:
     QMenu* ToolMenu1 = nullptr;
     QAction* Tool1 = nullptr;
     QAction* Tool2 = nullptr;
+    QAction* Find1 = nullptr;  // "回文さがし": its window is wired in the assembly
     QMenu* Help1 = nullptr;
     QAction* Help2 = nullptr;
     QAction* About1 = nullptr;

@@ -89,6 +89,15 @@ void TForm1::UpDown1Click() {
     Button5->setEnabled(UpDown1->value() >= 1);
 }
 
+void TForm1::takeHalf(const QString& half) {
+    replaceInput(half);
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    Edit1->setFocus();
+}
+
 void TForm1::replaceInput(const QString& text) {
     // The same text again is no change: the candidates and the lists stay.
     if (text != Edit1->text()) {

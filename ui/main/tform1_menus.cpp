@@ -53,6 +53,8 @@ void TForm1::buildMenus() {
     ToolMenu1 = bar->addMenu(QStringLiteral("支援ツール（&T)"));
     Tool1 = AddItem(ToolMenu1, QStringLiteral("トマト作り(&T)"));
     Tool2 = AddItem(ToolMenu1, QStringLiteral("今朝酒作り(&K)"));
+    Find1 = AddItem(ToolMenu1, QStringLiteral("回文さがし(&P)"),
+                    QStringLiteral("言葉を含む回文と逆さ言葉を辞書から探します"));
 
     Help1 = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
     Help2 = AddItem(Help1, QStringLiteral("ヘルプ(&H)"), QStringLiteral("ヘルプを表示します"));

@@ -273,13 +273,22 @@ void TForm1::ListBox1DblClick() {
     if (selected.isEmpty() || !Form4) {
         return;
     }
-    const QString phrase = ListBox1Items->text(selected.constFirst().row());
+    recordPhrase(ListBox1Items->text(selected.constFirst().row()));
+}
+
+void TForm1::recordPhrase(const QString& phrase, const QString& writing) {
+    if (!Form4) {
+        return;
+    }
     if (Ask(this, RecordQuestion(phrase, Options.Addtop), Buttons::OkCancel) != Answer::Ok) {
         return;
     }
     Form4->showEditor();
     // The last field stays empty unless the user asked for the writing there.
-    Form4->addRecord(RecordLine(QDateTime::currentDateTime(), phrase) + writingOf(phrase));
+    const QString field = !Options.RecordWriting ? QString()
+                          : writing.isEmpty()    ? writingOf(phrase)
+                                                 : writing;
+    Form4->addRecord(RecordLine(QDateTime::currentDateTime(), phrase) + field);
 }
 
 void TForm1::ListBox1KeyPress(QChar Key) {

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 
+#include "findwindow.h"
 #include "identity.h"
 #include "partsforms.h"
 #include "session.h"
@@ -21,7 +22,8 @@ Program::Program()
       form2_(std::make_unique<TForm2>()),
       form3_(std::make_unique<TForm3>()),
       form4_(std::make_unique<TForm4>(form1_->Options, *form1_)),
-      form5_(std::make_unique<TForm5>()) {
+      form5_(std::make_unique<TForm5>()),
+      find_(std::make_unique<FindWindow>()) {
     form1_->setWindows(form2_.get(), form3_.get(), form4_.get(), form5_.get());
     // The main menu's Options are closed to the user while the editor is open (its
     // pop-up menu's entries stay open).
@@ -32,14 +34,26 @@ Program::Program()
     // other window only hides it.
     for (QWidget* window :
          {static_cast<QWidget*>(form2_.get()), static_cast<QWidget*>(form3_.get()),
-          static_cast<QWidget*>(form4_.get()), static_cast<QWidget*>(form5_.get())}) {
+          static_cast<QWidget*>(form4_.get()), static_cast<QWidget*>(form5_.get()),
+          static_cast<QWidget*>(find_.get())}) {
         window->setAttribute(Qt::WA_QuitOnClose, false);
     }
+    // 回文さがし: opened from the tools menu; what it finds is recorded through the
+    // main window's question and editor, or goes to its input box as a half.
+    QObject::connect(form1_->Find1, &QAction::triggered, find_.get(),
+                     [this] { find_->showWindow(form1_.get()); });
+    QObject::connect(find_.get(), &FindWindow::recordRequested, form1_.get(),
+                     [this](const QString& palindrome, const QString& writing) {
+                         form1_->recordPhrase(palindrome, writing);
+                     });
+    QObject::connect(find_.get(), &FindWindow::halfRequested, form1_.get(),
+                     [this](const QString& half) { form1_->takeHalf(half); });
 }
 
 // The main window goes last: the others point into it.
 Program::~Program() {
     session_.reset();
+    find_.reset();
     form5_.reset();
     form4_.reset();
     form3_.reset();

@@ -1,9 +1,9 @@
 #pragma once
 
-// The program's five windows, made in the program's order and wired the way the
+// The program's six windows, made in the program's order and wired the way the
 // program runs them. The main window comes first (its creation reads the
 // settings), then the two parts windows, the palindrome-file editor over the main
-// window's options, and the options dialog. Only the main window ends the program
+// window's options, the options dialog and 回文さがし. Only the main window ends the program
 // when it closes; the others are hidden and shown until the program ends.
 //
 // The program's entry builds one of these, and so does every test and benchmark
@@ -24,6 +24,7 @@ class TForm3;
 class TForm4;
 class TForm5;
 class SessionEnd;
+class FindWindow;
 
 class Program {
 public:
@@ -37,6 +38,7 @@ public:
     TForm3& form3() const { return *form3_; }
     TForm4& form4() const { return *form4_; }
     TForm5& form5() const { return *form5_; }
+    FindWindow& findWindow() const { return *find_; }
 
     // Shows the main window, as the start does.
     void show();
@@ -60,6 +62,7 @@ private:
     std::unique_ptr<TForm3> form3_;
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TForm5> form5_;
+    std::unique_ptr<FindWindow> find_;
     std::unique_ptr<SessionEnd> session_;
 };
 

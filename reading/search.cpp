@@ -1,0 +1,920 @@
+// The palindrome search and the reversed words. A partial palindrome is a run of
+// words with a centre: around the centre its letters mirror each other as far as
+// the shorter side reaches, and the longer side's extra letters, reversed, are what
+// the other side still lacks. Each step puts one word on the lacking side (or, when
+// nothing is lacking, on the left); a lacking text that no run of words can supply
+// is dropped at once.
+
+#include "search.h"
+
+#include <algorithm>
+#include <limits>
+#include <queue>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "dictionary.h"
+#include "utf8.h"
+
+namespace miramo::reading {
+
+namespace {
+
+constexpr std::u16string_view kVoiced = u"がぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽ";
+
+// How many words a step may try, and how many covers of the word a search starts from.
+constexpr std::size_t kStepBranches = 48;
+constexpr std::size_t kRangeKept = 400;
+constexpr std::size_t kFreeWords = 2500;
+constexpr std::size_t kCoversKept = 1500;
+constexpr std::size_t kEndsPerCover = 40;
+constexpr std::size_t kOpenCovers = 60;
+constexpr std::size_t kOptionsPerCover = 96;
+// A typical word's cost per letter, for a first guess of what lacking letters cost.
+constexpr int kLetterCost = 1000;
+// The cost of a lacking text that no run of words can supply.
+constexpr int kDead = std::numeric_limits<int>::max() / 4;
+
+bool IsKana(char16_t letter) {
+    return letter >= 0x3041 && letter <= 0x3096;
+}
+
+// Returns the letters ReadsBackwards compares: hiragana reduced to their voicing base.
+Text Reduced(std::u16string_view text) {
+    Text out;
+    for (char16_t letter : engine::NormalizeVoicing(ToHiragana(text))) {
+        if (IsKana(letter)) {
+            out += letter;
+        }
+    }
+    return out;
+}
+
+Text Reversed(std::u16string_view text) {
+    return Text(text.rbegin(), text.rend());
+}
+
+}  // namespace
+
+// One word of the table: its reading as written, its cost and its attributes.
+struct WordTable::Item {
+    std::uint32_t text;  // offset of the reading in the pools
+    std::uint16_t length;
+    std::uint16_t left;
+    std::uint16_t right;
+    std::int32_t cost;
+    std::uint32_t token;
+    std::uint8_t flags;  // the dictionary's kWord... bits
+};
+
+struct WordTable::Index {
+    std::vector<Item> items;
+    std::u16string exact;                   // the readings as written
+    std::u16string keys;                    // reduced
+    std::u16string reversed;                // reduced and reversed
+    std::vector<std::uint32_t> byKey;       // items by key, then cost
+    std::vector<std::uint32_t> byReversed;  // items by reversed key, then cost
+    std::vector<std::uint32_t> cheapest;    // the cheapest items, one per reading
+
+    std::u16string_view Exact(const Item& item) const {
+        return std::u16string_view(exact).substr(item.text, item.length);
+    }
+    std::u16string_view Key(const Item& item) const {
+        return std::u16string_view(keys).substr(item.text, item.length);
+    }
+    std::u16string_view ReversedKey(const Item& item) const {
+        return std::u16string_view(reversed).substr(item.text, item.length);
+    }
+
+    // Returns the items of order whose key (of view) begins with prefix; whole: equals it.
+    template <class View>
+    std::pair<std::size_t, std::size_t> Range(const std::vector<std::uint32_t>& order, View view,
+                                              std::u16string_view prefix, bool whole) const {
+        const auto first = std::partition_point(order.begin(), order.end(), [&](std::uint32_t i) {
+            return (this->*view)(items[i]) < prefix;
+        });
+        const auto last = std::partition_point(first, order.end(), [&](std::uint32_t i) {
+            const std::u16string_view key = (this->*view)(items[i]);
+            return whole ? key == prefix : key.substr(0, prefix.size()) == prefix;
+        });
+        return {static_cast<std::size_t>(first - order.begin()),
+                static_cast<std::size_t>(last - order.begin())};
+    }
+    // Items whose key begins with prefix (or equals it).
+    std::pair<std::size_t, std::size_t> Starting(std::u16string_view prefix, bool whole) const {
+        return Range(byKey, &Index::Key, prefix, whole);
+    }
+    // Items whose key ends with suffix (or equals it), in byReversed.
+    std::pair<std::size_t, std::size_t> Ending(std::u16string_view suffix, bool whole) const {
+        const Text reversedSuffix = Reversed(suffix);
+        return Range(byReversed, &Index::ReversedKey, reversedSuffix, whole);
+    }
+};
+
+namespace {
+
+// Returns the first nine letters of a kana text packed so that the numbers sort as
+// the texts do (a shorter text first); texts that share nine letters tie.
+std::uint64_t SortCode(std::u16string_view text) {
+    std::uint64_t code = 0;
+    for (std::size_t i = 0; i < 9; ++i) {
+        code = (code << 7) | (i < text.size() ? static_cast<std::uint64_t>(text[i] - 0x3040) : 0);
+    }
+    return code;
+}
+
+// Returns the ids of items sorted by view (then by cost).
+template <class View>
+std::vector<std::uint32_t> SortedBy(const WordTable::Index& x, View view) {
+    struct Keyed {
+        std::uint64_t code;
+        std::int32_t cost;
+        std::uint32_t id;
+    };
+    std::vector<Keyed> keyed(x.items.size());
+    for (std::uint32_t i = 0; i < keyed.size(); ++i) {
+        keyed[i] = {SortCode((x.*view)(x.items[i])), x.items[i].cost, i};
+    }
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        if (a.code != b.code) {
+            return a.code < b.code;
+        }
+        const std::u16string_view ka = (x.*view)(x.items[a.id]);
+        const std::u16string_view kb = (x.*view)(x.items[b.id]);
+        if (ka.size() > 9 && kb.size() > 9 && ka != kb) {
+            return ka < kb;
+        }
+        return a.cost != b.cost ? a.cost < b.cost : a.id < b.id;
+    });
+    std::vector<std::uint32_t> ids(keyed.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        ids[i] = keyed[i].id;
+    }
+    return ids;
+}
+
+}  // namespace
+
+WordTable::WordTable(const Reader& reader) : reader_(reader), index_(std::make_unique<Index>()) {
+    const Dictionary& dictionary = reader.dictionary();
+    const RankWeights& weights = reader.weights();
+    Index& x = *index_;
+    // The words with their readings as the dictionary pools them.
+    struct Raw {
+        std::uint64_t code;
+        std::u16string_view reading;
+        Item item;
+    };
+    std::vector<Raw> raw;
+    const std::span<const Entry> entries = dictionary.Entries();
+    raw.reserve(entries.size());
+    for (const Entry& entry : entries) {
+        const std::u16string_view reading = dictionary.ReadingOf(entry);
+        if (!std::all_of(reading.begin(), reading.end(), IsKana)) {
+            continue;  // a long-vowel mark: no letter the palindrome rules compare
+        }
+        const Token& token = dictionary.TokenAt(entry.token);
+        int cost = token.cost + weights.word +
+                   ((entry.flags & kWordProperNoun) != 0 ? weights.properNoun : 0) +
+                   ((entry.flags & kWordNumeral) != 0 ? weights.numeral : 0);
+        for (char16_t letter : reading) {
+            if (kVoiced.find(letter) != std::u16string_view::npos) {
+                cost += weights.voicedLetter;
+            }
+        }
+        raw.push_back({SortCode(reading),
+                       reading,
+                       {0, entry.length, token.left, token.right, cost, entry.token, entry.flags}});
+    }
+    // Homophones with the same attributes: only the cheapest ever matters (its
+    // writing is chosen apart, among all of them).
+    std::sort(raw.begin(), raw.end(), [](const Raw& a, const Raw& b) {
+        if (a.code != b.code) {
+            return a.code < b.code;
+        }
+        if (a.reading != b.reading) {
+            return a.reading < b.reading;
+        }
+        if (a.item.left != b.item.left) {
+            return a.item.left < b.item.left;
+        }
+        if (a.item.right != b.item.right) {
+            return a.item.right < b.item.right;
+        }
+        return a.item.cost < b.item.cost;
+    });
+    x.items.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        Item item = raw[i].item;
+        const bool sameReading = i > 0 && raw[i].reading == raw[i - 1].reading;
+        if (sameReading && x.items.back().left == item.left && x.items.back().right == item.right) {
+            continue;
+        }
+        if (sameReading) {
+            item.text = x.items.back().text;
+        } else {
+            item.text = static_cast<std::uint32_t>(x.exact.size());
+            x.exact += raw[i].reading;
+        }
+        x.items.push_back(item);
+    }
+    x.keys = engine::NormalizeVoicing(x.exact);
+    x.reversed.resize(x.exact.size());
+    for (const Item& item : x.items) {
+        for (std::size_t k = 0; k < item.length; ++k) {
+            x.reversed[item.text + k] = x.keys[item.text + item.length - 1 - k];
+        }
+    }
+    x.byKey = SortedBy(x, &Index::Key);
+    x.byReversed = SortedBy(x, &Index::ReversedKey);
+    // The cheapest words, each reading once: the words a finished text may grow by.
+    std::vector<std::uint32_t> ids(x.items.size());
+    for (std::uint32_t i = 0; i < ids.size(); ++i) {
+        ids[i] = i;
+    }
+    const auto cheaper = [&x](std::uint32_t a, std::uint32_t b) {
+        return x.items[a].cost != x.items[b].cost ? x.items[a].cost < x.items[b].cost : a < b;
+    };
+    const std::size_t pool = std::min(ids.size(), kFreeWords * 4);
+    std::nth_element(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(pool), ids.end(),
+                     cheaper);
+    ids.resize(pool);
+    std::sort(ids.begin(), ids.end(), cheaper);
+    std::unordered_set<std::uint32_t> readings;
+    for (std::uint32_t i : ids) {
+        if (x.cheapest.size() >= kFreeWords) {
+            break;
+        }
+        if (readings.insert(x.items[i].text).second) {
+            x.cheapest.push_back(i);
+        }
+    }
+}
+
+WordTable::~WordTable() = default;
+
+const WordTable::Item& WordTable::item(std::uint32_t i) const {
+    return index_->items[i];
+}
+
+std::optional<Text> PrepareFragment(const Text& raw, Text& problem) {
+    Text fragment;
+    for (char16_t letter : raw) {
+        if (letter <= u' ' || letter == u'\u3000') {
+            continue;
+        }
+        fragment += letter;
+    }
+    fragment = ToHiragana(fragment);
+    if (fragment.empty()) {
+        problem = u"探す言葉をかなで入力してください。";
+        return std::nullopt;
+    }
+    for (char16_t letter : fragment) {
+        if (!IsKana(letter)) {
+            problem = u"「" + Text(1, letter) +
+                      u"」はかなではありません。探す言葉はひらがなかカタカナで入力してください。";
+            return std::nullopt;
+        }
+    }
+    // A letter before it, so that only what the fragment itself breaks counts.
+    engine::BrokenRule broken = engine::FirstBrokenRule(u"き" + fragment);
+    if (broken.rule != engine::PhraseRule::None) {
+        problem = u"「" + broken.letters + u"」はどこにも置けない並びなので、回文にはなりません。";
+        return std::nullopt;
+    }
+    return fragment;
+}
+
+namespace {
+
+using Item = WordTable::Item;
+using Index = WordTable::Index;
+
+enum Side : std::uint8_t { kNone = 0, kLeft = 1, kRight = 2 };
+
+// A partial palindrome: the word added last and the state it grew from.
+struct State {
+    std::int32_t parent;  // -1: a cover, whose words are in covers[item]
+    std::uint32_t item;
+    std::int32_t cost;
+    std::uint16_t leftAttribute;   // of the leftmost word
+    std::uint16_t rightAttribute;  // of the rightmost word
+    std::uint8_t side;             // where the word went
+    std::uint8_t lacking;          // the side that lacks letters, or kNone
+    std::uint8_t words;
+    std::uint8_t letters;
+    Text missing;  // what that side lacks, in reading order
+};
+
+struct Cover {
+    std::vector<std::uint32_t> items;
+    int cost;
+};
+
+class Search {
+public:
+    Search(const WordTable& table, const Text& fragment, const FindLimits& limits)
+        : table_(table), x_(table.index()), fragment_(Reduced(fragment)), limits_(limits) {
+        states_.reserve(limits_.states);
+    }
+
+    FindEnd Run(const std::function<bool(Palindrome&&)>& found, const engine::StopRequest& stop);
+    bool Covered() {
+        MakeCovers(fragment_);
+        const Text reversed = Reversed(fragment_);
+        if (reversed != fragment_) {
+            MakeCovers(reversed);
+        }
+        return !covers_.empty();
+    }
+
+private:
+    int Connection(std::uint16_t prev, std::uint16_t next) const {
+        return table_.reader().dictionary().Connection(prev, next);
+    }
+    void MakeCovers(const Text& word);
+    void AddCover(std::vector<std::uint32_t> items);
+    void Start();
+    // Starts from cover c with each centre from..to (in half letters) that mirrors;
+    // returns whether any did.
+    bool PushCentres(std::uint32_t c, std::size_t from, std::size_t to);
+    // Returns the least cost of words that supply what a side lacks (missing, in
+    // reading order), or kDead when no run of words can.
+    int Closing(std::uint8_t side, std::u16string_view missing);
+    void Push(State&& state);
+    void Expand(std::int32_t at);
+    // Returns the cached candidates for a lacking side: cheapest first.
+    const std::vector<std::uint32_t>& Longer(std::uint8_t side, const Text& missing);
+    bool Emit(std::int32_t at, const std::function<bool(Palindrome&&)>& found);
+
+    const WordTable& table_;
+    const Index& x_;
+    Text fragment_;
+    FindLimits limits_;
+    std::vector<Cover> covers_;
+    std::vector<State> states_;
+    struct Queued {
+        int priority;
+        std::int32_t state;
+        bool operator>(const Queued& other) const {
+            return priority != other.priority ? priority > other.priority : state > other.state;
+        }
+    };
+    std::priority_queue<Queued, std::vector<Queued>, std::greater<>> queue_;
+    std::unordered_map<Text, int> closing_[3];
+    std::unordered_map<Text, std::vector<std::uint32_t>> longer_[3];
+    std::unordered_set<Text> seenKana_;
+    std::unordered_set<Text> seenResults_;
+    std::size_t delivered_ = 0;
+};
+
+// Keeps the kept cheapest items of order[range) (already sorted by key, then cost).
+std::vector<std::uint32_t> Cheapest(const Index& x, const std::vector<std::uint32_t>& order,
+                                    std::pair<std::size_t, std::size_t> range, std::size_t kept) {
+    std::vector<std::uint32_t> ids(order.begin() + static_cast<std::ptrdiff_t>(range.first),
+                                   order.begin() + static_cast<std::ptrdiff_t>(range.second));
+    if (ids.size() > kept) {
+        std::nth_element(
+            ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(kept), ids.end(),
+            [&x](std::uint32_t a, std::uint32_t b) { return x.items[a].cost < x.items[b].cost; });
+        ids.resize(kept);
+    }
+    std::sort(ids.begin(), ids.end(),
+              [&x](std::uint32_t a, std::uint32_t b) { return x.items[a].cost < x.items[b].cost; });
+    return ids;
+}
+
+void Search::AddCover(std::vector<std::uint32_t> items) {
+    int cost = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        cost += x_.items[items[i]].cost;
+        if (i > 0) {
+            cost += Connection(x_.items[items[i - 1]].right, x_.items[items[i]].left);
+        }
+    }
+    covers_.push_back({std::move(items), cost});
+}
+
+void Search::MakeCovers(const Text& word) {
+    const std::size_t n = word.size();
+    // One word holding all of it.
+    {
+        std::vector<std::pair<int, std::uint32_t>> holding;
+        for (std::uint32_t i = 0; i < x_.items.size(); ++i) {
+            if (x_.items[i].length >= n && x_.Key(x_.items[i]).find(word) != Text::npos) {
+                holding.emplace_back(x_.items[i].cost, i);
+            }
+        }
+        const std::size_t kept = std::min(holding.size(), kCoversKept / 2);
+        std::partial_sort(holding.begin(), holding.begin() + static_cast<std::ptrdiff_t>(kept),
+                          holding.end());
+        for (std::size_t k = 0; k < kept; ++k) {
+            AddCover({holding[k].second});
+        }
+    }
+    // Several words: the first ends with its beginning, the last begins with its end,
+    // the ones between spell its middle exactly.
+    std::vector<Cover> several;
+    std::vector<std::uint32_t> chain;
+    std::function<void(std::size_t)> rest = [&](std::size_t at) {
+        if (several.size() > 20 * kCoversKept) {
+            return;
+        }
+        for (std::uint32_t last :
+             Cheapest(x_, x_.byKey, x_.Starting(std::u16string_view(word).substr(at), false),
+                      kEndsPerCover)) {
+            chain.push_back(last);
+            several.push_back({chain, 0});
+            chain.pop_back();
+        }
+        for (std::size_t to = at + 1; to < n; ++to) {
+            for (std::uint32_t middle :
+                 Cheapest(x_, x_.byKey,
+                          x_.Starting(std::u16string_view(word).substr(at, to - at), true), 4)) {
+                chain.push_back(middle);
+                rest(to);
+                chain.pop_back();
+            }
+        }
+    };
+    for (std::size_t j = 1; j < n; ++j) {
+        for (std::uint32_t first :
+             Cheapest(x_, x_.byReversed, x_.Ending(std::u16string_view(word).substr(0, j), false),
+                      kEndsPerCover)) {
+            chain.assign(1, first);
+            rest(j);
+        }
+    }
+    std::vector<std::pair<int, std::size_t>> ranked;
+    for (std::size_t k = 0; k < several.size(); ++k) {
+        int cost = 0;
+        const auto& items = several[k].items;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            cost += x_.items[items[i]].cost +
+                    (i > 0 ? Connection(x_.items[items[i - 1]].right, x_.items[items[i]].left) : 0);
+        }
+        ranked.emplace_back(cost, k);
+    }
+    const std::size_t kept = std::min(ranked.size(), kCoversKept);
+    std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(kept),
+                      ranked.end());
+    for (std::size_t k = 0; k < kept; ++k) {
+        AddCover(std::move(several[ranked[k].second].items));
+    }
+}
+
+int Search::Closing(std::uint8_t side, std::u16string_view missing) {
+    if (missing.empty()) {
+        return 0;
+    }
+    const Text key(missing);
+    if (const auto known = closing_[side].find(key); known != closing_[side].end()) {
+        return known->second;
+    }
+    int best = kDead;
+    // One word that holds all of it and reaches beyond ...
+    if (const auto& longer = Longer(side, key); !longer.empty()) {
+        best = x_.items[longer.front()].cost;
+    }
+    // ... or a word that is the part nearest the text, and then the rest.
+    for (std::size_t j = 1; j <= missing.size(); ++j) {
+        const auto range = side == kRight ? x_.Starting(missing.substr(0, j), true)
+                                          : x_.Ending(missing.substr(missing.size() - j), true);
+        if (range.first == range.second) {
+            continue;
+        }
+        const auto& order = side == kRight ? x_.byKey : x_.byReversed;
+        const int rest = side == kRight ? Closing(side, missing.substr(j))
+                                        : Closing(side, missing.substr(0, missing.size() - j));
+        if (rest < kDead) {
+            best = std::min(best, x_.items[order[range.first]].cost + rest);
+        }
+    }
+    closing_[side].emplace(key, best);
+    return best;
+}
+
+void Search::Push(State&& state) {
+    if (states_.size() >= limits_.states) {
+        return;
+    }
+    const int closing = Closing(state.lacking, state.missing);
+    if (closing >= kDead) {
+        return;
+    }
+    // A finished text also pays for standing at the start and the end of a phrase.
+    const int ends = state.lacking == kNone
+                         ? Connection(0, state.leftAttribute) + Connection(state.rightAttribute, 0)
+                         : 0;
+    const int priority = state.cost + closing + ends;
+    states_.push_back(std::move(state));
+    queue_.push({priority, static_cast<std::int32_t>(states_.size() - 1)});
+}
+
+bool Search::PushCentres(std::uint32_t c, std::size_t from, std::size_t to) {
+    const Cover& cover = covers_[c];
+    Text text;
+    for (std::uint32_t i : cover.items) {
+        text += x_.Key(x_.items[i]);
+    }
+    const std::size_t length = text.size();
+    if (length > limits_.letters) {
+        return false;
+    }
+    bool pushed = false;
+    // The centres from..to: between two letters (even) or on a letter (odd), in half letters.
+    for (std::size_t centre = from; centre <= std::min(to, 2 * length); ++centre) {
+        const std::size_t leftEnd = centre / 2;                  // letters left of it
+        const std::size_t rightStart = centre / 2 + centre % 2;  // first letter right of it
+        const std::size_t leftCount = leftEnd;
+        const std::size_t rightCount = length - rightStart;
+        const std::size_t reach = std::min(leftCount, rightCount);
+        bool mirrors = true;
+        for (std::size_t k = 0; k < reach && mirrors; ++k) {
+            mirrors = text[leftEnd - 1 - k] == text[rightStart + k];
+        }
+        if (!mirrors) {
+            continue;
+        }
+        State state{-1,
+                    c,
+                    cover.cost,
+                    x_.items[cover.items.front()].left,
+                    x_.items[cover.items.back()].right,
+                    kNone,
+                    kNone,
+                    static_cast<std::uint8_t>(cover.items.size()),
+                    static_cast<std::uint8_t>(length),
+                    {}};
+        if (leftCount > rightCount) {
+            state.lacking = kRight;
+            state.missing = Reversed(std::u16string_view(text).substr(0, leftCount - reach));
+        } else if (rightCount > leftCount) {
+            state.lacking = kLeft;
+            state.missing = Reversed(std::u16string_view(text).substr(rightStart + reach));
+        }
+        if (Closing(state.lacking, state.missing) < kDead) {
+            Push(std::move(state));
+            pushed = true;
+        }
+    }
+    return pushed;
+}
+
+// Returns whether a centre on the half letter centre of a + b mirrors as far as it reaches.
+bool Mirrors(std::u16string_view a, std::u16string_view b, std::size_t centre) {
+    const std::size_t length = a.size() + b.size();
+    const auto at = [&](std::size_t i) { return i < a.size() ? a[i] : b[i - a.size()]; };
+    const std::size_t leftEnd = centre / 2;
+    const std::size_t rightStart = centre / 2 + centre % 2;
+    const std::size_t reach = std::min(leftEnd, length - rightStart);
+    for (std::size_t k = 0; k < reach; ++k) {
+        if (at(leftEnd - 1 - k) != at(rightStart + k)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Search::Start() {
+    std::sort(covers_.begin(), covers_.end(),
+              [](const Cover& a, const Cover& b) { return a.cost < b.cost; });
+    const std::size_t bare = covers_.size();
+    for (std::uint32_t c = 0; c < bare; ++c) {
+        PushCentres(c, 0, std::numeric_limits<std::size_t>::max());
+    }
+    // The centre may also lie in a word beside the cover (ねこ の こね, いか たべ たかい):
+    // one of the common words on either side, with the centre inside it. Each cheap
+    // cover keeps the options that look cheapest, a lacking letter counted at a
+    // typical word's cost.
+    struct Option {
+        int rough;
+        std::uint32_t word;
+        bool right;
+        std::uint32_t centre;
+    };
+    std::vector<Option> options;
+    for (std::uint32_t c = 0; c < std::min(bare, kOpenCovers); ++c) {
+        Text text;
+        for (std::uint32_t i : covers_[c].items) {
+            text += x_.Key(x_.items[i]);
+        }
+        const Item& first = x_.items[covers_[c].items.front()];
+        const Item& last = x_.items[covers_[c].items.back()];
+        options.clear();
+        for (std::uint32_t w : x_.cheapest) {
+            const Item& word = x_.items[w];
+            const std::u16string_view key = x_.Key(word);
+            const std::size_t length = text.size() + key.size();
+            if (length > limits_.letters) {
+                continue;
+            }
+            for (const bool right : {true, false}) {
+                const std::size_t from = right ? 2 * text.size() + 1 : 1;
+                const std::size_t to = right ? 2 * length - 1 : 2 * key.size() - 1;
+                const int join =
+                    right ? Connection(last.right, word.left) : Connection(word.right, first.left);
+                for (std::size_t centre = from; centre <= to; ++centre) {
+                    if (!(right ? Mirrors(text, key, centre) : Mirrors(key, text, centre))) {
+                        continue;
+                    }
+                    const std::size_t leftCount = centre / 2;
+                    const std::size_t rightCount = length - (centre / 2 + centre % 2);
+                    const std::size_t lacking =
+                        leftCount > rightCount ? leftCount - rightCount : rightCount - leftCount;
+                    options.push_back({word.cost + join + kLetterCost * static_cast<int>(lacking),
+                                       w, right, static_cast<std::uint32_t>(centre)});
+                }
+            }
+        }
+        const std::size_t kept = std::min(options.size(), kOptionsPerCover);
+        std::partial_sort(options.begin(), options.begin() + static_cast<std::ptrdiff_t>(kept),
+                          options.end(),
+                          [](const Option& a, const Option& b) { return a.rough < b.rough; });
+        for (std::size_t k = 0; k < kept; ++k) {
+            const Option& option = options[k];
+            std::vector<std::uint32_t> items = covers_[c].items;
+            if (option.right) {
+                items.push_back(option.word);
+            } else {
+                items.insert(items.begin(), option.word);
+            }
+            AddCover(std::move(items));
+            if (!PushCentres(static_cast<std::uint32_t>(covers_.size() - 1), option.centre,
+                             option.centre)) {
+                covers_.pop_back();
+            }
+        }
+    }
+}
+
+const std::vector<std::uint32_t>& Search::Longer(std::uint8_t side, const Text& missing) {
+    auto& cache = longer_[side];
+    if (const auto known = cache.find(missing); known != cache.end()) {
+        return known->second;
+    }
+    std::vector<std::uint32_t> ids;
+    if (side == kNone) {
+        ids = x_.cheapest;
+    } else if (side == kRight) {
+        ids = Cheapest(x_, x_.byKey, x_.Starting(missing, false), kRangeKept);
+    } else {
+        ids = Cheapest(x_, x_.byReversed, x_.Ending(missing, false), kRangeKept);
+    }
+    // Words no longer than what is lacking are found by their whole key instead.
+    std::erase_if(ids, [&](std::uint32_t i) { return x_.items[i].length <= missing.size(); });
+    return cache.emplace(missing, std::move(ids)).first->second;
+}
+
+void Search::Expand(std::int32_t at) {
+    const State state = states_[at];
+    if (state.words >= limits_.words) {
+        return;
+    }
+    const std::uint8_t side = state.lacking == kNone ? std::uint8_t{kLeft} : state.lacking;
+    const std::u16string_view missing = state.missing;
+    struct Step {
+        int cost;
+        std::uint32_t item;
+    };
+    std::vector<Step> steps;
+    const auto consider = [&](std::uint32_t i) {
+        const Item& item = x_.items[i];
+        if (state.letters + item.length > limits_.letters) {
+            return;
+        }
+        const int join = side == kLeft ? Connection(item.right, state.leftAttribute)
+                                       : Connection(state.rightAttribute, item.left);
+        steps.push_back({state.cost + item.cost + join, i});
+    };
+    // Words that are a part of what is lacking (nearest the text first)...
+    for (std::size_t j = 1; j <= missing.size(); ++j) {
+        const auto range = side == kRight ? x_.Starting(missing.substr(0, j), true)
+                                          : x_.Ending(missing.substr(missing.size() - j), true);
+        const auto& order = side == kRight ? x_.byKey : x_.byReversed;
+        for (std::size_t k = range.first; k < range.second; ++k) {
+            consider(order[k]);
+        }
+    }
+    // ... and words that hold all of it and reach beyond.
+    for (std::uint32_t i : Longer(state.lacking, state.missing)) {
+        consider(i);
+    }
+    if (steps.size() > kStepBranches) {
+        std::nth_element(steps.begin(), steps.begin() + kStepBranches, steps.end(),
+                         [](const Step& a, const Step& b) { return a.cost < b.cost; });
+        steps.resize(kStepBranches);
+    }
+    for (const Step& step : steps) {
+        const Item& item = x_.items[step.item];
+        const std::u16string_view key = x_.Key(item);
+        State next{at,
+                   step.item,
+                   step.cost,
+                   side == kLeft ? item.left : state.leftAttribute,
+                   side == kRight ? item.right : state.rightAttribute,
+                   side,
+                   kNone,
+                   static_cast<std::uint8_t>(state.words + 1),
+                   static_cast<std::uint8_t>(state.letters + item.length),
+                   {}};
+        if (key.size() < missing.size()) {
+            next.lacking = side;
+            next.missing = side == kRight ? Text(missing.substr(key.size()))
+                                          : Text(missing.substr(0, missing.size() - key.size()));
+        } else if (key.size() > missing.size()) {
+            next.lacking = side == kRight ? kLeft : kRight;
+            next.missing = side == kRight ? Reversed(key.substr(missing.size()))
+                                          : Reversed(key.substr(0, key.size() - missing.size()));
+        }
+        Push(std::move(next));
+    }
+}
+
+bool Search::Emit(std::int32_t at, const std::function<bool(Palindrome&&)>& found) {
+    std::vector<std::uint32_t> left;
+    std::vector<std::uint32_t> right;
+    std::int32_t s = at;
+    for (; states_[s].parent >= 0; s = states_[s].parent) {
+        (states_[s].side == kLeft ? left : right).push_back(states_[s].item);
+    }
+    Text kana;
+    for (std::uint32_t i : left) {
+        kana += x_.Exact(x_.items[i]);
+    }
+    for (std::uint32_t i : covers_[states_[s].item].items) {
+        kana += x_.Exact(x_.items[i]);
+    }
+    for (auto i = right.rbegin(); i != right.rend(); ++i) {
+        kana += x_.Exact(x_.items[*i]);
+    }
+    if (!seenKana_.insert(kana).second || !ReadsBackwards(kana) || !engine::IsValidPhrase(kana) ||
+        Reduced(kana).find(fragment_) == Text::npos) {
+        return true;
+    }
+    Reading reading = table_.reader().Read(kana);
+    // The same letters but for voicing count once, unless they are written otherwise.
+    Text key = Reduced(kana) + u'\t';
+    for (const Word& word : reading.words) {
+        key += word.writing;
+    }
+    if (!seenResults_.insert(key).second) {
+        return true;
+    }
+    ++delivered_;
+    return found(Palindrome{std::move(kana), reading.cost, std::move(reading.words)});
+}
+
+FindEnd Search::Run(const std::function<bool(Palindrome&&)>& found,
+                    const engine::StopRequest& stop) {
+    const auto begin = std::chrono::steady_clock::now();
+    if (covers_.empty() && !Covered()) {
+        return FindEnd::Exhausted;
+    }
+    Start();
+    std::size_t steps = 0;
+    while (!queue_.empty()) {
+        if (++steps % 64 == 0) {
+            if (stop && stop()) {
+                return FindEnd::Stopped;
+            }
+            if (std::chrono::steady_clock::now() - begin > limits_.time) {
+                return FindEnd::Limit;
+            }
+        }
+        const std::int32_t at = queue_.top().state;
+        queue_.pop();
+        if (states_[at].lacking == kNone) {
+            if (!Emit(at, found)) {
+                return FindEnd::Stopped;
+            }
+            if (delivered_ >= limits_.results) {
+                return FindEnd::Limit;
+            }
+        }
+        if (states_.size() >= limits_.states) {
+            // Full: what is queued may still finish, but nothing new is kept.
+            if (queue_.empty()) {
+                return FindEnd::Limit;
+            }
+            continue;
+        }
+        Expand(at);
+    }
+    return states_.size() >= limits_.states ? FindEnd::Limit : FindEnd::Exhausted;
+}
+
+}  // namespace
+
+FindEnd FindPalindromes(const WordTable& table, const Text& fragment,
+                        const std::function<bool(Palindrome&&)>& found, const FindLimits& limits,
+                        const engine::StopRequest& stop) {
+    Search search(table, fragment, limits);
+    return search.Run(found, stop);
+}
+
+std::vector<Palindrome> BestPalindromes(const WordTable& table, const Text& fragment,
+                                        std::size_t top, const FindLimits& limits) {
+    const std::size_t wanted = std::max(top * 2, top + 20);
+    std::vector<Palindrome> found;
+    FindPalindromes(
+        table, fragment,
+        [&](Palindrome&& palindrome) {
+            found.push_back(std::move(palindrome));
+            return found.size() < wanted;
+        },
+        limits);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Palindrome& a, const Palindrome& b) { return a.cost < b.cost; });
+    if (found.size() > top) {
+        found.resize(top);
+    }
+    return found;
+}
+
+Text NothingFoundText(const WordTable& table, const Text& fragment) {
+    Search search(table, fragment, {});
+    if (!search.Covered()) {
+        return u"「" + fragment + u"」を含む言葉が辞書にないので、回文は作れません。";
+    }
+    return u"「" + fragment + u"」を含む回文は見つかりませんでした。";
+}
+
+std::vector<ReversedWord> FindReversed(const WordTable& table, const Text& fragment,
+                                       std::size_t top) {
+    const Index& x = table.index();
+    const Text key = Reduced(fragment);
+    struct Pair {
+        int cost;
+        std::uint32_t word;
+        std::uint32_t reversed;
+    };
+    std::vector<Pair> pairs;
+    std::unordered_set<std::uint32_t> readings;  // each reading once, its cheapest word
+    const Text exactFragment = ToHiragana(fragment);
+    const auto consider = [&](std::uint32_t i) {
+        const Item& item = x.items[i];
+        if (!readings.insert(item.text).second) {
+            return;
+        }
+        const auto range = x.Starting(x.ReversedKey(item), true);
+        if (range.first == range.second) {
+            return;
+        }
+        // The word spelt by exactly the letters reversed, else the cheapest of the
+        // words that differ from it only in voicing.
+        const Text mirrored = Reversed(x.Exact(item));
+        std::uint32_t reversed = x.byKey[range.first];
+        for (std::size_t k = range.first; k < range.second; ++k) {
+            if (x.Exact(x.items[x.byKey[k]]) == mirrored) {
+                reversed = x.byKey[k];
+                break;
+            }
+        }
+        const std::u16string_view exact = x.Exact(item);
+        const bool asTyped = exact.substr(0, exactFragment.size()) == exactFragment ||
+                             (exact.size() >= exactFragment.size() &&
+                              exact.substr(exact.size() - exactFragment.size()) == exactFragment);
+        const int voicing = (asTyped ? 0 : 2 * table.reader().weights().voicedLetter) +
+                            (x.Exact(x.items[reversed]) == mirrored ? 0 : 500);
+        pairs.push_back({item.cost + x.items[reversed].cost + voicing, i, reversed});
+    };
+    std::vector<std::uint32_t> candidates;
+    const auto starting = x.Starting(key, false);
+    for (std::size_t k = starting.first; k < starting.second; ++k) {
+        candidates.push_back(x.byKey[k]);
+    }
+    const auto ending = x.Ending(key, false);
+    for (std::size_t k = ending.first; k < ending.second; ++k) {
+        candidates.push_back(x.byReversed[k]);
+    }
+    std::sort(candidates.begin(), candidates.end(), [&x](std::uint32_t a, std::uint32_t b) {
+        return x.items[a].cost != x.items[b].cost ? x.items[a].cost < x.items[b].cost : a < b;
+    });
+    for (std::uint32_t i : candidates) {
+        consider(i);
+    }
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const Pair& a, const Pair& b) { return a.cost < b.cost; });
+    if (top != 0 && pairs.size() > top) {
+        pairs.resize(top);
+    }
+    // The writing the Reader gives the reading alone, as the ranked lists show it.
+    const auto writing = [&table](std::u16string_view reading) {
+        Text written;
+        for (const Word& word : table.reader().Read(Text(reading)).words) {
+            written += word.writing;
+        }
+        return written;
+    };
+    std::vector<ReversedWord> words;
+    for (const Pair& pair : pairs) {
+        const std::u16string_view word = x.Exact(x.items[pair.word]);
+        const std::u16string_view reversed = x.Exact(x.items[pair.reversed]);
+        words.push_back({Text(word), writing(word), Text(reversed), writing(reversed), pair.cost});
+    }
+    return words;
+}
+
+}  // namespace miramo::reading

@@ -1,0 +1,105 @@
+#pragma once
+
+// Whole palindromes grown from a word, and words that read as words backwards.
+// The search works on the letters reduced to their voicing bases (the letters
+// ReadsBackwards compares): it starts from the dictionary words that cover the
+// word (or its reverse) with a centre inside them, and grows the text outwards,
+// always on the side that still lacks letters, one dictionary word at a time,
+// cheapest first by the dictionary's word and connection costs. A finished text is
+// read again by the Reader, whose cost ranks it. No GUI toolkit; a table is built
+// once and may then be searched from any number of threads at once.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "reading.h"
+
+namespace miramo::reading {
+
+// One palindrome found: its kana, the Reader's cost for them, and its words.
+struct Palindrome {
+    Text kana;
+    int cost = 0;
+    std::vector<Word> words;
+};
+
+// A word whose reading read backwards is a word too (さけ 酒 and けさ 今朝).
+struct ReversedWord {
+    Text reading;
+    Text writing;
+    Text reversedReading;
+    Text reversedWriting;
+    int cost = 0;
+};
+
+// How far one search may go. The defaults hold a search to about 150 MB and one
+// minute, far beyond the few seconds in which the best results arrive.
+struct FindLimits {
+    std::size_t states = 1500000;  // partial palindromes kept (about 100 bytes each)
+    std::size_t results = 1000;    // palindromes delivered
+    std::chrono::milliseconds time{60000};
+    std::size_t words = 14;    // words in one palindrome
+    std::size_t letters = 40;  // letters in one palindrome
+};
+
+// How a search ended.
+enum class FindEnd {
+    Exhausted,  // nothing more can be found within the words and letters allowed
+    Limit,      // the states, results or time ran out
+    Stopped,    // the caller asked it to stop
+};
+
+// Returns the fragment as the search takes it (blanks trimmed, katakana as
+// hiragana), or nothing with a Japanese sentence in problem: no letters, letters
+// outside the kana, or letters that break the kana rules wherever they stand.
+std::optional<Text> PrepareFragment(const Text& raw, Text& problem);
+
+// The dictionary's words by their reduced reading, forwards and backwards.
+class WordTable {
+public:
+    // Builds the table over the reader's dictionary; the reader must outlive it.
+    explicit WordTable(const Reader& reader);
+    ~WordTable();
+    WordTable(const WordTable&) = delete;
+    WordTable& operator=(const WordTable&) = delete;
+
+    const Reader& reader() const { return reader_; }
+
+    struct Item;
+    struct Index;
+
+    const Item& item(std::uint32_t i) const;
+    const Index& index() const { return *index_; }
+
+private:
+    const Reader& reader_;
+    std::unique_ptr<Index> index_;
+};
+
+// Delivers each distinct palindrome that holds fragment (prepared), in the order
+// the search finds them (roughly best first); found returns false to end the
+// search. Results differ in their reduced letters or in their writing.
+FindEnd FindPalindromes(const WordTable& table, const Text& fragment,
+                        const std::function<bool(Palindrome&&)>& found,
+                        const FindLimits& limits = {}, const engine::StopRequest& stop = {});
+
+// Returns the top palindromes holding fragment (prepared), best first by the Reader's
+// cost: it looks at twice as many as asked (at least twenty more) and keeps the best.
+std::vector<Palindrome> BestPalindromes(const WordTable& table, const Text& fragment,
+                                        std::size_t top, const FindLimits& limits = {});
+
+// Returns a Japanese sentence saying why a search for fragment found nothing.
+Text NothingFoundText(const WordTable& table, const Text& fragment);
+
+// Returns at most top words (all for 0) that begin or end with fragment (prepared)
+// and whose reading backwards is a word too, common words first.
+std::vector<ReversedWord> FindReversed(const WordTable& table, const Text& fragment,
+                                       std::size_t top);
+
+}  // namespace miramo::reading

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Palindromes found from a word, on the real program under Xvfb:
+#   オプション → 記録に漢字の書き方も入れる, 支援ツール → 回文さがし, search たけやぶ, stop it
+#   after a while, record the best palindrome (Enter in the list, OK in the question),
+#   上書き保存 in the editor; the palindrome file holds exactly that record (its kana,
+#   a palindrome holding たけやぶ, and its writing) and CR LF, in code page 932. Then the
+#   second palindrome's half goes to the main window's input box.
+# Usage: journey_find.sh <path to miramo> <path to miramo-cli>
+
+source "${BASH_SOURCE[0]%/*}/journey_lib.sh"
+setup_x11
+
+# Prints text $1 with every letter reduced to its voicing base (as the palindrome rules
+# compare letters).
+reduced() {
+    sed 'y/がぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽ/かきくけこさしすせそたちつてとはひふへほはひふへほ/' <<<"$1"
+}
+
+file=$(default_palindrome_file)
+start_miramo
+menu_item "$MAIN" o w
+log "the writing goes into recorded palindromes"
+
+menu_item "$MAIN" t p
+wait_captioned FIND "回文さがし" "$MAIN"
+type_in "$FIND" たけやぶ
+keys_in "$FIND" Return
+# The best results come within a second or two; the search then stops on request.
+sleep 6
+keys_in "$FIND" alt+t
+sleep 1
+
+read -r x y width height <<<"$(window_geometry "$FIND")"
+focus "$FIND"
+click_at $((x + width / 2)) $((y + height / 2))
+keys_in "$FIND" Home Return
+wait_box box "$TITLE" "$FIND"
+answer_box "$box" Return
+wait_captioned EDITOR "回文ファイル - $file" "$MAIN" "$FIND"
+editor_shown
+copy_editor_text
+line=${EDITOR_TEXT%$'\n'}
+IFS=, read -r _ _ phrase writing <<<"$line"
+log "recorded: $line"
+[[ "$("$CLI" read "$phrase" | cut -f2)" == palindrome ]] || fail "$phrase is no palindrome"
+[[ "$(reduced "$phrase")" == *たけやふ* || "$(reduced "$phrase")" == *ふやけた* ]] ||
+    fail "$phrase does not hold たけやぶ"
+[[ "$writing" == *竹* ]] || fail "the record's writing \"$writing\" is not that of たけやぶ"
+
+save_in_editor
+wait_file "$file" "$WAIT" || fail "上書き保存 wrote no $file"
+cmp -s "$file" <(printf '%s\r\n' "$line" | iconv -f UTF-8 -t CP932) || {
+    od -c "$file" | head -n 20 >&2
+    fail "$file does not hold exactly the record $line and CR LF in code page 932"
+}
+log "$file holds the record of $phrase"
+close_editor
+
+# The second palindrome's half into the main window's input box.
+focus "$FIND"
+click_at $((x + width / 2)) $((y + height / 2))
+keys_in "$FIND" Home Down alt+s
+sleep 1
+keys_in "$MAIN" ctrl+a ctrl+c
+half=$(clipboard_text)
+log "the input box holds $half"
+[[ -n "$half" ]] || fail "the input box stayed empty"
+held=0
+while IFS=$'\t' read -r _ candidate _; do
+    [[ "$(reduced "$candidate")" == *たけやふ* || "$(reduced "$candidate")" == *ふやけた* ]] &&
+        held=1
+done < <("$CLI" candidates "$half")
+((held)) || fail "no candidate of $half holds たけやぶ"
+
+quit_plainly
+cmp -s "$file" <(printf '%s\r\n' "$line" | iconv -f UTF-8 -t CP932) || fail "the exit changed $file"
+finish

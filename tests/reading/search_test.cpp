@@ -1,0 +1,147 @@
+// The palindrome search and the reversed words, on the installed dictionary.
+
+#include "search.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <set>
+#include <utility>
+
+#include "dictionary.h"
+#include "palindrome_table.h"
+#include "reader_fixture.h"
+
+namespace miramo::reading {
+namespace {
+
+using test::Utf8;
+
+// The letters the palindrome rules compare.
+engine::Text Reduced(const engine::Text& text) {
+    return engine::NormalizeVoicing(ToHiragana(text));
+}
+
+const WordTable* SharedTable() {
+    static const std::unique_ptr<WordTable> table = [] {
+        const Reader* reader = test::SharedReader();
+        return reader != nullptr ? std::make_unique<WordTable>(*reader) : nullptr;
+    }();
+    return table.get();
+}
+
+#define MIRAMO_NEED_TABLE(table)                                                      \
+    const WordTable* table = SharedTable();                                           \
+    if ((table) == nullptr) {                                                         \
+        GTEST_SKIP() << "the dictionary (package mecab-naist-jdic) is not installed"; \
+    }
+
+// Every result of every word of the table: a palindrome by the program's rules that
+// holds the word, read as the words it lists, and no repeat of another result.
+TEST(FindPalindromes, EveryResultOfTheTableIsAPalindromeHoldingItsWord) {
+    MIRAMO_NEED_TABLE(table);
+    for (const test::KnownPalindrome& known : test::kKnownPalindromes) {
+        const engine::Text word(known.word);
+        const std::vector<Palindrome> found = BestPalindromes(*table, word, 50);
+        EXPECT_FALSE(found.empty()) << Utf8(word);
+        std::set<std::pair<engine::Text, engine::Text>> seen;
+        int previous = std::numeric_limits<int>::min();
+        for (const Palindrome& p : found) {
+            EXPECT_TRUE(ReadsBackwards(p.kana)) << Utf8(p.kana);
+            EXPECT_TRUE(engine::IsValidPhrase(p.kana)) << Utf8(p.kana);
+            EXPECT_NE(Reduced(p.kana).find(Reduced(word)), engine::Text::npos)
+                << Utf8(p.kana) << " from " << Utf8(word);
+            EXPECT_EQ(JoinReadings(p.words), JoinReadings(table->reader().Read(p.kana).words));
+            EXPECT_TRUE(seen.emplace(Reduced(p.kana), JoinWritings(p.words)).second)
+                << "repeated: " << Utf8(p.kana);
+            EXPECT_GE(p.cost, previous) << "not best first at " << Utf8(p.kana);
+            previous = p.cost;
+        }
+    }
+}
+
+TEST(FindPalindromes, FindsTheWellKnownOnesFirst) {
+    MIRAMO_NEED_TABLE(table);
+    for (const auto& [word, palindrome] :
+         {std::pair{u"たけやぶ", u"たけやぶやけた"}, std::pair{u"しんぶん", u"しんぶんし"}}) {
+        const std::vector<Palindrome> found = BestPalindromes(*table, word, 5);
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ(Utf8(found.front().kana), Utf8(palindrome));
+    }
+}
+
+TEST(FindPalindromes, EndsWhenAskedOrWhenNoWordHoldsTheFragment) {
+    MIRAMO_NEED_TABLE(table);
+    std::size_t delivered = 0;
+    EXPECT_EQ(FindPalindromes(*table, u"たけ", [&](Palindrome&&) { return ++delivered < 3; }, {}),
+              FindEnd::Stopped);
+    EXPECT_EQ(delivered, 3u);
+    EXPECT_EQ(FindPalindromes(
+                  *table, u"たけ", [](Palindrome&&) { return true; }, {}, [] { return true; }),
+              FindEnd::Stopped);
+    FindLimits few;
+    few.results = 5;
+    EXPECT_EQ(FindPalindromes(
+                  *table, u"たけ", [](Palindrome&&) { return true; }, few),
+              FindEnd::Limit);
+    // No word of the dictionary holds it: nothing, at once, and a message that says so.
+    delivered = 0;
+    EXPECT_EQ(FindPalindromes(*table, u"ゖゖゖ", [&](Palindrome&&) { return ++delivered, true; }),
+              FindEnd::Exhausted);
+    EXPECT_EQ(delivered, 0u);
+    EXPECT_NE(NothingFoundText(*table, u"ゖゖゖ").find(u"辞書にない"), engine::Text::npos);
+}
+
+TEST(PrepareFragment, TakesKanaAndExplainsEverythingElse) {
+    struct Case {
+        std::u16string_view raw;
+        std::u16string_view prepared;  // empty: refused
+        std::u16string_view message;   // part of the reason when refused
+    };
+    const Case cases[] = {
+        {u"たけやぶ", u"たけやぶ", u""},
+        {u"  タケヤブ\u3000", u"たけやぶ", u""},
+        {u"きゃ", u"きゃ", u""},
+        {u"ゃく", u"ゃく", u""},  // after an i-row letter of the word before
+        {u"", u"", u"入力"},
+        {u"\u3000 ", u"", u"入力"},
+        {u"竹藪", u"", u"「竹」はかなではありません"},
+        {u"たけ1", u"", u"「1」"},
+        {u"コーヒー", u"", u"「ー」"},
+        {u"をを", u"", u"「をを」"},
+        {u"かゃ", u"", u"「かゃ」"},
+    };
+    for (const Case& c : cases) {
+        engine::Text problem;
+        const std::optional<engine::Text> prepared = PrepareFragment(engine::Text(c.raw), problem);
+        if (!c.prepared.empty()) {
+            ASSERT_TRUE(prepared) << Utf8(c.raw) << ": " << Utf8(problem);
+            EXPECT_EQ(Utf8(*prepared), Utf8(c.prepared));
+        } else {
+            EXPECT_FALSE(prepared) << Utf8(c.raw);
+            EXPECT_NE(problem.find(c.message), engine::Text::npos)
+                << Utf8(c.raw) << ": " << Utf8(problem);
+        }
+    }
+}
+
+TEST(FindReversed, ListsWordsThatReadAsWordsBackwardsCommonFirst) {
+    MIRAMO_NEED_TABLE(table);
+    const std::vector<ReversedWord> words = FindReversed(*table, u"さけ", 20);
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(Utf8(words.front().reading), "さけ");
+    EXPECT_EQ(Utf8(words.front().writing), "酒");
+    EXPECT_EQ(Utf8(words.front().reversedReading), "けさ");
+    EXPECT_EQ(Utf8(words.front().reversedWriting), "今朝");
+    for (const ReversedWord& w : words) {
+        const engine::Text reading = Reduced(w.reading);
+        EXPECT_EQ(Utf8(engine::Text(reading.rbegin(), reading.rend())),
+                  Utf8(Reduced(w.reversedReading)));
+        EXPECT_TRUE(reading.starts_with(u"さけ") || reading.ends_with(u"さけ")) << Utf8(w.reading);
+    }
+    EXPECT_LE(FindReversed(*table, u"さけ", 3).size(), 3u);
+    EXPECT_TRUE(FindReversed(*table, u"ゖゖゖ", 0).empty());
+}
+
+}  // namespace
+}  // namespace miramo::reading

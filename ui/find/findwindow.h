@@ -1,0 +1,100 @@
+#pragma once
+
+// 回文さがし: a word box, the palindromes that hold the word as the search finds them
+// (best first), and the words that read as words backwards. The search runs on a
+// worker thread with its own dictionary, opened at the first search and kept until
+// the program ends; the window takes the results in small batches from a timer, so
+// that no window ever waits for the search. Closing only hides the window; nothing
+// of it is kept between runs of the program.
+
+#include <QMainWindow>
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class QCloseEvent;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class QTreeWidget;
+
+namespace miramo::ui {
+
+class FindWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit FindWindow(QWidget* parent = nullptr);
+    ~FindWindow() override;
+
+    // Makes the window visible and brings it to the front, centred over mainWindow
+    // the first time.
+    void showWindow(QWidget* mainWindow);
+    // Searches the word in the box: palindromes and reversed words. A word that
+    // cannot be searched gets its reason in the status line instead.
+    void search();
+    // Asks a running search to stop; it ends within a few milliseconds.
+    void stop();
+    // Returns whether a search is running.
+    bool searching() const { return worker_.joinable() && !finished_; }
+
+    // Returns the half of a palindrome that gives it back as a candidate: its first
+    // letters up to and including the middle one.
+    static QString HalfOf(const QString& palindrome);
+
+    // The most palindromes and reversed words one search lists, and its time limit.
+    static constexpr int kMostResults = 1000;
+    static constexpr int kMostReversed = 300;
+    static constexpr int kSecondsPerSearch = 60;
+
+    QLineEdit* WordEdit = nullptr;
+    QPushButton* SearchButton = nullptr;
+    QPushButton* StopButton = nullptr;
+    QProgressBar* Progress = nullptr;
+    QLabel* Status = nullptr;
+    QTabWidget* Pages = nullptr;
+    QListWidget* Results = nullptr;
+    QTreeWidget* Reversed = nullptr;
+    QPushButton* RecordButton = nullptr;
+    QPushButton* SendButton = nullptr;
+
+Q_SIGNALS:
+    // The user wants palindrome (kana) recorded in the palindrome file; writing is how
+    // it is written with kanji.
+    void recordRequested(const QString& palindrome, const QString& writing);
+    // The user wants half in the main window's input box.
+    void halfRequested(const QString& half);
+    // A search ended (finished, stopped, or refused its word).
+    void searchEnded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Shared;
+    // Moves what the worker found into the lists.
+    void takeResults();
+    void recordCurrent();
+    void sendCurrent();
+    // Waits for the worker to end after a stop.
+    void joinWorker();
+    void showMessage(const QString& text);
+
+    std::shared_ptr<Shared> shared_;
+    std::thread worker_;
+    std::atomic<bool> stopping_{false};
+    bool finished_ = true;
+    QTimer* drain_ = nullptr;
+    std::vector<int> costs_;  // of the listed palindromes, best first
+    bool placed_ = false;
+    struct Dictionary;
+    std::shared_ptr<Dictionary> dictionary_;  // the worker's reader and word table
+};
+
+}  // namespace miramo::ui
