@@ -3,6 +3,7 @@
 // is marked where it ranks, each row's writing stands on a line of its own, and a
 // list cut to its best rows says so in its caption.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -93,24 +94,30 @@ TEST_F(MainWindowRanked, OpensAtTheBestRowWithTheTypedCandidateMarked) {
 }
 
 TEST_F(MainWindowRanked, TheWritingIsReadWithoutScrollingSideways) {
-    TypeHalf(QStringLiteral("たけやふ"));
+    TypeHalf(QStringLiteral("はひふへほは"));
     ClickReadingOrder();  // the side of the lists takes clicks once there is input
-    ClickCandidate(1);
-    const QListView* view = form->ListBox1;
-    ASSERT_GT(form->ListBox1Items->rowCount(), 0);
-    // At the window's default size every row shown fits the list's width, on two
-    // lines, and its tooltip holds the whole row.
+    ClickCandidate(1);    // 177147 variants; no word: a writing of eleven single letters
+    QListView* view = form->ListBox1;
+    ASSERT_EQ(form->ListBox1Items->rowCount(), 177147);
+    QApplication::processEvents();
+    // At the window's default size the rows are no wider than the list, whose
+    // writing (the second line) is wider: it ends in an ellipsis, and the row's
+    // tooltip holds it whole. The variant itself (the first line) fits.
     const QFontMetrics metrics(view->font());
-    for (int row = 0; row < form->ListBox1Items->rowCount(); ++row) {
+    const int width = view->viewport()->width();
+    for (int row = 0; row < 20; ++row) {
         const QString text = Row(row);
         ASSERT_EQ(text.count(QLatin1Char('\n')), 1) << text.toStdString();
-        for (const QString& line : text.split(QLatin1Char('\n'))) {
-            EXPECT_LE(metrics.horizontalAdvance(line), view->viewport()->width())
-                << line.toStdString();
-        }
-        EXPECT_TRUE(Row(row, Qt::ToolTipRole).contains(text.section(QLatin1Char('\n'), 1).mid(1)));
+        const QString variant = text.section(QLatin1Char('\n'), 0, 0);
+        const QString writing = text.section(QLatin1Char('\n'), 1).mid(1);
+        EXPECT_LE(metrics.horizontalAdvance(variant), width) << variant.toStdString();
+        EXPECT_LE(view->visualRect(form->ListBox1Items->index(row)).width(), width);
+        EXPECT_TRUE(Row(row, Qt::ToolTipRole).contains(writing)) << writing.toStdString();
     }
+    EXPECT_GT(metrics.horizontalAdvance(Row(0).section(QLatin1Char('\n'), 1)), width)
+        << "a writing wider than the list";
     EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(MainWindowRanked, AListCutToItsBestRowsSaysSoInItsCaption) {
