@@ -1,6 +1,8 @@
 // rank and read: the commands that need the dictionary.
 
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,38 +37,65 @@ std::unique_ptr<reading::Reader> OpenReader() {
 void PrintEvery(const reading::Reader& reader, const engine::Text& phrase, Output& out) {
     reading::Reader::RankedList list;
     reader.RankEvery(phrase, list, {}, {}, true);
+    // Each word's pieces of a line, in UTF-8: its reading and its writing, each alone
+    // and after a separator.
     struct WordBytes {
         std::string reading;
-        std::string writing;
+        std::string nextReading;
+        std::string nextWriting;
+        std::size_t lineBytes;  // the three together
     };
+    const std::string separator = engine::EncodeUtf8(reading::kWordSeparator);
     std::vector<WordBytes> words;
     words.reserve(list.words.size());
     for (const reading::Word& word : list.words) {
-        words.push_back({engine::EncodeUtf8(word.reading), engine::EncodeUtf8(word.writing)});
+        WordBytes bytes{engine::EncodeUtf8(word.reading),
+                        separator + engine::EncodeUtf8(word.reading),
+                        separator + engine::EncodeUtf8(word.writing), 0};
+        bytes.lineBytes =
+            bytes.reading.size() + bytes.nextReading.size() + bytes.nextWriting.size();
+        words.push_back(std::move(bytes));
     }
-    const std::string separator = engine::EncodeUtf8(reading::kWordSeparator);
-    std::string line;
+    // The lines are put together in a block that goes out whole when it is full.
+    constexpr std::size_t kBlock = std::size_t{1} << 16;
+    std::string block;
+    block.reserve(2 * kBlock);
+    const auto put = [](char*& at, std::string_view piece) {
+        std::memcpy(at, piece.data(), piece.size());
+        at += piece.size();
+    };
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::span<const std::uint32_t> ids = list.wordsOf(i);
-        line.clear();
+        std::size_t most = 32;  // the tabs, the cost and the newline
         for (std::uint32_t w : ids) {
-            line += words[w].reading;
+            most += words[w].lineBytes;
         }
-        line += '\t';
-        line += std::to_string(list.cost(i));
-        line += '\t';
+        const std::size_t from = block.size();
+        block.resize(from + most);
+        char* at = block.data() + from;
+        for (std::uint32_t w : ids) {
+            put(at, words[w].reading);
+        }
+        *at++ = '\t';
+        at = std::to_chars(at, at + 16, list.cost(i)).ptr;
+        *at++ = '\t';
         for (std::size_t k = 0; k < ids.size(); ++k) {
-            line += k == 0 ? std::string_view() : std::string_view(separator);
-            line += words[ids[k]].reading;
+            const std::string& piece = words[ids[k]].nextReading;
+            put(at, k == 0 ? std::string_view(piece).substr(separator.size()) : piece);
         }
-        line += '\t';
+        *at++ = '\t';
         for (std::size_t k = 0; k < ids.size(); ++k) {
-            line += k == 0 ? std::string_view() : std::string_view(separator);
-            line += words[ids[k]].writing;
+            const std::string& piece = words[ids[k]].nextWriting;
+            put(at, k == 0 ? std::string_view(piece).substr(separator.size()) : piece);
         }
-        line += '\n';
-        out.Bytes(line);
+        *at++ = '\n';
+        block.resize(static_cast<std::size_t>(at - block.data()));
+        if (block.size() >= kBlock) {
+            out.Bytes(block);
+            block.clear();
+        }
     }
+    out.Bytes(block);
 }
 
 }  // namespace

@@ -86,6 +86,27 @@ constexpr std::uint64_t HashStep(std::uint64_t hash, char16_t letter) {
     return (hash ^ letter) * 1099511628211ull;
 }
 
+// Sorts keys by their upper 32 bits, keeping the order of equal ones (a radix sort
+// in three passes of eleven bits).
+void SortByHighHalf(std::vector<std::uint64_t>& keys) {
+    constexpr int kDigitBits = 11;
+    constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
+    std::vector<std::uint64_t> sorted(keys.size());
+    for (int shift = 32; shift < 64; shift += kDigitBits) {
+        std::vector<std::size_t> start(kDigits + 1, 0);
+        for (std::uint64_t key : keys) {
+            ++start[((key >> shift) & (kDigits - 1)) + 1];
+        }
+        for (std::size_t d = 0; d < kDigits; ++d) {
+            start[d + 1] += start[d];
+        }
+        for (std::uint64_t key : keys) {
+            sorted[start[(key >> shift) & (kDigits - 1)]++] = key;
+        }
+        keys.swap(sorted);
+    }
+}
+
 std::uint32_t ReadU32(const char* at) {
     std::uint32_t value;
     std::memcpy(&value, at, sizeof value);
@@ -293,18 +314,28 @@ void Dictionary::BuildIndex() {
     for (std::uint32_t t = 0; t < tokens_.size(); ++t) {
         byFeature[t] = (std::uint64_t{tokens_[t].feature} << 32) | t;
     }
-    std::sort(byFeature.begin(), byFeature.end());
-    std::vector<Keyed> keyed(tokens_.size(), Keyed{0, {0, 0, 0, 0}});  // length 0: none
+    SortByHighHalf(byFeature);
+    std::vector<Keyed> keyed;  // in the order of the feature texts
+    keyed.reserve(tokens_.size());
     pool_.reserve(tokens_.size() * 5);
     const char* const features = features_.data();
     const char* const featuresEnd = features + features_.size();
     Fields fields;
-    std::size_t released = 0;  // the feature bytes given back so far
+    std::size_t released = 0;   // the feature bytes given back so far
+    std::size_t populated = 0;  // the feature bytes brought in so far
     for (std::size_t k = 0; k < byFeature.size(); ++k) {
         const auto t = static_cast<std::uint32_t>(byFeature[k]);
-        if (k % kReleaseEvery == 0 && tokens_[t].feature > released + kReleaseBytes) {
-            ReleaseFeatures(released, tokens_[t].feature - kReleaseBytes / 2);
-            released = tokens_[t].feature - kReleaseBytes / 2;
+        if (k % kReleaseEvery == 0) {
+            if (tokens_[t].feature > released + kReleaseBytes) {
+                ReleaseFeatures(released, tokens_[t].feature - kReleaseBytes / 2);
+                released = tokens_[t].feature - kReleaseBytes / 2;
+            }
+            // The next stretch comes in at once, not a page at a time.
+            if (tokens_[t].feature + kReleaseBytes / 2 > populated) {
+                PopulateFeatures(std::max<std::size_t>(populated, tokens_[t].feature),
+                                 kReleaseBytes);
+                populated = std::max<std::size_t>(populated, tokens_[t].feature) + kReleaseBytes;
+            }
         }
         if (tokens_[t].feature >= features_.size() ||
             !Split(features + tokens_[t].feature, featuresEnd, fields)) {
@@ -325,17 +356,14 @@ void Dictionary::BuildIndex() {
         for (std::size_t i = offset; i < pool_.size(); ++i) {
             hash = HashStep(hash, engine::CycleBase(pool_[i]));
         }
-        keyed[t] = {
-            hash,
-            {t, static_cast<std::uint32_t>(offset), static_cast<std::uint16_t>(length), flags}};
+        keyed.push_back(
+            {hash,
+             {t, static_cast<std::uint32_t>(offset), static_cast<std::uint16_t>(length), flags}});
         maxReading_ = std::max(maxReading_, length);
     }
     byFeature = {};
-    // The words kept, in token order.
-    keyed.erase(std::remove_if(keyed.begin(), keyed.end(),
-                               [](const Keyed& k) { return k.entry.length == 0; }),
-                keyed.end());
-    // A counting sort into buckets by the hash's top bits, in token order within each.
+    // A counting sort into buckets by the hash's top bits, then each bucket (a few
+    // entries) in token order.
     bucketBits_ = 1;
     while (bucketBits_ < kMostBucketBits && (std::size_t{1} << bucketBits_) < keyed.size()) {
         ++bucketBits_;
@@ -356,6 +384,27 @@ void Dictionary::BuildIndex() {
         hashes_[at] = k.hash;
         entries_[at] = k.entry;
     }
+    for (std::size_t b = 0; b < buckets; ++b) {
+        for (std::size_t i = bucketStart_[b] + 1; i < bucketStart_[b + 1]; ++i) {
+            for (std::size_t j = i;
+                 j > bucketStart_[b] && entries_[j].token < entries_[j - 1].token; --j) {
+                std::swap(entries_[j], entries_[j - 1]);
+                std::swap(hashes_[j], hashes_[j - 1]);
+            }
+        }
+    }
+}
+
+void Dictionary::PopulateFeatures(std::size_t from, std::size_t bytes) const {
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (page <= 0 || from >= features_.size()) {
+        return;
+    }
+    const auto base = reinterpret_cast<std::uintptr_t>(features_.data());
+    const std::uintptr_t start = (base + from) / page * page;
+    const std::uintptr_t end = base + std::min(from + bytes, features_.size());
+    // Where the system cannot do this, the pages come in as they are read.
+    ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_READ);
 }
 
 void Dictionary::ReleaseFeatures(std::size_t from, std::size_t to) {

@@ -82,6 +82,9 @@ private:
     // Lets the kernel drop the pages of the feature texts from byte from to byte to out of
     // memory (they come back when read).
     void ReleaseFeatures(std::size_t from, std::size_t to);
+    // Asks the system to bring the feature texts' pages from byte from on, bytes of
+    // them, into memory at once.
+    void PopulateFeatures(std::size_t from, std::size_t bytes) const;
     // Returns the value stored for key in the double array (the first token << 8 | count), or -1.
     std::int64_t ExactMatch(std::string_view key) const;
 
