@@ -32,9 +32,15 @@ std::unique_ptr<reading::Reader> OpenReader() {
     return reader;
 }
 
-// Writes every variant of phrase, best first, as print does. Each word's bytes are
+// The most rows asked for that a best-first search finds faster than a ranking of
+// every variant.
+constexpr std::size_t kFewRows = 1000;
+
+// Writes every variant of phrase (the first top of them, unless top is 0), best
+// first, as print does. Each word's bytes are
 // made once: the lines repeat the same few words many times.
-void PrintEvery(const reading::Reader& reader, const engine::Text& phrase, Output& out) {
+void PrintEvery(const reading::Reader& reader, const engine::Text& phrase, std::size_t top,
+                Output& out) {
     reading::Reader::RankedList list;
     reader.RankEvery(phrase, list, {}, {}, true);
     // Each word's pieces of a line, in UTF-8: its reading and its writing, each alone
@@ -64,7 +70,8 @@ void PrintEvery(const reading::Reader& reader, const engine::Text& phrase, Outpu
         std::memcpy(at, piece.data(), piece.size());
         at += piece.size();
     };
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    const std::size_t rows = top == 0 ? list.size() : std::min(top, list.size());
+    for (std::size_t i = 0; i < rows; ++i) {
         const std::span<const std::uint32_t> ids = list.wordsOf(i);
         std::size_t most = 32;  // the tabs, the cost and the newline
         for (std::uint32_t w : ids) {
@@ -113,16 +120,23 @@ int RunRank(const Options& options, TextSource& texts, Output& out) {
     const std::vector<Input> inputs = AllInputs(texts);
     const std::vector<engine::Text> phrases = DecodeAll(inputs, true, "phrase");
     // Every variant ranked at once takes memory in proportion to their number: a phrase
-    // with more than that is ranked only to its best rows, which --top asks for.
-    if (options.top == 0) {
-        for (const engine::Text& phrase : phrases) {
-            if (engine::CountVoicingAtMost(phrase) > reading::kMostRankedEvery) {
-                throw BadInput("「" + engine::EncodeUtf8(phrase) + "」のバリエーションは " +
-                               engine::CountVoicing(phrase) +
-                               " 件あり、多すぎて全部は順位付けできません（全部を" +
-                               "並べられるのは " + std::to_string(reading::kMostRankedEvery) +
-                               " 件まで）。--top N で上位 N 件を指定してください");
-            }
+    // with more than that is ranked only to its best rows, which --top asks for, and
+    // to no more of them than the search's memory allows.
+    for (const engine::Text& phrase : phrases) {
+        if (engine::CountVoicingAtMost(phrase) <= reading::kMostRankedEvery) {
+            continue;
+        }
+        const std::string shown = "「" + engine::EncodeUtf8(phrase) + "」のバリエーションは " +
+                                  engine::CountVoicing(phrase) + " 件あり、";
+        if (options.top == 0) {
+            throw BadInput(shown + "多すぎて全部は順位付けできません（全部を並べられるのは " +
+                           std::to_string(reading::kMostRankedEvery) +
+                           " 件まで）。--top N で上位 N 件を指定してください");
+        }
+        if (options.top > reading::MostBestFirst(phrase)) {
+            throw BadInput(shown + "読みやすい順に並べられるのは上位 " +
+                           std::to_string(reading::MostBestFirst(phrase)) +
+                           " 件までです。--top N にはそれ以下を指定してください");
         }
     }
     const std::unique_ptr<reading::Reader> reader = OpenReader();
@@ -134,10 +148,11 @@ int RunRank(const Options& options, TextSource& texts, Output& out) {
     for (const engine::Text& phrase : phrases) {
         // The best rows come from a search that visits few variants; the whole list
         // from the pass that scores every variant once.
-        if (options.top != 0) {
+        if (options.top != 0 && (options.top <= kFewRows ||
+                                 engine::CountVoicingAtMost(phrase) > reading::kMostRankedEvery)) {
             reader->Rank(phrase, options.top, print);
         } else {
-            PrintEvery(*reader, phrase, out);
+            PrintEvery(*reader, phrase, options.top, out);
         }
         if (phrases.size() > 1) {
             out.Bytes("\n");

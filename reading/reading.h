@@ -5,6 +5,7 @@
 // candidate ranked best first. No GUI toolkit; the dictionary is MeCab's NAIST
 // dictionary, opened by its own folder.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -71,6 +72,15 @@ using RankedReceiver = std::function<void(const Reading&)>;
 // a list of them all takes memory in proportion (about 40 bytes a variant), so a
 // phrase with more is ranked only to a number of best rows.
 inline constexpr std::uint64_t kMostRankedEvery = 1594323;  // 3 to the 13th
+
+// Returns the most rows a best-first search may be asked for on phrase when it has
+// more variants than that: the search's memory grows with the rows and with the
+// phrase's length (about 75 MB for 10000 rows of 30 letters).
+inline std::size_t MostBestFirst(const Text& phrase) {
+    constexpr std::size_t kLetterRows = 300000;
+    constexpr std::size_t kFewest = 1000;
+    return std::max(kFewest, kLetterRows / std::max<std::size_t>(phrase.size(), 1));
+}
 
 class Reader {
 public:

@@ -133,8 +133,14 @@ TEST(MiramoCliRank, ATooLongListIsRefusedBeforeAnyWorkNamingTop) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
     // With --top the same phrase is ranked to its best rows (here: the dictionary is
-    // missing, so it gets as far as opening it).
-    EXPECT_EQ(RunCli({"rank", "--top", "5", thirty}).status, kExitNoDictionary);
+    // missing, so it gets as far as opening it), but not to more of them than the
+    // search's memory allows: 10000 for 30 letters.
+    EXPECT_EQ(RunCli({"rank", "--top", "10000", thirty}).status, kExitNoDictionary);
+    const Result many = RunCli({"rank", "--top", "10001", thirty});
+    EXPECT_EQ(many.status, kExitBadInput);
+    EXPECT_EQ(many.out, "");
+    EXPECT_NE(many.err.find("上位 10000 件まで"), std::string::npos) << many.err;
+    EXPECT_NE(many.err.find("--top N"), std::string::npos) << many.err;
 }
 
 TEST(MiramoCliRank, TheWholeListAgreesWithTheBestFirstSearchOnASmallDictionary) {
@@ -149,6 +155,12 @@ TEST(MiramoCliRank, TheWholeListAgreesWithTheBestFirstSearchOnASmallDictionary) 
         ASSERT_EQ(top.status, kExitOk) << top.err;
         EXPECT_EQ(all.out, top.out) << phrase;
     }
+    // A long --top on a list that can be ranked whole gives its head.
+    const Result all = RunCli({"rank", "はひふへほはひ"});  // 2187 variants
+    const Result head = RunCli({"rank", "--top", "2000", "はひふへほはひ"});
+    ASSERT_EQ(head.status, kExitOk) << head.err;
+    EXPECT_EQ(std::count(head.out.begin(), head.out.end(), '\n'), 2000);
+    EXPECT_EQ(all.out.rfind(head.out, 0), 0u);
     const Result first = RunCli({"rank", "--top", "1", "たけやふやけた"});
     EXPECT_EQ(first.out.rfind("たけやぶやけた\t", 0), 0u) << first.out;
     EXPECT_NE(first.out.find("\tたけやぶ／やけ／た\t竹藪／焼け／た\n"), std::string::npos)
