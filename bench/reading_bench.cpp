@@ -18,7 +18,7 @@ using miramo::reading::Reading;
 
 const Reader* SharedReader() {
     static const std::unique_ptr<Reader> reader = [] {
-        std::string error;
+        miramo::reading::DictionaryError error;
         return Reader::Open(miramo::reading::DictionaryFolder(), error);
     }();
     return reader.get();
@@ -27,10 +27,10 @@ const Reader* SharedReader() {
 // The first use: mapping the files and indexing every word by its reading.
 void BM_OpenDictionary(benchmark::State& state) {
     for (auto _ : state) {
-        std::string error;
+        miramo::reading::DictionaryError error;
         std::unique_ptr<Reader> reader = Reader::Open(miramo::reading::DictionaryFolder(), error);
         if (!reader) {
-            state.SkipWithError(error.c_str());
+            state.SkipWithError(("cannot open " + error.file).c_str());
             return;
         }
         benchmark::DoNotOptimize(reader.get());
@@ -87,6 +87,22 @@ void BM_RankEveryOdd(benchmark::State& state) {
 }
 BENCHMARK(BM_RankEveryOdd)->Unit(benchmark::kMillisecond);
 
+// The same with each variant's words, as the rank command prints them.
+void BM_RankEveryWithWordsOdd(benchmark::State& state) {
+    const Reader* reader = SharedReader();
+    if (reader == nullptr) {
+        state.SkipWithError("no dictionary");
+        return;
+    }
+    Reader::RankedList list;
+    for (auto _ : state) {
+        reader->RankEvery(u"はひふへほははほへふひは", list, {}, {}, true);
+        benchmark::DoNotOptimize(list.wordIds.data());
+    }
+    state.counters["variants"] = static_cast<double>(list.size());
+}
+BENCHMARK(BM_RankEveryWithWordsOdd)->Unit(benchmark::kMillisecond);
+
 // The 72 fillings of たけ＿けた, read and sorted best first, as the blank list ranks them.
 void BM_RankFillings(benchmark::State& state) {
     const Reader* reader = SharedReader();
@@ -105,14 +121,15 @@ void BM_RankFillings(benchmark::State& state) {
 BENCHMARK(BM_RankFillings)->Unit(benchmark::kMillisecond);
 
 #ifdef MIRAMO_CLI_PATH
-// The whole command as a process: start, open the dictionary, rank, print.
-void CliRank(benchmark::State& state, const std::string& phrase) {
+// The whole command as a process: start, open the dictionary, rank, print (goal:
+// 1 s for each).
+void CliRank(benchmark::State& state, const std::string& arguments) {
     if (SharedReader() == nullptr) {
         state.SkipWithError("no dictionary");
         return;
     }
     const std::string command =
-        std::string("'") + MIRAMO_CLI_PATH + "' rank --top 100 " + phrase + " >/dev/null";
+        std::string("'") + MIRAMO_CLI_PATH + "' rank " + arguments + " >/dev/null";
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) {
             state.SkipWithError("miramo-cli rank failed");
@@ -121,13 +138,18 @@ void CliRank(benchmark::State& state, const std::string& phrase) {
     }
 }
 void BM_CliRankTop100Odd(benchmark::State& state) {
-    CliRank(state, "はひふへほははほへふひは");
+    CliRank(state, "--top 100 はひふへほははほへふひは");
 }
 BENCHMARK(BM_CliRankTop100Odd)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_CliRankTop100Even(benchmark::State& state) {
-    CliRank(state, "はひふへほはひふへへふひはほへふひは");
+    CliRank(state, "--top 100 はひふへほはひふへへふひはほへふひは");
 }
 BENCHMARK(BM_CliRankTop100Even)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Every one of the 531441 variants, each line with its words and writing.
+void BM_CliRankEveryOdd(benchmark::State& state) {
+    CliRank(state, "はひふへほははほへふひは");
+}
+BENCHMARK(BM_CliRankEveryOdd)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 }  // namespace

@@ -1,24 +1,115 @@
 // rank and read: the commands that need the dictionary.
 
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "cli.h"
 #include "commands.h"
+#include "errorreason.h"
 #include "reading.h"
 
 namespace miramo::cli {
 
+namespace {
+
+// Returns the sentence that names the package bringing the dictionary.
+std::string PackageNote() {
+    return std::string("（辞書はパッケージ ") + reading::kDictionaryPackage + " に入っています）";
+}
+
+}  // namespace
+
 // Returns the reader of the dictionary, or throws NoDictionary.
 std::unique_ptr<reading::Reader> OpenReader() {
-    std::string error;
+    reading::DictionaryError error;
     std::unique_ptr<reading::Reader> reader =
         reading::Reader::Open(reading::DictionaryFolder(), error);
     if (!reader) {
-        throw NoDictionary(error + " (the package " + reading::kDictionaryPackage +
-                           " brings the dictionary)");
+        throw NoDictionary(platform::DictionaryFailure(error).toStdString() + PackageNote());
     }
     return reader;
 }
+
+namespace {
+
+// The most rows asked for that a best-first search finds faster than a ranking of
+// every variant.
+constexpr std::size_t kFewRows = 1000;
+
+// Writes every variant of phrase (the first top of them, unless top is 0), best
+// first, as print does. Each word's bytes are
+// made once: the lines repeat the same few words many times.
+void PrintEvery(const reading::Reader& reader, const engine::Text& phrase, std::size_t top,
+                Output& out) {
+    reading::Reader::RankedList list;
+    reader.RankEvery(phrase, list, {}, {}, true);
+    // Each word's pieces of a line, in UTF-8: its reading and its writing, each alone
+    // and after a separator.
+    struct WordBytes {
+        std::string reading;
+        std::string nextReading;
+        std::string nextWriting;
+        std::size_t lineBytes;  // the three together
+    };
+    const std::string separator = engine::EncodeUtf8(reading::kWordSeparator);
+    std::vector<WordBytes> words;
+    words.reserve(list.words.size());
+    for (const reading::Word& word : list.words) {
+        WordBytes bytes{engine::EncodeUtf8(word.reading),
+                        separator + engine::EncodeUtf8(word.reading),
+                        separator + engine::EncodeUtf8(word.writing), 0};
+        bytes.lineBytes =
+            bytes.reading.size() + bytes.nextReading.size() + bytes.nextWriting.size();
+        words.push_back(std::move(bytes));
+    }
+    // The lines are put together in a block that goes out whole when it is full.
+    constexpr std::size_t kBlock = std::size_t{1} << 16;
+    std::string block;
+    block.reserve(2 * kBlock);
+    const auto put = [](char*& at, std::string_view piece) {
+        std::memcpy(at, piece.data(), piece.size());
+        at += piece.size();
+    };
+    const std::size_t rows = top == 0 ? list.size() : std::min(top, list.size());
+    for (std::size_t i = 0; i < rows; ++i) {
+        const std::span<const std::uint32_t> ids = list.wordsOf(i);
+        std::size_t most = 32;  // the tabs, the cost and the newline
+        for (std::uint32_t w : ids) {
+            most += words[w].lineBytes;
+        }
+        const std::size_t from = block.size();
+        block.resize(from + most);
+        char* at = block.data() + from;
+        for (std::uint32_t w : ids) {
+            put(at, words[w].reading);
+        }
+        *at++ = '\t';
+        at = std::to_chars(at, at + 16, list.cost(i)).ptr;
+        *at++ = '\t';
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            const std::string& piece = words[ids[k]].nextReading;
+            put(at, k == 0 ? std::string_view(piece).substr(separator.size()) : piece);
+        }
+        *at++ = '\t';
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            const std::string& piece = words[ids[k]].nextWriting;
+            put(at, k == 0 ? std::string_view(piece).substr(separator.size()) : piece);
+        }
+        *at++ = '\n';
+        block.resize(static_cast<std::size_t>(at - block.data()));
+        if (block.size() >= kBlock) {
+            out.Bytes(block);
+            block.clear();
+        }
+    }
+    out.Bytes(block);
+}
+
+}  // namespace
 
 // Returns every text of the source (ranking and reading start with all of them).
 std::vector<Input> AllInputs(TextSource& texts) {
@@ -32,14 +123,41 @@ std::vector<Input> AllInputs(TextSource& texts) {
 int RunRank(const Options& options, TextSource& texts, Output& out) {
     const std::vector<Input> inputs = AllInputs(texts);
     const std::vector<engine::Text> phrases = DecodeAll(inputs, true, "phrase");
-    const std::unique_ptr<reading::Reader> reader = OpenReader();
+    // Every variant ranked at once takes memory in proportion to their number: a phrase
+    // with more than that is ranked only to its best rows, which --top asks for, and
+    // to no more of them than the search's memory allows.
     for (const engine::Text& phrase : phrases) {
-        reader->Rank(phrase, options.top, [&out](const reading::Reading& ranked) {
-            const std::string cost = std::to_string(ranked.cost);
-            out.Line(ranked.phrase + u'\t' + engine::Text(cost.begin(), cost.end()) + u'\t' +
-                     reading::JoinReadings(ranked.words) + u'\t' +
-                     reading::JoinWritings(ranked.words));
-        });
+        if (engine::CountVoicingAtMost(phrase) <= reading::kMostRankedEvery) {
+            continue;
+        }
+        const std::string shown = "「" + engine::EncodeUtf8(phrase) + "」のバリエーションは " +
+                                  engine::CountVoicing(phrase) + " 件あり、";
+        if (options.top == 0) {
+            throw BadInput(shown + "多すぎて全部は順位付けできません（全部を並べられるのは " +
+                           std::to_string(reading::kMostRankedEvery) +
+                           " 件まで）。--top N で上位 N 件を指定してください");
+        }
+        if (options.top > reading::MostBestFirst(phrase)) {
+            throw BadInput(shown + "読みやすい順に並べられるのは上位 " +
+                           std::to_string(reading::MostBestFirst(phrase)) +
+                           " 件までです。--top N にはそれ以下を指定してください");
+        }
+    }
+    const std::unique_ptr<reading::Reader> reader = OpenReader();
+    const auto print = [&out](const reading::Reading& ranked) {
+        const std::string cost = std::to_string(ranked.cost);
+        out.Line(ranked.phrase + u'\t' + engine::Text(cost.begin(), cost.end()) + u'\t' +
+                 reading::JoinReadings(ranked.words) + u'\t' + reading::JoinWritings(ranked.words));
+    };
+    for (const engine::Text& phrase : phrases) {
+        // The best rows come from a search that visits few variants; the whole list
+        // from the pass that scores every variant once.
+        if (options.top != 0 && (options.top <= kFewRows ||
+                                 engine::CountVoicingAtMost(phrase) > reading::kMostRankedEvery)) {
+            reader->Rank(phrase, options.top, print);
+        } else {
+            PrintEvery(*reader, phrase, options.top, out);
+        }
         if (phrases.size() > 1) {
             out.Bytes("\n");
         }
@@ -54,9 +172,8 @@ int RunRead(const Options&, TextSource& source, Output& out) {
     for (const engine::Text& text : texts) {
         const std::optional<engine::Text> reading = reader->ReadText(text);
         if (!reading) {
-            throw NoDictionary("MeCab cannot start with the dictionary in " +
-                               reading::DictionaryFolder() + " (the package " +
-                               reading::kDictionaryPackage + " brings it)");
+            throw NoDictionary("MeCab を辞書「" + reading::DictionaryFolder() +
+                               "」で起動できません" + PackageNote());
         }
         out.Line(*reading +
                  (reading::ReadsBackwards(*reading) ? u"\tpalindrome" : u"\tnot palindrome"));

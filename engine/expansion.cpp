@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -16,7 +17,7 @@ namespace miramo::engine {
 Text NormalizeVoicing(const Text& text) {
     Text base = text;
     for (char16_t& letter : base) {
-        letter = detail::kCycleBase(letter);
+        letter = CycleBase(letter);
     }
     return base;
 }
@@ -34,7 +35,7 @@ Text NextVariant(const Text& variant, const YieldToUi& yield) {
 
 bool ExpandVoicing(const Text& phrase, const Receiver& receive, const YieldToUi& yield,
                    const StopRequest& stop) {
-    const detail::YieldPoint yieldPoint(yield, stop);
+    const YieldPoint yieldPoint(yield, stop);
     const Text start = NormalizeVoicing(phrase);
     if (IsValidPhrase(start)) {
         receive(start);
@@ -130,14 +131,12 @@ std::string CountVoicing(const Text& phrase) {
         // How many letters of this position's cycle fall in each class.
         std::array<std::uint32_t, kClasses> inClass{};
         std::array<std::uint32_t, kClasses> allowedFirst{};
-        char16_t c = letter;
-        do {
+        for (const char16_t c : CycleOf(letter)) {
             ++inClass[rules.ClassOf(c)];
-            if (!rules.IsBadInitial(c)) {
+            if (MayBegin(c)) {
                 ++allowedFirst[rules.ClassOf(c)];
             }
-            c = detail::kSuccessor(c);
-        } while (c != letter);
+        }
         std::array<BigCount, kClasses> next{};
         for (std::size_t after = 0; after < kClasses; ++after) {
             if (first) {
@@ -164,6 +163,20 @@ std::string CountVoicing(const Text& phrase) {
     return total.Decimal();
 }
 
+std::uint64_t CountVoicingAtMost(const Text& phrase) {
+    const std::string count = CountVoicing(phrase);
+    constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t value = 0;
+    for (char digit : count) {
+        const std::uint64_t d = static_cast<std::uint64_t>(digit - '0');
+        if (value > (kMost - d) / 10) {
+            return kMost;
+        }
+        value = value * 10 + d;
+    }
+    return value;
+}
+
 bool ExpandBlank(const Text& phrase, const Text& blank, const Receiver& receive,
                  const YieldToUi& yield, const StopRequest& stop) {
     // The phrase split at every occurrence of the blank text, left to right, without overlaps.
@@ -182,7 +195,7 @@ bool ExpandBlank(const Text& phrase, const Text& blank, const Receiver& receive,
     if (pieces.size() < 2) {
         return true;
     }
-    const detail::YieldPoint yieldPoint(yield, stop);
+    const YieldPoint yieldPoint(yield, stop);
     Text filled;
     filled.reserve(phrase.size());
     for (const char16_t letter : tables::CycleFrom) {

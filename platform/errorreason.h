@@ -10,6 +10,10 @@
 
 class QFileDevice;
 
+namespace miramo::reading {
+struct DictionaryError;
+}
+
 namespace miramo::platform {
 
 // Returns the Japanese sentence for the system error number errnum; a number without
@@ -24,5 +28,9 @@ QString FileErrorReason(const QFileDevice& device, int errnum);
 // Returns the name of encoding as every text of the program gives it:
 // シフトJIS（コードページ932）, UTF-8, UTF-8（BOM付き）.
 QString EncodingName(TextEncoding encoding);
+
+// Returns the Japanese sentence that says which file of the dictionary could not be
+// read and why.
+QString DictionaryFailure(const reading::DictionaryError& error);
 
 }  // namespace miramo::platform
