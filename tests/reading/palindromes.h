@@ -1,0 +1,175 @@
+#pragma once
+
+// Well-known palindromes with the way people usually write them: the quality table
+// of reading. Each row is checked three ways: the writing that Read shows for the
+// kana, the place of the kana when its voicing-free form is ranked, and the kana
+// that ReadText gives for the usual writing. A row that is allowed to miss a mark
+// says why; an empty reason means the row must meet it.
+
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "reading.h"
+
+namespace miramo::reading::quality {
+
+struct Palindrome {
+    std::u16string_view kana;     // the palindrome as read, in hiragana
+    std::u16string_view writing;  // how it is usually written (punctuation left out)
+    const char* writingMiss;      // why the shown writing may differ, or ""
+    std::size_t rankWithin;       // the place that ranking must reach (1: first)
+    const char* rankMiss;         // why it may come later than first, or ""
+    const char* readMiss;         // why ReadText of the writing may differ from kana, or ""
+};
+
+inline constexpr Palindrome kPalindromes[] = {
+    // clang-format off
+    {u"たけやぶやけた", u"竹藪焼けた", "", 1, "", ""},
+    {u"わたしまけましたわ", u"私負けましたわ", "", 1, "", ""},
+    {u"だんすがすんだ", u"ダンスが済んだ", "", 1, "", ""},
+    {u"しんぶんし", u"新聞紙", "", 1, "", ""},
+    {u"たいやきやいた", u"鯛焼き焼いた", "", 1, "", ""},
+    {u"なつまでまつな", u"夏まで待つな", "", 1, "", ""},
+    {u"まさかさかさま", u"まさか逆さま", "", 1, "", ""},
+    {u"るすになにする", u"留守に何する", "", 1, "", ""},
+    {u"いるかはかるい", u"イルカは軽い", "", 1, "", ""},
+    {u"たしかにかした", u"確かに貸した", "", 1, "", ""},
+    {u"いなかのかない", u"田舎の家内", "", 1, "", ""},
+    {u"すぶたににたぶす", u"酢豚に似たブス", "", 1, "", ""},
+    {u"つまがまつ", u"妻が待つ", "", 1, "", ""},
+    {u"きつつき", u"キツツキ", "", 1, "", ""},
+    {u"とまと", u"トマト", "", 1, "", ""},
+    {u"ねこのこね", u"猫の子ね", "", 1, "", ""},
+    {u"かきのきか", u"柿の木か", "", 1, "", ""},
+    {u"ながきよのとおのねぶりのみなめざめなみのりぶねのおとのよきかな",
+     u"長き夜の遠の眠りの皆目醒め波乗り船の音の良きかな", "", 1, "", ""},
+    {u"このこねこのこ", u"この子猫の子", "", 1, "", ""},
+    {u"だんながなんだ", u"旦那が何だ", "", 1, "", ""},
+    {u"ようかんかうよ", u"羊羹買うよ", "", 1, "", ""},
+    {u"わるいこいるわ", u"悪い子いるわ", "", 1, "", ""},
+    {u"きすがすき", u"キスが好き", "", 1, "", ""},
+    {u"ままがまま", u"ママがママ", "", 1, "", ""},
+    {u"かるいきびんなこねこなんびきいるか", u"軽い機敏な子猫何匹いるか", "", 1, "", ""},
+    {u"よのなかねかおかおかねかなのよ", u"世の中ね顔かお金かなのよ", "", 1, "", ""},
+    {u"いかたべたかい", u"イカ食べたかい", "", 1, "", ""},
+    {u"いかのだんすはすんだのかい", u"イカのダンスは済んだのかい", "", 1, "", ""},
+    {u"にわとりとことりとわに", u"鶏と小鳥とワニ", "", 1, "", ""},
+    {u"くさのなはしらずめずらしはなのさく", u"草の名は知らず珍し花の咲く", "", 1, "", ""},
+    {u"たうえうた", u"田植え歌", "", 1, "", ""},
+    {u"ねつきよいきつね", u"寝付き良い狐", "", 1, "", ""},
+    {u"こねこのこ", u"子猫の子", "", 1, "", ""},
+    {u"しかのかし", u"鹿の菓子", "", 1, "", ""},
+    {u"みなみ", u"南", "", 1, "", ""},
+    {u"やおや", u"八百屋", "", 1, "", ""},
+    {u"やどや", u"宿屋", "", 1, "", ""},
+    {u"しかし", u"しかし", "", 1, "", ""},
+    {u"たいふうふいた", u"台風吹いた", "", 1, "", ""},
+    {u"たけやがやけた", u"竹屋が焼けた", "", 1, "", ""},
+    {u"みがかぬかがみ", u"磨かぬ鏡", "", 1, "", ""},
+    {u"もりのなははなのもり", u"森の名は花の森", "", 1, "", ""},
+    {u"わたしおしたわ", u"私押したわ", "", 1, "", ""},
+    {u"よくきくよ", u"よく聞くよ", "", 1, "", ""},
+    {u"なくな", u"泣くな", "", 1, "", ""},
+    {u"ねてね", u"寝てね", "", 1, "", ""},
+    {u"かめのめか", u"亀の目か", "", 1, "", ""},
+    {u"わにのにわ", u"ワニの庭", "", 1, "", ""},
+    {u"よいここいよ", u"良い子来いよ", "", 1, "", ""},
+    {u"にくのくに", u"肉の国", "", 1, "", ""},
+    {u"よるいるよ", u"夜いるよ", "", 1, "", ""},
+    {u"しんし", u"紳士", "", 1, "", ""},
+    {u"よくかくよ", u"よく書くよ", "", 1, "", ""},
+    {u"よわいわよ", u"弱いわよ", "", 1, "", ""},
+    {u"すなおなおなす", u"素直なおなす", "", 1, "", ""},
+    {u"きのみのき", u"木の実の木", "", 1, "", ""},
+    {u"たかいかた", u"高い方", "", 1, "", ""},
+    {u"なかまかな", u"仲間かな", "", 1, "", ""},
+    {u"ままのまま", u"ママのママ", "", 1, "", ""},
+    {u"うたうたう", u"歌歌う", "", 1, "", ""},
+    // clang-format on
+};
+
+// Well-known palindromes typed with the voicing wrong, so that only reading them can
+// put them first. Where another variant reads about as well, the case allows the
+// first three and says which variant that is.
+struct RankCase {
+    std::u16string_view typed;
+    std::u16string_view meant;
+    std::size_t within;
+    const char* why;
+};
+
+inline constexpr RankCase kRankCases[] = {
+    {u"たけやふやけた", u"たけやぶやけた", 1, "竹薮焼けた"},
+    {u"たんすかすんた", u"だんすがすんだ", 3,
+     "ダンスが済んだ; 箪笥が済んだ (たんすがすんだ) is as good a sentence"},
+    {u"しんふんし", u"しんぶんし", 1, "新聞紙: one word"},
+    {u"だいやぎやいだ", u"たいやきやいた", 1, "鯛焼き焼いた"},
+    {u"なつまてまつな", u"なつまでまつな", 1, "夏まで待つな"},
+    {u"まざがさがざま", u"まさかさかさま", 1, "まさか逆さま"},
+    {u"たんなかなんた", u"だんながなんだ", 1, "旦那が何だ"},
+    {u"ようがんがうよ", u"ようかんかうよ", 3,
+     "羊羹買うよ; 羊羹が紆余 (ようかんがうよ) is two common words and the commonest particle"},
+    {u"るずになにずる", u"るすになにする", 1, "留守に何する"},
+    {u"いるがばがるい", u"いるかはかるい", 1, "イルカは軽い"},
+    {u"だじかにかじだ", u"たしかにかした", 1, "確かに貸した"},
+    {u"わだじまげまじだわ", u"わたしまけましたわ", 1, "私負けましたわ"},
+    {u"ごのごねごのご", u"このこねこのこ", 3,
+     "この子猫の子; この子猫の五 (このこねこのご) differs in one short noun"},
+    {u"いながのがない", u"いなかのかない", 1, "田舎の家内"},
+    {u"すふたににたふす", u"すぶたににたぶす", 1, "酢豚に似たブス"},
+    {u"つまかまつ", u"つまがまつ", 1, "妻が待つ"},
+    {u"ぎづづぎ", u"きつつき", 1, "キツツキ: one word"},
+    {u"どまど", u"とまと", 1, "トマト: one word"},
+    {u"ねごのごね", u"ねこのこね", 1, "猫の子ね"},
+    {u"わるいごいるわ", u"わるいこいるわ", 1, "悪い子いるわ"},
+    {u"ははかはは", u"ぱぱがぱぱ", 1, "パパがパパ: semi-voiced letters"},
+    {u"ままかまま", u"ままがまま", 1, "ママがママ"},
+    {u"うだうだう", u"うたうたう", 3, "歌歌う; うだうだう reads as the word うだうだ and う"},
+    {u"ぎずかずぎ", u"きすがすき", 3, "キスが好き; 傷が好き (きずがすき) is as good a sentence"},
+};
+
+// Returns text without punctuation and spaces (a palindrome's writing is compared so).
+inline Text WithoutPunctuation(std::u16string_view text) {
+    constexpr std::u16string_view kPunctuation = u"、。？！?!・… 　,.「」『』（）()";
+    Text out;
+    for (char16_t letter : text) {
+        if (kPunctuation.find(letter) == std::u16string_view::npos) {
+            out += letter;
+        }
+    }
+    return out;
+}
+
+// Returns the writing that Read shows for kana, its words joined without separator.
+inline Text ShownWriting(const Reader& reader, std::u16string_view kana) {
+    Text shown;
+    for (const Word& word : reader.Read(Text(kana)).words) {
+        shown += word.writing;
+    }
+    return shown;
+}
+
+// Returns the place (1 is the best) of meant among the ranked variants of typed, or
+// beyond + 1 when it is not among the first beyond.
+inline std::size_t PlaceOf(const Reader& reader, std::u16string_view typed,
+                           std::u16string_view meant, std::size_t beyond) {
+    std::size_t place = 0;
+    std::size_t found = beyond + 1;
+    reader.Rank(Text(typed), beyond, [&](const Reading& r) {
+        ++place;
+        if (found > beyond && r.phrase == meant) {
+            found = place;
+        }
+    });
+    return found;
+}
+
+// Returns the place of kana when it is typed with every voicing mark and small kana
+// taken away, or beyond + 1 when it is not among the first beyond.
+inline std::size_t RankPlace(const Reader& reader, std::u16string_view kana, std::size_t beyond) {
+    return PlaceOf(reader, engine::NormalizeVoicing(Text(kana)), kana, beyond);
+}
+
+}  // namespace miramo::reading::quality
