@@ -1,9 +1,11 @@
 // The quality report of reading: for every well-known palindrome of the tests'
 // table, the writing that Read shows, the place that ranking gives it when typed
 // without voicing marks or small kana, and what ReadText makes of its usual
-// writing; then the totals. `reading_quality -v` prints every row.
+// writing; then the totals. `reading_quality -v` prints every row; an argument
+// name=value sets a ranking weight (reading_quality katakanaWord=2000) to try it.
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -25,8 +27,29 @@ std::string Utf8(std::u16string_view text) {
 
 }  // namespace
 
+// Sets the weight named in an argument name=value; false when there is none such.
+bool SetWeight(miramo::reading::RankWeights& weights, const std::string& argument) {
+    const std::pair<const char*, int miramo::reading::RankWeights::*> fields[] = {
+        {"unknownLetter", &miramo::reading::RankWeights::unknownLetter},
+        {"voicedLetter", &miramo::reading::RankWeights::voicedLetter},
+        {"word", &miramo::reading::RankWeights::word},
+        {"numeral", &miramo::reading::RankWeights::numeral},
+        {"properNoun", &miramo::reading::RankWeights::properNoun},
+        {"wrongEnding", &miramo::reading::RankWeights::wrongEnding},
+        {"katakanaWord", &miramo::reading::RankWeights::katakanaWord},
+        {"kanjiWriting", &miramo::reading::RankWeights::kanjiWriting},
+    };
+    const std::size_t equals = argument.find('=');
+    for (const auto& [name, field] : fields) {
+        if (argument.compare(0, equals, name) == 0 && equals != std::string::npos) {
+            weights.*field = std::atoi(argument.c_str() + equals + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
 int main(int argc, char** argv) {
-    const bool verbose = argc > 1 && std::strcmp(argv[1], "-v") == 0;
     std::string error;
     const std::unique_ptr<Reader> reader =
         Reader::Open(miramo::reading::DictionaryFolder(), error);
@@ -34,6 +57,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    bool verbose = false;
+    miramo::reading::RankWeights weights = reader->weights();
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-v") == 0) {
+            verbose = true;
+        } else if (!SetWeight(weights, argv[i])) {
+            std::fprintf(stderr, "unknown argument %s\n", argv[i]);
+            return 2;
+        }
+    }
+    reader->SetWeights(weights);
     int writing = 0;
     int first = 0;
     int withinFive = 0;

@@ -17,7 +17,7 @@ namespace miramo::reading::detail {
 namespace {
 
 // The bits that only choose a word's writing; homophones differing in them are merged.
-constexpr std::uint8_t kWritingBits = kWordKanji | kWordAllKanji;
+constexpr std::uint8_t kWritingBits = kWordKanji | kWordAllKanji | kWordKatakana;
 
 constexpr std::u16string_view kVoiced = u"がぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽ";
 
@@ -120,7 +120,8 @@ Lattice::Lattice(const Dictionary& dictionary, const Text& phrase, bool exact,
                 const Token& token = dictionary.TokenAt(entry.token);
                 const int cost = token.cost + prior(reading) + weights.word +
                                  ((entry.flags & kWordProperNoun) != 0 ? weights.properNoun : 0) +
-                                 ((entry.flags & kWordNumeral) != 0 ? weights.numeral : 0);
+                                 ((entry.flags & kWordNumeral) != 0 ? weights.numeral : 0) +
+                                 ((entry.flags & kWordKatakana) != 0 ? weights.katakanaWord : 0);
                 const int writingScore =
                     cost - ((entry.flags & kWordKanji) != 0 ? weights.kanjiWriting : 0) -
                     ((entry.flags & kWordAllKanji) != 0 ? 1 : 0);
