@@ -9,6 +9,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kana_tables.h"
@@ -28,6 +29,26 @@ using Progress = std::function<void(std::size_t)>;
 
 // The program's one pseudo-random generator.
 using RandomSource = std::mt19937;
+
+// Calls yield (when set) and then asks stop (when set): the pause of a long
+// operation between two steps.
+class YieldPoint {
+public:
+    YieldPoint(const YieldToUi& yield, const StopRequest& stop)
+        : yield_(yield ? &yield : nullptr), stop_(stop ? &stop : nullptr) {}
+
+    // Returns false when the stop request asks to end the operation.
+    bool operator()() const {
+        if (yield_ != nullptr) {
+            (*yield_)();
+        }
+        return stop_ == nullptr || !(*stop_)();
+    }
+
+private:
+    const YieldToUi* yield_;
+    const StopRequest* stop_;
+};
 
 enum class PartsKind { Tomato, Kesasake };
 
@@ -73,6 +94,57 @@ Text PrepareHalf(const Text& raw, const Text& blank);
 
 // Returns the four candidates of a non-empty half: odd, reversed odd, even, reversed even.
 std::array<Text, 4> BuildCandidates(const Text& half);
+
+// Returns whether letter may begin a phrase.
+bool MayBegin(char16_t letter);
+
+// Returns whether after may stand right after before in a phrase. A text obeys the
+// rules exactly when its first letter may begin it and each letter may follow the
+// one before it.
+bool MayFollow(char16_t before, char16_t after);
+
+// --- Letters ------------------------------------------------------------------
+
+// Returns letter in hiragana when it is a katakana letter with a hiragana form
+// (U+30A1..U+30F6: ァ..ヶ, ヴ to ゔ included), small kept small; any other letter as
+// it is. This is the conversion of words and readings; the mirrored half and the
+// cycle bases follow the kana tables instead, which leave ヴ, ヵ and ヶ as written.
+char16_t ToHiragana(char16_t letter);
+Text ToHiragana(std::u16string_view text);
+
+// --- Voicing cycles -------------------------------------------------------------
+
+// The letters of one voicing cycle in successor order, from a given letter on:
+// は gives はばぱ, ば gives ばぱは, っ gives っつづ, a letter without a successor
+// gives itself alone. A cycle holds at most three letters.
+struct VoicingCycle {
+    std::array<char16_t, 3> letters{};
+    std::size_t size = 0;
+
+    const char16_t* begin() const { return letters.data(); }
+    const char16_t* end() const { return letters.data() + size; }
+    // Returns whether letter is one of the cycle's letters.
+    bool Holds(char16_t letter) const;
+};
+
+// Returns the voicing cycle that holds letter, starting at letter.
+VoicingCycle CycleOf(char16_t letter);
+
+// Returns the letter after letter in its voicing cycle (letter itself when it has none).
+char16_t CycleSuccessor(char16_t letter);
+
+// Returns the base of letter's voicing cycle, the letter that NormalizeVoicing puts in
+// its place (small kana and table katakana are made large hiragana first: ガ gives か).
+char16_t CycleBase(char16_t letter);
+
+// Returns how many steps after its base letter comes in the base's cycle (0 for the
+// base itself, and for a letter that cycle does not hold, such as ガ).
+int CyclePlace(char16_t letter);
+
+// Returns the number of voicing states of phrase, the states the odometer walks
+// (valid or not): the product of the sizes of its letters' cycles once reduced to
+// their bases; the largest std::uint64_t when the product is larger.
+std::uint64_t CountStates(const Text& phrase);
 
 // --- Variant expansion ------------------------------------------------------
 

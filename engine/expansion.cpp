@@ -16,7 +16,7 @@ namespace miramo::engine {
 Text NormalizeVoicing(const Text& text) {
     Text base = text;
     for (char16_t& letter : base) {
-        letter = detail::kCycleBase(letter);
+        letter = CycleBase(letter);
     }
     return base;
 }
@@ -34,7 +34,7 @@ Text NextVariant(const Text& variant, const YieldToUi& yield) {
 
 bool ExpandVoicing(const Text& phrase, const Receiver& receive, const YieldToUi& yield,
                    const StopRequest& stop) {
-    const detail::YieldPoint yieldPoint(yield, stop);
+    const YieldPoint yieldPoint(yield, stop);
     const Text start = NormalizeVoicing(phrase);
     if (IsValidPhrase(start)) {
         receive(start);
@@ -130,14 +130,12 @@ std::string CountVoicing(const Text& phrase) {
         // How many letters of this position's cycle fall in each class.
         std::array<std::uint32_t, kClasses> inClass{};
         std::array<std::uint32_t, kClasses> allowedFirst{};
-        char16_t c = letter;
-        do {
+        for (const char16_t c : CycleOf(letter)) {
             ++inClass[rules.ClassOf(c)];
-            if (!rules.IsBadInitial(c)) {
+            if (MayBegin(c)) {
                 ++allowedFirst[rules.ClassOf(c)];
             }
-            c = detail::kSuccessor(c);
-        } while (c != letter);
+        }
         std::array<BigCount, kClasses> next{};
         for (std::size_t after = 0; after < kClasses; ++after) {
             if (first) {
@@ -182,7 +180,7 @@ bool ExpandBlank(const Text& phrase, const Text& blank, const Receiver& receive,
     if (pieces.size() < 2) {
         return true;
     }
-    const detail::YieldPoint yieldPoint(yield, stop);
+    const YieldPoint yieldPoint(yield, stop);
     Text filled;
     filled.reserve(phrase.size());
     for (const char16_t letter : tables::CycleFrom) {

@@ -34,23 +34,4 @@ inline bool StepOdometer(Text& text, Advanced&& advanced) {
     return true;
 }
 
-// Calls yield (when set) and then asks stop (when set); returns whether to go on.
-class YieldPoint {
-public:
-    YieldPoint(const YieldToUi& yield, const StopRequest& stop)
-        : yield_(yield ? &yield : nullptr), stop_(stop ? &stop : nullptr) {}
-
-    // Returns false when the stop request asks to end the operation.
-    bool operator()() const {
-        if (yield_ != nullptr) {
-            (*yield_)();
-        }
-        return stop_ == nullptr || !(*stop_)();
-    }
-
-private:
-    const YieldToUi* yield_;
-    const StopRequest* stop_;
-};
-
 }  // namespace miramo::engine::detail

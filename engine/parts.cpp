@@ -125,7 +125,7 @@ std::size_t CompletePartsCount(PartsKind kind) {
 bool MakeParts(PartsKind kind, std::vector<Text>& parts, const Progress& progress,
                const YieldToUi& yield, const StopRequest& stop) {
     const bool tomato = kind == PartsKind::Tomato;
-    const detail::YieldPoint yieldPoint(yield, stop);
+    const YieldPoint yieldPoint(yield, stop);
     const std::size_t expected = CompletePartsCount(kind);
     parts.reserve(parts.size() + expected);
 

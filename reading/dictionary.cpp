@@ -13,7 +13,6 @@
 #include <cstring>
 #include <numeric>
 
-#include "letter_index.h"
 #include "utf8.h"
 
 namespace miramo::reading {
@@ -99,9 +98,10 @@ bool AppendKanaReading(std::string_view bytes, std::u16string& pool) {
         if (!engine::ReadUtf8Letter(bytes, i, letter)) {
             return false;
         }
-        if (letter >= 0x30A1 && letter <= 0x30F6) {
-            letter -= 0x60;
-        } else if (!(letter >= 0x3041 && letter <= 0x3096) && letter != 0x30FC) {
+        if (letter <= 0xFFFF) {
+            letter = engine::ToHiragana(static_cast<char16_t>(letter));
+        }
+        if (!(letter >= 0x3041 && letter <= 0x3096) && letter != 0x30FC) {
             return false;
         }
         pool += static_cast<char16_t>(letter);
@@ -194,16 +194,6 @@ std::uint64_t KeyHash(std::u16string_view key) {
         hash = HashStep(hash, letter);
     }
     return hash;
-}
-
-Text ToHiragana(std::u16string_view text) {
-    Text out(text);
-    for (char16_t& letter : out) {
-        if (letter >= 0x30A1 && letter <= 0x30F6) {
-            letter = static_cast<char16_t>(letter - 0x60);
-        }
-    }
-    return out;
 }
 
 std::unique_ptr<Dictionary> Dictionary::Open(const std::string& folder, std::string& error) {
@@ -302,7 +292,7 @@ void Dictionary::BuildIndex() {
         const std::size_t length = pool_.size() - offset;
         std::uint64_t hash = kHashStart;
         for (std::size_t i = offset; i < pool_.size(); ++i) {
-            hash = HashStep(hash, engine::detail::kCycleBase(pool_[i]));
+            hash = HashStep(hash, engine::CycleBase(pool_[i]));
         }
         keyed.push_back(
             {hash,
@@ -354,7 +344,7 @@ std::vector<Entry> Dictionary::Lookup(std::u16string_view key) const {
         const std::u16string_view reading = ReadingOf(entry);
         bool same = true;
         for (std::size_t k = 0; k < key.size() && same; ++k) {
-            same = engine::detail::kCycleBase(reading[k]) == key[k];
+            same = engine::CycleBase(reading[k]) == key[k];
         }
         if (same) {
             found.push_back(entry);

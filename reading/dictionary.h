@@ -116,7 +116,7 @@ private:
 // Returns the hash of a text reduced to cycle bases (the index key).
 std::uint64_t KeyHash(std::u16string_view key);
 
-// Returns text with katakana turned into hiragana, small and large kept apart.
-Text ToHiragana(std::u16string_view text);
+// Katakana to hiragana, small and large kept apart: the engine's conversion.
+using engine::ToHiragana;
 
 }  // namespace miramo::reading

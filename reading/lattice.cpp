@@ -10,8 +10,6 @@
 #include <queue>
 #include <unordered_set>
 
-#include "letter_index.h"
-
 namespace miramo::reading::detail {
 
 namespace {
@@ -20,18 +18,6 @@ namespace {
 constexpr std::uint8_t kWritingBits = kWordKanji | kWordAllKanji | kWordKatakana;
 
 constexpr std::u16string_view kVoiced = u"がぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽ";
-
-// Returns whether letter is one of the letters of the cycle of base.
-bool InCycle(char16_t letter, char16_t base) {
-    char16_t c = base;
-    for (int i = 0; i < 3; ++i) {
-        if (c == letter) {
-            return true;
-        }
-        c = engine::detail::kSuccessor(c);
-    }
-    return false;
-}
 
 std::uint64_t Mix(std::uint64_t x) {
     x ^= x >> 30;
@@ -50,17 +36,6 @@ std::uint64_t Extend(std::uint64_t hash, std::u16string_view letters) {
 }
 
 }  // namespace
-
-int CycleDigit(char16_t letter) {
-    char16_t c = engine::detail::kCycleBase(letter);
-    for (int digit = 0; digit < 3; ++digit) {
-        if (c == letter) {
-            return digit;
-        }
-        c = engine::detail::kSuccessor(c);
-    }
-    return 0;
-}
 
 int Lattice::Connect(const Node& prev, const Node& next) const {
     if (prev.right == kNoAttribute || next.left == kNoAttribute) {
@@ -89,7 +64,7 @@ Lattice::Lattice(const Dictionary& dictionary, const Text& phrase, bool exact,
     base_ = engine::NormalizeVoicing(phrase);
     const Text& base = base_;
     const auto fits = [&](char16_t letter, std::size_t at) {
-        return exact ? letter == written[at] : InCycle(letter, base[at]);
+        return exact ? letter == written[at] : engine::CycleOf(base[at]).Holds(letter);
     };
     const auto prior = [&](std::u16string_view letters) {
         int cost = 0;
@@ -152,17 +127,16 @@ Lattice::Lattice(const Dictionary& dictionary, const Text& phrase, bool exact,
             }
         }
         // A lone letter for every letter the position may hold, so that a path always exists.
-        const char16_t first = exact ? written[start] : base[start];
-        char16_t letter = first;
-        do {
+        const engine::VoicingCycle letters =
+            exact ? engine::VoicingCycle{{written[start]}, 1} : engine::CycleOf(base[start]);
+        for (const char16_t letter : letters) {
             const char16_t one[1] = {letter};
             Add({static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(start + 1),
                  kNoAttribute, kNoAttribute,
                  weights.unknownLetter + prior(std::u16string_view(one, 1)), kNoToken, kNoToken, 0,
                  0, 0},
                 std::u16string_view(one, 1));
-            letter = engine::detail::kSuccessor(letter);
-        } while (!exact && letter != first && InCycle(letter, first));
+        }
     }
     eos_ = static_cast<std::uint32_t>(nodes_.size());
     Add({static_cast<std::uint16_t>(length_), static_cast<std::uint16_t>(length_), 0, 0, 0,
@@ -280,7 +254,6 @@ bool Lattice::ScoreEvery(const std::function<void(std::u16string_view, int)>& sc
     best[bos_] = 0;
     Text variant(length_, u'\0');
     std::size_t leaves = 0;
-    const auto& rules = engine::detail::kPhraseRules;
 
     // Returns false when step asked to stop.
     std::function<bool(std::size_t)> walk = [&](std::size_t at) -> bool {
@@ -294,12 +267,9 @@ bool Lattice::ScoreEvery(const std::function<void(std::u16string_view, int)>& sc
             scored(variant, cost);
             return ++leaves % 1024 != 0 || step();
         }
-        const char16_t first = base[at];
-        char16_t letter = first;
-        do {
+        for (const char16_t letter : engine::CycleOf(base[at])) {
             const bool allowed =
-                at == 0 ? !rules.IsBadInitial(letter)
-                        : !rules.Forbidden(rules.ClassOf(variant[at - 1]), rules.ClassOf(letter));
+                at == 0 ? engine::MayBegin(letter) : engine::MayFollow(variant[at - 1], letter);
             if (allowed) {
                 variant[at] = letter;
                 for (std::uint32_t n : endingAt[at + 1]) {
@@ -323,8 +293,7 @@ bool Lattice::ScoreEvery(const std::function<void(std::u16string_view, int)>& sc
                     return false;
                 }
             }
-            letter = engine::detail::kSuccessor(letter);
-        } while (letter != first && InCycle(letter, first));
+        }
         return true;
     };
     return length_ == 0 || walk(0);

@@ -82,7 +82,4 @@ private:
     std::uint32_t eos_ = 0;
 };
 
-// Returns the letter's place in its voicing cycle (0 for the base).
-int CycleDigit(char16_t letter);
-
 }  // namespace miramo::reading::detail

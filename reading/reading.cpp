@@ -10,8 +10,6 @@
 
 #include "dictionary.h"
 #include "lattice.h"
-#include "letter_index.h"
-#include "odometer.h"
 #include "utf8.h"
 
 namespace miramo::reading {
@@ -34,8 +32,8 @@ Text Join(const std::vector<Word>& words, Text Word::*part) {
 // Returns whether a comes before b in the variants' own (counting) order.
 bool CountsBefore(const Text& a, const Text& b) {
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        const int da = detail::CycleDigit(a[i]);
-        const int db = detail::CycleDigit(b[i]);
+        const int da = engine::CyclePlace(a[i]);
+        const int db = engine::CyclePlace(b[i]);
         if (da != db) {
             return da < db;
         }
@@ -50,16 +48,7 @@ constexpr std::size_t kSortSlice = 1 << 15;
 // Returns the number of voicing states of phrase (the product of its cycles' lengths),
 // or more than kMostReserved when it is larger.
 std::uint64_t StateCount(const Text& phrase) {
-    std::uint64_t count = 1;
-    for (char16_t letter : engine::NormalizeVoicing(phrase)) {
-        std::uint64_t length = 1;
-        for (char16_t next = engine::detail::kSuccessor(letter); next != letter && length < 3;
-             next = engine::detail::kSuccessor(next)) {
-            ++length;
-        }
-        count = std::min(count * length, kMostReserved + 1);
-    }
-    return count;
+    return std::min(engine::CountStates(phrase), kMostReserved + 1);
 }
 
 Reading ToReading(const Dictionary& dictionary, const detail::Lattice& lattice,
@@ -125,7 +114,7 @@ Reading Reader::Read(const Text& phrase) const {
 
 bool Reader::Rank(const Text& phrase, std::size_t top, const RankedReceiver& receive,
                   const engine::YieldToUi& yield, const engine::StopRequest& stop) const {
-    const engine::detail::YieldPoint yieldPoint(yield, stop);
+    const engine::YieldPoint yieldPoint(yield, stop);
     const detail::Lattice lattice(*dictionary_, phrase, false, weights_);
     // Variants of equal cost wait here until a dearer one shows that the group is whole.
     std::vector<detail::Lattice::Path> group;
@@ -172,7 +161,7 @@ bool Reader::Rank(const Text& phrase, std::size_t top, const RankedReceiver& rec
 
 bool Reader::RankEvery(const Text& phrase, RankedList& list, const engine::YieldToUi& yield,
                        const engine::StopRequest& stop) const {
-    const engine::detail::YieldPoint yieldPoint(yield, stop);
+    const engine::YieldPoint yieldPoint(yield, stop);
     const detail::Lattice lattice(*dictionary_, phrase, false, weights_);
     list = RankedList{};
     list.length = phrase.size();

@@ -48,18 +48,7 @@ QString Writing(const reading::Reader& reader, QStringView phrase, const QString
 
 // Returns the number of voicing variants of phrase, no more than limit + 1.
 std::uint64_t VariantCount(const QString& phrase, std::uint64_t limit) {
-    std::uint64_t count = 1;
-    const engine::Text base = engine::NormalizeVoicing(phrase.toStdU16String());
-    for (char16_t letter : base) {
-        std::uint64_t radix = 1;
-        engine::Text one(1, letter);
-        for (engine::Text next = engine::NextVariant(one, {}); next != one && radix < 3;
-             next = engine::NextVariant(next, {})) {
-            ++radix;
-        }
-        count = std::min(count * radix, limit + 1);
-    }
-    return count;
+    return std::min(engine::CountStates(phrase.toStdU16String()), limit + 1);
 }
 
 }  // namespace
