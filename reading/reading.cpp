@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "dictionary.h"
 #include "lattice.h"
 #include "utf8.h"
+#include "wordlist.h"
 
 namespace miramo::reading {
 
@@ -51,6 +53,82 @@ std::uint64_t StateCount(const Text& phrase) {
     return std::min(engine::CountStates(phrase), kMostReserved + 1);
 }
 
+// How much a writing that the word list names, or marks as common, is preferred; and
+// how much one it marks as old or rare is avoided.
+constexpr int kListedWriting = 2000;
+constexpr int kCommonWriting = 2000;
+constexpr int kOldWriting = 3000;
+
+bool HasKanji(std::u16string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char16_t letter) {
+        return (letter >= 0x3400 && letter <= 0x9FFF) || (letter >= 0xF900 && letter <= 0xFAFF);
+    });
+}
+
+// Returns the word list's marks of token read as letters: of its base form with that
+// reading when the word does not inflect, else of its base form.
+std::uint8_t MarksOf(const Dictionary& dictionary, const WordList& list, std::uint32_t token,
+                     std::u16string_view letters) {
+    const std::string_view base = dictionary.FeatureField(token, 6);
+    if (dictionary.FeatureField(token, 4) == "*") {
+        return list.Marks(base, engine::EncodeUtf8(letters));
+    }
+    return list.Marks(base);
+}
+
+// Returns how a word (a node of the lattice) is written: of the dictionary's writings
+// of the same word, the one a person would use. The word list decides where it knows
+// the word: a listed, common writing over one it does not list, a modern form over an
+// old one, and kana for a word usually written in kana (katakana for a common noun,
+// as with animals and plants, hiragana otherwise).
+Text ChooseWriting(const Dictionary& dictionary, const RankWeights& weights,
+                   const detail::Node& node, std::u16string_view letters) {
+    const WordList& list = WordList::Shared();
+    if (list.empty()) {
+        return dictionary.Writing(node.writing);
+    }
+    constexpr std::uint8_t kWritingBits = kWordKanji | kWordAllKanji | kWordKatakana;
+    const Token& chosen = dictionary.TokenAt(node.writing);
+    std::uint32_t best = node.writing;
+    std::uint8_t bestMarks = MarksOf(dictionary, list, node.writing, letters);
+    int bestScore = std::numeric_limits<int>::max();
+    for (const Entry& entry : dictionary.Lookup(engine::NormalizeVoicing(Text(letters)))) {
+        const Token& token = dictionary.TokenAt(entry.token);
+        if (dictionary.ReadingOf(entry) != letters || token.left != chosen.left ||
+            token.right != chosen.right ||
+            (entry.flags | kWritingBits) != (node.flags | kWritingBits)) {
+            continue;
+        }
+        const std::uint8_t marks = MarksOf(dictionary, list, entry.token, letters);
+        int score = token.cost;
+        score -= (entry.flags & kWordKanji) != 0 ? weights.kanjiWriting : 0;
+        score -= (entry.flags & kWordAllKanji) != 0 ? 1 : 0;
+        score -= (marks & kListed) != 0 ? kListedWriting : 0;
+        score -= (marks & kCommon) != 0 ? kCommonWriting : 0;
+        score += (marks & kOldOrRare) != 0 ? kOldWriting : 0;
+        if (score < bestScore) {
+            bestScore = score;
+            best = entry.token;
+            bestMarks = marks;
+        }
+    }
+    const Text writing = dictionary.Writing(best);
+    if ((bestMarks & kUsuallyKana) == 0 || !HasKanji(writing)) {
+        return writing;
+    }
+    const bool commonNoun = dictionary.FeatureField(best, 0) == "名詞" &&
+                            dictionary.FeatureField(best, 1) == "一般";
+    Text kana(letters);
+    if (commonNoun) {
+        for (char16_t& letter : kana) {
+            if (letter >= 0x3041 && letter <= 0x3096) {
+                letter = static_cast<char16_t>(letter + 0x60);
+            }
+        }
+    }
+    return kana;
+}
+
 Reading ToReading(const Dictionary& dictionary, const detail::Lattice& lattice,
                   detail::Lattice::Path&& path) {
     Reading reading{std::move(path.variant), path.cost, {}};
@@ -59,7 +137,8 @@ Reading ToReading(const Dictionary& dictionary, const detail::Lattice& lattice,
         Word word;
         word.reading = Text(lattice.LettersOf(node));
         word.known = node.token != detail::kNoToken;
-        word.writing = word.known ? dictionary.Writing(node.writing) : word.reading;
+        word.writing = word.known ? ChooseWriting(dictionary, lattice.weights(), node, word.reading)
+                                  : word.reading;
         reading.words.push_back(std::move(word));
     }
     return reading;
@@ -90,6 +169,8 @@ struct Reader::Analyser {
 
 std::unique_ptr<Reader> Reader::Open(const std::string& folder, std::string& error) {
     std::unique_ptr<Reader> reader(new Reader());
+    // The word list is read meanwhile: it is only needed once a word is shown.
+    WordList::Prepare();
     reader->dictionary_ = Dictionary::Open(folder, error);
     if (!reader->dictionary_) {
         return nullptr;

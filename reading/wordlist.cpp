@@ -1,0 +1,196 @@
+// The word list: EDICT lines "writing [reading] /(tags) gloss/.../(P)/", or
+// "kana /(tags) gloss/" for a word written in kana, each turned into the hashes of
+// its writing alone and of its writing with its reading.
+
+#include "wordlist.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <future>
+#include <mutex>
+
+
+namespace miramo::reading {
+
+namespace {
+
+constexpr std::uint64_t Step(std::uint64_t hash, unsigned char c) {
+    return (hash ^ c) * 1099511628211ull;
+}
+
+// Returns the key of a writing with a reading (both EUC-JP), or of the writing alone
+// for an empty reading. The reading's katakana count as hiragana: in JIS X 0208 they
+// lie in row 5 and their hiragana at the same place in row 4 (ヴ, ヵ and ヶ, which
+// have none there, stay as they are).
+std::uint64_t Hash(std::string_view writing, std::string_view reading) {
+    std::uint64_t hash = 1469598103934665603ull;
+    for (char c : writing) {
+        hash = Step(hash, static_cast<unsigned char>(c));
+    }
+    if (reading.empty()) {
+        return hash;
+    }
+    hash = Step(hash, '\t');
+    for (std::size_t i = 0; i < reading.size(); ++i) {
+        auto lead = static_cast<unsigned char>(reading[i]);
+        if (lead >= 0x80 && i + 1 < reading.size()) {
+            const auto trail = static_cast<unsigned char>(reading[i + 1]);
+            if (lead == 0xA5 && trail >= 0xA1 && trail <= 0xF3) {
+                lead = 0xA4;
+            }
+            hash = Step(Step(hash, lead), trail);
+            ++i;
+        } else {
+            hash = Step(hash, lead);
+        }
+    }
+    return hash;
+}
+
+// Returns text (UTF-8) in EUC-JP, the word list's own encoding, or nothing when it has
+// a letter that EUC-JP lacks.
+std::string ToEucJp(std::string_view text) {
+    const iconv_t convert = ::iconv_open("EUC-JP", "UTF-8");
+    if (convert == reinterpret_cast<iconv_t>(-1)) {
+        return {};
+    }
+    std::string out(text.size() + 8, '\0');
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    char* to = out.data();
+    std::size_t toLeft = out.size();
+    const bool ok = ::iconv(convert, &in, &inLeft, &to, &toLeft) != static_cast<std::size_t>(-1);
+    ::iconv_close(convert);
+    out.resize(ok ? static_cast<std::size_t>(to - out.data()) : 0);
+    return out;
+}
+
+}  // namespace
+
+namespace {
+
+std::shared_future<const WordList*> StartLoading() {
+    return std::async(std::launch::async, [] {
+               static WordList list;
+               const char* path = std::getenv("MIRAMO_WORDLIST");
+               list.Load(path != nullptr && *path != '\0' ? path : kDefaultWordListPath);
+               return static_cast<const WordList*>(&list);
+           })
+        .share();
+}
+
+const std::shared_future<const WordList*>& Loading() {
+    static const std::shared_future<const WordList*> loading = StartLoading();
+    return loading;
+}
+
+}  // namespace
+
+void WordList::Prepare() {
+    Loading();
+}
+
+const WordList& WordList::Shared() {
+    return *Loading().get();
+}
+
+bool WordList::Load(const std::string& path) {
+    marks_.clear();
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file) {
+        return false;
+    }
+    std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(file.tellg(), 0)), '\0');
+    file.seekg(0);
+    if (!file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+        return false;
+    }
+    Parse(bytes);
+    return !marks_.empty();
+}
+
+void WordList::Parse(std::string_view text) {
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        const std::string_view line = text.substr(from, end - from);
+        from = end + 1;
+        const std::size_t space = line.find(' ');
+        const std::size_t slash = line.find(" /");
+        if (space == std::string_view::npos || slash == std::string_view::npos || space == 0) {
+            continue;
+        }
+        const std::string_view writing = line.substr(0, space);
+        std::string_view reading;
+        if (line.size() > space + 1 && line[space + 1] == '[') {
+            const std::size_t close = line.find(']', space);
+            if (close != std::string_view::npos) {
+                reading = line.substr(space + 2, close - space - 2);
+            }
+        }
+        // The marks of the first sense speak for the word; a later sense (an old use,
+        // a slang use written in kana) does not. Only (P) stands for the whole entry.
+        const std::string_view glosses = line.substr(slash);
+        std::uint8_t marks = kListed;
+        bool firstSense = true;
+        for (std::size_t at = glosses.find('('); at != std::string_view::npos;
+             at = glosses.find('(', at + 1)) {
+            const std::string_view tag = glosses.substr(at, glosses.find(')', at) - at + 1);
+            if (tag == "(P)") {
+                marks |= kCommon;
+            } else if (tag == "(2)") {
+                firstSense = false;
+            } else if (firstSense && tag == "(uk)") {
+                marks |= kUsuallyKana;
+            } else if (firstSense && (tag == "(arch)" || tag == "(obs)" || tag == "(oK)" ||
+                                      tag == "(iK)" || tag == "(ok)" || tag == "(ik)" ||
+                                      tag == "(rare)")) {
+                marks |= kOldOrRare;
+            }
+        }
+        Add(writing, reading, marks);
+    }
+    std::sort(marks_.begin(), marks_.end());
+    // One entry per key, its marks joined.
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < marks_.size(); ++i) {
+        if (out > 0 && marks_[out - 1].first == marks_[i].first) {
+            marks_[out - 1].second |= marks_[i].second;
+        } else {
+            marks_[out++] = marks_[i];
+        }
+    }
+    marks_.resize(out);
+}
+
+void WordList::Add(std::string_view writing, std::string_view reading, std::uint8_t marks) {
+    // Readings are compared in hiragana; a word written in kana is its own reading.
+    marks_.emplace_back(Hash(writing, {}), marks);
+    marks_.emplace_back(Hash(writing, reading.empty() ? writing : reading), marks);
+}
+
+std::uint8_t WordList::Marks(std::string_view writing, std::string_view reading) const {
+    if (marks_.empty()) {
+        return 0;
+    }
+    const std::string euc = ToEucJp(writing);
+    if (euc.empty()) {
+        return 0;
+    }
+    const std::string eucReading = reading.empty() ? std::string() : ToEucJp(reading);
+    if (!reading.empty() && eucReading.empty()) {
+        return 0;
+    }
+    const std::uint64_t key = Hash(euc, eucReading);
+    const auto at = std::lower_bound(marks_.begin(), marks_.end(), std::make_pair(key, std::uint8_t{0}));
+    return at != marks_.end() && at->first == key ? at->second : 0;
+}
+
+}  // namespace miramo::reading

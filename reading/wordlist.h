@@ -1,0 +1,49 @@
+#pragma once
+
+// What a Japanese word list (EDICT, Debian package edict) says about how words are
+// written: whether a writing is listed at all, whether it is marked as a common
+// word, and whether the word is usually written in kana alone. Read once, on first
+// use; without the file every answer is "nothing known" and reading goes on.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace miramo::reading {
+
+inline constexpr const char* kDefaultWordListPath = "/usr/share/edict/edict";
+// The Debian package that brings the word list.
+inline constexpr const char* kWordListPackage = "edict";
+
+// The marks of a writing in the word list.
+inline constexpr std::uint8_t kListed = 1;        // the writing is a headword
+inline constexpr std::uint8_t kCommon = 2;        // marked as a common word
+inline constexpr std::uint8_t kUsuallyKana = 4;   // usually written in kana alone
+inline constexpr std::uint8_t kOldOrRare = 8;     // an archaic, obsolete or rare form
+
+class WordList {
+public:
+    // Starts reading the shared word list in the background, once.
+    static void Prepare();
+    // Returns the word list of $MIRAMO_WORDLIST, else of the default path, waiting
+    // until it is read (read on the first call when Prepare was not called).
+    static const WordList& Shared();
+
+    // Reads the EDICT file at path (EUC-JP); false, and an empty list, when it cannot.
+    bool Load(const std::string& path);
+    // Returns the marks of writing (UTF-8) read as reading (hiragana, UTF-8); with an
+    // empty reading, the marks of the writing under any reading.
+    std::uint8_t Marks(std::string_view writing, std::string_view reading = {}) const;
+    bool empty() const { return marks_.empty(); }
+
+    // Reads EDICT lines in EUC-JP (the loader and the tests use it).
+    void Parse(std::string_view text);
+
+private:
+    void Add(std::string_view writing, std::string_view reading, std::uint8_t marks);
+    std::vector<std::pair<std::uint64_t, std::uint8_t>> marks_;  // by key hash, sorted
+};
+
+}  // namespace miramo::reading
