@@ -38,6 +38,9 @@ bool SetWeight(miramo::reading::RankWeights& weights, const std::string& argumen
         {"wrongEnding", &miramo::reading::RankWeights::wrongEnding},
         {"katakanaWord", &miramo::reading::RankWeights::katakanaWord},
         {"kanjiWriting", &miramo::reading::RankWeights::kanjiWriting},
+        {"unlistedWord", &miramo::reading::RankWeights::unlistedWord},
+        {"uncommonWord", &miramo::reading::RankWeights::uncommonWord},
+        {"oldWord", &miramo::reading::RankWeights::oldWord},
     };
     const std::size_t equals = argument.find('=');
     for (const auto& [name, field] : fields) {

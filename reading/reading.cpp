@@ -65,17 +65,6 @@ bool HasKanji(std::u16string_view text) {
     });
 }
 
-// Returns the word list's marks of token read as letters: of its base form with that
-// reading when the word does not inflect, else of its base form.
-std::uint8_t MarksOf(const Dictionary& dictionary, const WordList& list, std::uint32_t token,
-                     std::u16string_view letters) {
-    const std::string_view base = dictionary.FeatureField(token, 6);
-    if (dictionary.FeatureField(token, 4) == "*") {
-        return list.Marks(base, engine::EncodeUtf8(letters));
-    }
-    return list.Marks(base);
-}
-
 // Returns how a word (a node of the lattice) is written: of the dictionary's writings
 // of the same word, the one a person would use. The word list decides where it knows
 // the word: a listed, common writing over one it does not list, a modern form over an
@@ -90,7 +79,7 @@ Text ChooseWriting(const Dictionary& dictionary, const RankWeights& weights,
     constexpr std::uint8_t kWritingBits = kWordKanji | kWordAllKanji | kWordKatakana;
     const Token& chosen = dictionary.TokenAt(node.writing);
     std::uint32_t best = node.writing;
-    std::uint8_t bestMarks = MarksOf(dictionary, list, node.writing, letters);
+    std::uint8_t bestMarks = WordMarks(dictionary, list, node.writing, letters);
     int bestScore = std::numeric_limits<int>::max();
     for (const Entry& entry : dictionary.Lookup(engine::NormalizeVoicing(Text(letters)))) {
         const Token& token = dictionary.TokenAt(entry.token);
@@ -99,7 +88,7 @@ Text ChooseWriting(const Dictionary& dictionary, const RankWeights& weights,
             (entry.flags | kWritingBits) != (node.flags | kWritingBits)) {
             continue;
         }
-        const std::uint8_t marks = MarksOf(dictionary, list, entry.token, letters);
+        const std::uint8_t marks = WordMarks(dictionary, list, entry.token, letters);
         int score = token.cost;
         score -= (entry.flags & kWordKanji) != 0 ? weights.kanjiWriting : 0;
         score -= (entry.flags & kWordAllKanji) != 0 ? 1 : 0;
@@ -301,23 +290,25 @@ std::vector<Reading> Reader::RankList(const std::vector<Text>& phrases) const {
     return readings;
 }
 
-std::optional<Text> Reader::ReadText(const Text& text) const {
-    if (!analyser_) {
-        auto analyser = std::make_unique<Analyser>();
-        // The folder is named outright, and no resource file is read, so the system's
-        // default dictionary does not matter.
-        const std::string args = "-r /dev/null -d " + folder_;
-        analyser->mecab = mecab_new2(args.c_str());
-        if (analyser->mecab == nullptr) {
-            return std::nullopt;
+namespace {
+
+// How many of the analyser's best analyses of a text are looked at for a reading
+// that reads backwards.
+constexpr int kAnalyses = 200;
+
+// Returns the letters of text in hiragana, voicing marks kept, anything else left out.
+Text Letters(const Text& text) {
+    Text letters;
+    for (char16_t letter : ToHiragana(text)) {
+        if (letter >= 0x3041 && letter <= 0x3096) {
+            letters += letter;
         }
-        analyser_ = std::move(analyser);
     }
-    const std::string bytes = engine::EncodeUtf8(text);
-    const mecab_node_t* node = mecab_sparse_tonode2(analyser_->mecab, bytes.data(), bytes.size());
-    if (node == nullptr) {
-        return std::nullopt;
-    }
+    return letters;
+}
+
+// Returns the reading of one analysis (the nodes after BOS) in hiragana.
+Text ReadingOfAnalysis(const mecab_node_t* node) {
     Text reading;
     for (; node != nullptr; node = node->next) {
         if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE) {
@@ -341,6 +332,56 @@ std::optional<Text> Reader::ReadText(const Text& text) const {
         }
     }
     return reading;
+}
+
+}  // namespace
+
+std::optional<Text> Reader::ReadText(const Text& text) const {
+    if (!analyser_) {
+        auto analyser = std::make_unique<Analyser>();
+        // The folder is named outright, and no resource file is read, so the system's
+        // default dictionary does not matter. Lattice level 1 gives the best analyses
+        // in order, not only the first.
+        const std::string args = "-l 1 -r /dev/null -d " + folder_;
+        analyser->mecab = mecab_new2(args.c_str());
+        if (analyser->mecab == nullptr) {
+            return std::nullopt;
+        }
+        analyser_ = std::move(analyser);
+    }
+    // A text that is meant to read backwards is read so where the words allow it (夜 as
+    // よ, not よる, in 長き夜の): of the best analyses, the first whose letters mirror
+    // exactly, else the first that mirrors with voicing marks aside, else the best.
+    const std::string bytes = engine::EncodeUtf8(text);
+    if (mecab_nbest_init2(analyser_->mecab, bytes.data(), bytes.size()) == 0) {
+        return std::nullopt;
+    }
+    std::optional<Text> best;
+    std::optional<Text> mirrored;
+    for (int n = 0; n < kAnalyses; ++n) {
+        const mecab_node_t* node = mecab_nbest_next_tonode(analyser_->mecab);
+        if (node == nullptr) {
+            break;
+        }
+        Text reading = ReadingOfAnalysis(node);
+        const Text letters = Letters(reading);
+        if (!letters.empty() && std::equal(letters.begin(), letters.end(), letters.rbegin())) {
+            return reading;
+        }
+        if (!mirrored && ReadsBackwards(reading)) {
+            mirrored = reading;
+        }
+        if (!best) {
+            best = std::move(reading);
+        }
+    }
+    if (mirrored) {
+        return mirrored;
+    }
+    if (!best) {
+        return std::nullopt;
+    }
+    return best;
 }
 
 bool ReadsBackwards(const Text& text) {

@@ -4,6 +4,9 @@
 
 #include "wordlist.h"
 
+#include "dictionary.h"
+#include "utf8.h"
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -158,11 +161,15 @@ void WordList::Parse(std::string_view text) {
         Add(writing, reading, marks);
     }
     std::sort(marks_.begin(), marks_.end());
-    // One entry per key, its marks joined.
+    // One entry per key: listed, common or usually in kana when one of its lines says
+    // so, old or rare only when all of them do.
     std::size_t out = 0;
     for (std::size_t i = 0; i < marks_.size(); ++i) {
         if (out > 0 && marks_[out - 1].first == marks_[i].first) {
-            marks_[out - 1].second |= marks_[i].second;
+            const std::uint8_t both = marks_[out - 1].second & marks_[i].second;
+            marks_[out - 1].second =
+                static_cast<std::uint8_t>(((marks_[out - 1].second | marks_[i].second) & ~kOldOrRare) |
+                                          (both & kOldOrRare));
         } else {
             marks_[out++] = marks_[i];
         }
@@ -191,6 +198,18 @@ std::uint8_t WordList::Marks(std::string_view writing, std::string_view reading)
     const std::uint64_t key = Hash(euc, eucReading);
     const auto at = std::lower_bound(marks_.begin(), marks_.end(), std::make_pair(key, std::uint8_t{0}));
     return at != marks_.end() && at->first == key ? at->second : 0;
+}
+
+std::uint8_t WordMarks(const Dictionary& dictionary, const WordList& list, std::uint32_t token,
+                       std::u16string_view letters) {
+    if (list.empty()) {
+        return 0;
+    }
+    const std::string_view base = dictionary.FeatureField(token, 6);
+    if (dictionary.FeatureField(token, 4) == "*") {
+        return list.Marks(base, engine::EncodeUtf8(letters));
+    }
+    return list.Marks(base);
 }
 
 }  // namespace miramo::reading

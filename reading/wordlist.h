@@ -46,4 +46,12 @@ private:
     std::vector<std::pair<std::uint64_t, std::uint8_t>> marks_;  // by key hash, sorted
 };
 
+class Dictionary;
+
+// Returns the word list's marks of a word of the dictionary read as letters (hiragana):
+// of its base form with that reading when the word does not inflect, else of its base
+// form under any reading.
+std::uint8_t WordMarks(const Dictionary& dictionary, const WordList& list, std::uint32_t token,
+                       std::u16string_view letters);
+
 }  // namespace miramo::reading
