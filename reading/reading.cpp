@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <tuple>
 
 #include "dictionary.h"
 #include "lattice.h"
@@ -53,16 +54,47 @@ std::uint64_t StateCount(const Text& phrase) {
     return std::min(engine::CountStates(phrase), kMostReserved + 1);
 }
 
-// How much a writing that the word list names, or marks as common, is preferred; and
-// how much one it marks as old or rare is avoided.
-constexpr int kListedWriting = 2000;
-constexpr int kCommonWriting = 2000;
-constexpr int kOldWriting = 3000;
+// The order of a word's writings, best first: how the word list stands by it (common,
+// listed, not listed, old or rare), its script (kanji with kana, kana alone, a mix
+// with katakana such as タイ焼, which the dictionary lists cheaply but people seldom
+// write), the dictionary's cost, then more kanji (竹薮 before 竹やぶ) and, with as many,
+// the form with its kana ending (鯛焼き before 鯛焼).
+using WritingRank = std::tuple<int, int, int, int, int>;
+
+// Costs closer than this count as equal when writings are ranked.
+constexpr int kCostStep = 10;
+
+bool IsKanji(char16_t letter) {
+    return (letter >= 0x3400 && letter <= 0x9FFF) || (letter >= 0xF900 && letter <= 0xFAFF);
+}
+
+int KanjiCount(std::u16string_view form) {
+    return static_cast<int>(std::count_if(form.begin(), form.end(), IsKanji));
+}
+
+int Standing(std::uint8_t marks) {
+    if ((marks & kOldOrRare) != 0) {
+        return 3;
+    }
+    if ((marks & kCommon) != 0) {
+        return 0;
+    }
+    return (marks & kListed) != 0 ? 1 : 2;
+}
+
+int ScriptOrder(std::u16string_view form) {
+    const bool katakana = std::any_of(form.begin(), form.end(), [](char16_t letter) {
+        return letter >= 0x30A1 && letter <= 0x30FA;
+    });
+    const bool kanji = std::any_of(form.begin(), form.end(), IsKanji);
+    if (kanji) {
+        return katakana ? 2 : 0;
+    }
+    return 1;
+}
 
 bool HasKanji(std::u16string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char16_t letter) {
-        return (letter >= 0x3400 && letter <= 0x9FFF) || (letter >= 0xF900 && letter <= 0xFAFF);
-    });
+    return std::any_of(text.begin(), text.end(), IsKanji);
 }
 
 // Returns how a word (a node of the lattice) is written: of the dictionary's writings
@@ -70,8 +102,8 @@ bool HasKanji(std::u16string_view text) {
 // the word: a listed, common writing over one it does not list, a modern form over an
 // old one, and kana for a word usually written in kana (katakana for a common noun,
 // as with animals and plants, hiragana otherwise).
-Text ChooseWriting(const Dictionary& dictionary, const RankWeights& weights,
-                   const detail::Node& node, std::u16string_view letters) {
+Text ChooseWriting(const Dictionary& dictionary, const detail::Node& node,
+                   std::u16string_view letters) {
     const WordList& list = WordList::Shared();
     if (list.empty()) {
         return dictionary.Writing(node.writing);
@@ -80,7 +112,7 @@ Text ChooseWriting(const Dictionary& dictionary, const RankWeights& weights,
     const Token& chosen = dictionary.TokenAt(node.writing);
     std::uint32_t best = node.writing;
     std::uint8_t bestMarks = WordMarks(dictionary, list, node.writing, letters);
-    int bestScore = std::numeric_limits<int>::max();
+    WritingRank bestRank{4, 3, std::numeric_limits<int>::max(), 0, 0};
     for (const Entry& entry : dictionary.Lookup(engine::NormalizeVoicing(Text(letters)))) {
         const Token& token = dictionary.TokenAt(entry.token);
         if (dictionary.ReadingOf(entry) != letters || token.left != chosen.left ||
@@ -89,14 +121,12 @@ Text ChooseWriting(const Dictionary& dictionary, const RankWeights& weights,
             continue;
         }
         const std::uint8_t marks = WordMarks(dictionary, list, entry.token, letters);
-        int score = token.cost;
-        score -= (entry.flags & kWordKanji) != 0 ? weights.kanjiWriting : 0;
-        score -= (entry.flags & kWordAllKanji) != 0 ? 1 : 0;
-        score -= (marks & kListed) != 0 ? kListedWriting : 0;
-        score -= (marks & kCommon) != 0 ? kCommonWriting : 0;
-        score += (marks & kOldOrRare) != 0 ? kOldWriting : 0;
-        if (score < bestScore) {
-            bestScore = score;
+        const Text form = dictionary.Writing(entry.token);
+        const WritingRank rank{Standing(marks), ScriptOrder(form), token.cost / kCostStep,
+                               -KanjiCount(form),
+                               -static_cast<int>(form.size())};
+        if (rank < bestRank) {
+            bestRank = rank;
             best = entry.token;
             bestMarks = marks;
         }
@@ -126,7 +156,7 @@ Reading ToReading(const Dictionary& dictionary, const detail::Lattice& lattice,
         Word word;
         word.reading = Text(lattice.LettersOf(node));
         word.known = node.token != detail::kNoToken;
-        word.writing = word.known ? ChooseWriting(dictionary, lattice.weights(), node, word.reading)
+        word.writing = word.known ? ChooseWriting(dictionary, node, word.reading)
                                   : word.reading;
         reading.words.push_back(std::move(word));
     }
