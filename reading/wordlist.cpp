@@ -77,11 +77,14 @@ std::string ToEucJp(std::string_view text) {
 namespace {
 
 std::shared_future<const WordList*> StartLoading() {
+    // The list lives as long as the process (it is never destroyed, so a load still
+    // running when the program ends writes into nothing freed); the future of
+    // std::async waits for the load when it is destroyed.
     return std::async(std::launch::async, [] {
-               static WordList list;
+               auto* list = new WordList();
                const char* path = std::getenv("MIRAMO_WORDLIST");
-               list.Load(path != nullptr && *path != '\0' ? path : kDefaultWordListPath);
-               return static_cast<const WordList*>(&list);
+               list->Load(path != nullptr && *path != '\0' ? path : kDefaultWordListPath);
+               return static_cast<const WordList*>(list);
            })
         .share();
 }
