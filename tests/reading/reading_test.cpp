@@ -211,6 +211,10 @@ TEST(ReadText, GivesTheReadingOfKanji) {
         {u"新聞紙", u"しんぶんし"},
         {u"ダンスが済んだ", u"だんすがすんだ"},
         {u"今日はいい天気", u"きょうはいいてんき"},
+        // A text that can read backwards is read so: 良い as いい, 歌 as うた.
+        {u"寝付き良い狐", u"ねつきいいきつね"},
+        {u"田植え歌", u"たうえうた"},
+        {u"竹藪、焼けた。", u"たけやぶ、やけた。"},
     };
     for (const auto& [text, expected] : cases) {
         const std::optional<Text> reading = reader->ReadText(Text(text));
@@ -225,6 +229,8 @@ TEST(ReadsBackwards, IgnoresVoicingSmallKanaScriptAndPunctuation) {
         {u"たんすがすんだ", true},
         {u"ダンスガスンダ", true},
         {u"しんぶんし。", true},
+        {u"たけやぶ　やけた", true},
+        {u"たけやぶ、やけた！", true},
         {u"きっつき", true},
         {u"きょうはいいてんき", false},
         {u"あいう", false},
