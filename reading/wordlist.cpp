@@ -106,20 +106,35 @@ const WordList& WordList::Shared() {
 
 bool WordList::Load(const std::string& path) {
     marks_.clear();
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    std::ifstream file(path, std::ios::binary);
     if (!file) {
         return false;
     }
-    std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(file.tellg(), 0)), '\0');
-    file.seekg(0);
-    if (!file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-        return false;
+    // A block at a time, so that the file is never held whole in memory.
+    constexpr std::size_t kBlock = std::size_t{1} << 20;
+    std::string buffer;
+    std::string block(kBlock, '\0');
+    while (file.read(block.data(), static_cast<std::streamsize>(block.size())) ||
+           file.gcount() > 0) {
+        buffer.append(block.data(), static_cast<std::size_t>(file.gcount()));
+        const std::size_t lastLine = buffer.rfind('\n');
+        if (lastLine != std::string::npos) {
+            AddLines(std::string_view(buffer).substr(0, lastLine + 1));
+            buffer.erase(0, lastLine + 1);
+        }
     }
-    Parse(bytes);
+    AddLines(buffer);
+    Finish();
     return !marks_.empty();
 }
 
 void WordList::Parse(std::string_view text) {
+    marks_.clear();
+    AddLines(text);
+    Finish();
+}
+
+void WordList::AddLines(std::string_view text) {
     std::size_t from = 0;
     while (from < text.size()) {
         std::size_t end = text.find('\n', from);
@@ -163,27 +178,30 @@ void WordList::Parse(std::string_view text) {
         }
         Add(writing, reading, marks);
     }
+}
+
+void WordList::Finish() {
     std::sort(marks_.begin(), marks_.end());
     // One entry per key: listed, common or usually in kana when one of its lines says
     // so, old or rare only when all of them do.
     std::size_t out = 0;
     for (std::size_t i = 0; i < marks_.size(); ++i) {
-        if (out > 0 && marks_[out - 1].first == marks_[i].first) {
-            const std::uint8_t both = marks_[out - 1].second & marks_[i].second;
-            marks_[out - 1].second =
-                static_cast<std::uint8_t>(((marks_[out - 1].second | marks_[i].second) & ~kOldOrRare) |
-                                          (both & kOldOrRare));
+        if (out > 0 && (marks_[out - 1] & ~kMarkBits) == (marks_[i] & ~kMarkBits)) {
+            const std::uint64_t both = marks_[out - 1] & marks_[i];
+            marks_[out - 1] = ((marks_[out - 1] | marks_[i]) & ~std::uint64_t{kOldOrRare}) |
+                              (both & kOldOrRare);
         } else {
             marks_[out++] = marks_[i];
         }
     }
     marks_.resize(out);
+    marks_.shrink_to_fit();
 }
 
 void WordList::Add(std::string_view writing, std::string_view reading, std::uint8_t marks) {
     // Readings are compared in hiragana; a word written in kana is its own reading.
-    marks_.emplace_back(Hash(writing, {}), marks);
-    marks_.emplace_back(Hash(writing, reading.empty() ? writing : reading), marks);
+    marks_.push_back((Hash(writing, {}) & ~kMarkBits) | marks);
+    marks_.push_back((Hash(writing, reading.empty() ? writing : reading) & ~kMarkBits) | marks);
 }
 
 std::uint8_t WordList::Marks(std::string_view writing, std::string_view reading) const {
@@ -199,8 +217,10 @@ std::uint8_t WordList::Marks(std::string_view writing, std::string_view reading)
         return 0;
     }
     const std::uint64_t key = Hash(euc, eucReading);
-    const auto at = std::lower_bound(marks_.begin(), marks_.end(), std::make_pair(key, std::uint8_t{0}));
-    return at != marks_.end() && at->first == key ? at->second : 0;
+    const auto at = std::lower_bound(marks_.begin(), marks_.end(), key & ~kMarkBits);
+    return at != marks_.end() && (*at & ~kMarkBits) == (key & ~kMarkBits)
+               ? static_cast<std::uint8_t>(*at & kMarkBits)
+               : 0;
 }
 
 std::uint8_t WordMarks(const Dictionary& dictionary, const WordList& list, std::uint32_t token,

@@ -42,8 +42,14 @@ public:
     void Parse(std::string_view text);
 
 private:
+    void AddLines(std::string_view text);
     void Add(std::string_view writing, std::string_view reading, std::uint8_t marks);
-    std::vector<std::pair<std::uint64_t, std::uint8_t>> marks_;  // by key hash, sorted
+    // Sorts the keys and joins the marks of equal ones.
+    void Finish();
+
+    // The marks of each key in the low bits of its hash; sorted.
+    static constexpr std::uint64_t kMarkBits = 0xF;
+    std::vector<std::uint64_t> marks_;
 };
 
 class Dictionary;
