@@ -356,9 +356,19 @@ Text ReadingOfAnalysis(const mecab_node_t* node) {
         }
         if (node->stat == MECAB_NOR_NODE && !field.empty() && field != "*") {
             reading += ToHiragana(engine::DecodeUtf8Lossy(field));
-        } else {
-            reading +=
-                ToHiragana(engine::DecodeUtf8Lossy(std::string_view(node->surface, node->length)));
+            continue;
+        }
+        // A word the dictionary does not have (仔猫): each kanji by its own reading.
+        const Text surface =
+            ToHiragana(engine::DecodeUtf8Lossy(std::string_view(node->surface, node->length)));
+        for (char16_t letter : surface) {
+            const std::u16string_view alone =
+                IsKanji(letter) ? KanjiList::Shared().ReadingOf(letter) : std::u16string_view();
+            if (alone.empty()) {
+                reading += letter;
+            } else {
+                reading += alone;
+            }
         }
     }
     return reading;

@@ -5,6 +5,7 @@
 #include "wordlist.h"
 
 #include "dictionary.h"
+#include "engine.h"
 #include "utf8.h"
 
 #include <iconv.h>
@@ -233,6 +234,112 @@ std::uint8_t WordMarks(const Dictionary& dictionary, const WordList& list, std::
         return list.Marks(base, engine::EncodeUtf8(letters));
     }
     return list.Marks(base);
+}
+
+const KanjiList& KanjiList::Shared() {
+    static const KanjiList* const list = [] {
+        auto* loaded = new KanjiList();
+        const char* path = std::getenv("MIRAMO_KANJILIST");
+        loaded->Load(path != nullptr && *path != '\0' ? path : kDefaultKanjiListPath);
+        return loaded;
+    }();
+    return *list;
+}
+
+bool KanjiList::Load(const std::string& path) {
+    readings_.clear();
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return false;
+    }
+    std::string bytes;
+    std::string block(std::size_t{1} << 16, '\0');
+    while (file.read(block.data(), static_cast<std::streamsize>(block.size())) ||
+           file.gcount() > 0) {
+        bytes.append(block.data(), static_cast<std::size_t>(file.gcount()));
+    }
+    const iconv_t convert = ::iconv_open("UTF-8", "EUC-JP");
+    if (convert == reinterpret_cast<iconv_t>(-1)) {
+        return false;
+    }
+    std::string text(bytes.size() * 2, '\0');
+    char* in = bytes.data();
+    std::size_t inLeft = bytes.size();
+    char* to = text.data();
+    std::size_t toLeft = text.size();
+    while (inLeft > 0 &&
+           ::iconv(convert, &in, &inLeft, &to, &toLeft) == static_cast<std::size_t>(-1)) {
+        if (errno != EILSEQ && errno != EINVAL) {
+            break;
+        }
+        ++in;  // a byte that is not EUC-JP
+        --inLeft;
+    }
+    ::iconv_close(convert);
+    text.resize(text.size() - toLeft);
+    Parse(text);
+    return !readings_.empty();
+}
+
+void KanjiList::Parse(std::string_view text) {
+    // A line: the kanji, codes and indexes, then its readings in katakana (Sino-
+    // Japanese) and hiragana (Japanese; "た.える" marks its kana ending, "-" a prefix or
+    // suffix), up to "T1" (readings in names) or the first "{" (meanings).
+    readings_.clear();
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        const std::string_view line = text.substr(from, end - from);
+        from = end + 1;
+        const Text letters = engine::DecodeUtf8Lossy(line);
+        if (letters.size() < 2 || letters[1] != u' ' || letters[0] < 0x3400) {
+            continue;
+        }
+        Text kun;
+        Text on;
+        std::size_t at = 2;
+        while (at < letters.size() && letters[at] != u'{') {
+            std::size_t stop = letters.find(u' ', at);
+            if (stop == Text::npos) {
+                stop = letters.size();
+            }
+            const std::u16string_view field = std::u16string_view(letters).substr(at, stop - at);
+            at = stop + 1;
+            if (field == u"T1" || field == u"T2") {
+                break;
+            }
+            const char16_t first = field.empty() ? u' ' : field.front();
+            if (kun.empty() && first >= 0x3041 && first <= 0x3096) {
+                for (char16_t letter : field.substr(0, field.find(u'.'))) {
+                    if (letter != u'-') {
+                        kun += letter;
+                    }
+                }
+            } else if (on.empty() && first >= 0x30A1 && first <= 0x30F6) {
+                for (char16_t letter : field) {
+                    if (letter != u'-') {
+                        on += engine::ToHiragana(letter);
+                    }
+                }
+            }
+        }
+        const Text& reading = kun.empty() ? on : kun;
+        if (!reading.empty()) {
+            readings_.emplace_back(letters[0], reading);
+        }
+    }
+    std::sort(readings_.begin(), readings_.end());
+}
+
+std::u16string_view KanjiList::ReadingOf(char32_t kanji) const {
+    const auto at = std::lower_bound(
+        readings_.begin(), readings_.end(), kanji,
+        [](const std::pair<char32_t, std::u16string>& entry, char32_t k) { return entry.first < k; });
+    return at != readings_.end() && at->first == kanji ? std::u16string_view(at->second)
+                                                        : std::u16string_view();
 }
 
 }  // namespace miramo::reading

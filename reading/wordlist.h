@@ -52,6 +52,28 @@ private:
     std::vector<std::uint64_t> marks_;
 };
 
+// What a kanji list (KANJIDIC, Debian package kanjidic) gives as the reading of a
+// kanji read alone: its first Japanese reading (仔: こ), else its first Sino-Japanese
+// one, in hiragana.
+inline constexpr const char* kDefaultKanjiListPath = "/usr/share/edict/kanjidic";
+inline constexpr const char* kKanjiListPackage = "kanjidic";
+
+class KanjiList {
+public:
+    // Returns the kanji list of $MIRAMO_KANJILIST, else of the default path, read on
+    // the first call; empty when there is none.
+    static const KanjiList& Shared();
+    // Reads a KANJIDIC file (EUC-JP); false, and an empty list, when it cannot.
+    bool Load(const std::string& path);
+    // Reads KANJIDIC lines in UTF-8.
+    void Parse(std::string_view text);
+    // Returns the reading of kanji, or nothing when the list does not have it.
+    std::u16string_view ReadingOf(char32_t kanji) const;
+
+private:
+    std::vector<std::pair<char32_t, std::u16string>> readings_;  // sorted by kanji
+};
+
 class Dictionary;
 
 // Returns the word list's marks of a word of the dictionary read as letters (hiragana):

@@ -215,6 +215,8 @@ TEST(ReadText, GivesTheReadingOfKanji) {
         {u"寝付き良い狐", u"ねつきいいきつね"},
         {u"田植え歌", u"たうえうた"},
         {u"竹藪、焼けた。", u"たけやぶ、やけた。"},
+        // A kanji outside the dictionary's words, by its own reading.
+        {u"仔猫", u"こねこ"},
     };
     for (const auto& [text, expected] : cases) {
         const std::optional<Text> reading = reader->ReadText(Text(text));

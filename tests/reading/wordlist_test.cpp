@@ -84,5 +84,23 @@ TEST(WordList, LoadsAFileAndKnowsNothingWithoutOne) {
     EXPECT_EQ(missing.Marks("亀", "かめ"), 0);
 }
 
+TEST(KanjiList, ReadsAKanjiByItsFirstJapaneseReadingElseItsFirstSinoJapanese) {
+    KanjiList list;
+    list.Parse(
+        "仔 3B46 U4ed4 B9 G9 S5 Yzi3 Wja シ こ た.える {offspring (animal)}\n"
+        "眠 4C32 U7720 B109 G8 S10 ミン ねむ.る ねむ.い T1 ね {sleep}\n"
+        "亜 3021 U4e9c B7 G8 S7 ア つ.ぐ {Asia}\n"
+        "丼 4E6D U4e3c B3 S5 トン タン ショウ セイ どんぶり {bowl}\n"
+        "腺 412B U817a B130 S13 セン {gland}\n"
+        "# a comment line\n");
+    const std::pair<char32_t, std::u16string_view> cases[] = {
+        {U'仔', u"こ"},     {U'眠', u"ねむ"}, {U'亜', u"つ"},
+        {U'丼', u"どんぶり"}, {U'腺', u"せん"}, {U'猫', u""},
+    };
+    for (const auto& [kanji, reading] : cases) {
+        EXPECT_EQ(list.ReadingOf(kanji), reading) << static_cast<std::uint32_t>(kanji);
+    }
+}
+
 }  // namespace
 }  // namespace miramo::reading
