@@ -132,7 +132,15 @@ Text ChooseWriting(const Dictionary& dictionary, const detail::Node& node,
         }
     }
     const Text writing = dictionary.Writing(best);
-    if ((bestMarks & kUsuallyKana) == 0 || !HasKanji(writing)) {
+    if (!HasKanji(writing)) {
+        return writing;
+    }
+    // A form of an adjective may be a word of its own, usually in kana (良く, the
+    // adverb よく).
+    if ((bestMarks & kUsuallyKana) == 0 &&
+        (dictionary.FeatureField(best, 0) != "形容詞" ||
+         (list.Marks(engine::EncodeUtf8(writing), engine::EncodeUtf8(letters)) & kUsuallyKana) ==
+             0)) {
         return writing;
     }
     const bool commonNoun = dictionary.FeatureField(best, 0) == "名詞" &&
