@@ -58,17 +58,27 @@ std::uint64_t Hash(std::string_view writing, std::string_view reading) {
 // Returns text (UTF-8) in EUC-JP, the word list's own encoding, or nothing when it has
 // a letter that EUC-JP lacks.
 std::string ToEucJp(std::string_view text) {
-    const iconv_t convert = ::iconv_open("EUC-JP", "UTF-8");
+    // One converter per thread, opened once: a lattice asks for thousands of words.
+    struct Converter {
+        iconv_t handle = ::iconv_open("EUC-JP", "UTF-8");
+        ~Converter() {
+            if (handle != reinterpret_cast<iconv_t>(-1)) {
+                ::iconv_close(handle);
+            }
+        }
+    };
+    thread_local const Converter converter;
+    const iconv_t convert = converter.handle;
     if (convert == reinterpret_cast<iconv_t>(-1)) {
         return {};
     }
+    ::iconv(convert, nullptr, nullptr, nullptr, nullptr);
     std::string out(text.size() + 8, '\0');
     char* in = const_cast<char*>(text.data());
     std::size_t inLeft = text.size();
     char* to = out.data();
     std::size_t toLeft = out.size();
     const bool ok = ::iconv(convert, &in, &inLeft, &to, &toLeft) != static_cast<std::size_t>(-1);
-    ::iconv_close(convert);
     out.resize(ok ? static_cast<std::size_t>(to - out.data()) : 0);
     return out;
 }
