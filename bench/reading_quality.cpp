@@ -54,8 +54,7 @@ bool SetWeight(miramo::reading::RankWeights& weights, const std::string& argumen
 
 int main(int argc, char** argv) {
     std::string error;
-    const std::unique_ptr<Reader> reader =
-        Reader::Open(miramo::reading::DictionaryFolder(), error);
+    const std::unique_ptr<Reader> reader = Reader::Open(miramo::reading::DictionaryFolder(), error);
     if (!reader) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
@@ -93,8 +92,8 @@ int main(int argc, char** argv) {
         if (verbose) {
             std::printf("%s\t%s\t%s\t%s\t%s\t%s\t%s\n", Utf8(row.kana).c_str(),
                         sameWriting ? "=" : "≠", Utf8(shown).c_str(),
-                        place <= 5 ? std::to_string(place).c_str() : ">5",
-                        exact ? "=" : "≠", Utf8(read).c_str(), palindrome ? "回文" : "回文でない");
+                        place <= 5 ? std::to_string(place).c_str() : ">5", exact ? "=" : "≠",
+                        Utf8(read).c_str(), palindrome ? "回文" : "回文でない");
         }
     }
     int oldFirst = 0;
@@ -114,7 +113,7 @@ int main(int argc, char** argv) {
     std::printf("writing equal to the usual one: %d/%d\n", writing, rows);
     std::printf("ranked first: %d/%d, within five: %d/%d\n", first, rows, withinFive, rows);
     std::printf("read exactly: %d/%d, judged a palindrome: %d/%d\n", readExact, rows, judged, rows);
-    std::printf("rank cases: first %d/%d, within three %d/%d\n", oldFirst, oldRows,
-                oldWithinThree, oldRows);
+    std::printf("rank cases: first %d/%d, within three %d/%d\n", oldFirst, oldRows, oldWithinThree,
+                oldRows);
     return 0;
 }

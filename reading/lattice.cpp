@@ -6,11 +6,11 @@
 
 #include "lattice.h"
 
-#include "wordlist.h"
-
 #include <algorithm>
 #include <queue>
 #include <unordered_set>
+
+#include "wordlist.h"
 
 namespace miramo::reading::detail {
 
@@ -111,7 +111,8 @@ Lattice::Lattice(const Dictionary& dictionary, const Text& phrase, bool exact,
                     continue;
                 }
                 const Token& token = dictionary.TokenAt(entry.token);
-                const int cost = token.cost + prior(reading) + weights.word + listCost(entry, reading) +
+                const int cost = token.cost + prior(reading) + weights.word +
+                                 listCost(entry, reading) +
                                  ((entry.flags & kWordProperNoun) != 0 ? weights.properNoun : 0) +
                                  ((entry.flags & kWordNumeral) != 0 ? weights.numeral : 0) +
                                  ((entry.flags & kWordKatakana) != 0 ? weights.katakanaWord : 0);

@@ -123,8 +123,7 @@ Text ChooseWriting(const Dictionary& dictionary, const detail::Node& node,
         const std::uint8_t marks = WordMarks(dictionary, list, entry.token, letters);
         const Text form = dictionary.Writing(entry.token);
         const WritingRank rank{Standing(marks), ScriptOrder(form), token.cost / kCostStep,
-                               -KanjiCount(form),
-                               -static_cast<int>(form.size())};
+                               -KanjiCount(form), -static_cast<int>(form.size())};
         if (rank < bestRank) {
             bestRank = rank;
             best = entry.token;
@@ -143,8 +142,8 @@ Text ChooseWriting(const Dictionary& dictionary, const detail::Node& node,
              0)) {
         return writing;
     }
-    const bool commonNoun = dictionary.FeatureField(best, 0) == "名詞" &&
-                            dictionary.FeatureField(best, 1) == "一般";
+    const bool commonNoun =
+        dictionary.FeatureField(best, 0) == "名詞" && dictionary.FeatureField(best, 1) == "一般";
     Text kana(letters);
     if (commonNoun) {
         for (char16_t& letter : kana) {
@@ -164,8 +163,7 @@ Reading ToReading(const Dictionary& dictionary, const detail::Lattice& lattice,
         Word word;
         word.reading = Text(lattice.LettersOf(node));
         word.known = node.token != detail::kNoToken;
-        word.writing = word.known ? ChooseWriting(dictionary, node, word.reading)
-                                  : word.reading;
+        word.writing = word.known ? ChooseWriting(dictionary, node, word.reading) : word.reading;
         reading.words.push_back(std::move(word));
     }
     return reading;

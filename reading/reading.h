@@ -60,7 +60,7 @@ struct RankWeights {
     // reading (鼓 read こ, ウブい), listed but not marked common, marked old or rare.
     int unlistedWord = 2000;
     int uncommonWord = 1000;
-    int oldWord = 0;    // a word the dictionary lists in katakana only
+    int oldWord = 0;          // a word the dictionary lists in katakana only
     int kanjiWriting = 3000;  // how much dearer a word written in kanji may be and still
                               // give its writing to the homophones it stands for
 };

@@ -17,7 +17,6 @@
 #include <future>
 #include <mutex>
 
-
 namespace miramo::reading {
 
 namespace {
@@ -91,12 +90,14 @@ std::shared_future<const WordList*> StartLoading() {
     // The list lives as long as the process (it is never destroyed, so a load still
     // running when the program ends writes into nothing freed); the future of
     // std::async waits for the load when it is destroyed.
-    return std::async(std::launch::async, [] {
-               auto* list = new WordList();
-               const char* path = std::getenv("MIRAMO_WORDLIST");
-               list->Load(path != nullptr && *path != '\0' ? path : kDefaultWordListPath);
-               return static_cast<const WordList*>(list);
-           })
+    return std::async(
+               std::launch::async,
+               [] {
+                   auto* list = new WordList();
+                   const char* path = std::getenv("MIRAMO_WORDLIST");
+                   list->Load(path != nullptr && *path != '\0' ? path : kDefaultWordListPath);
+                   return static_cast<const WordList*>(list);
+               })
         .share();
 }
 
@@ -181,9 +182,9 @@ void WordList::AddLines(std::string_view text) {
                 firstSense = false;
             } else if (firstSense && tag == "(uk)") {
                 marks |= kUsuallyKana;
-            } else if (firstSense && (tag == "(arch)" || tag == "(obs)" || tag == "(oK)" ||
-                                      tag == "(iK)" || tag == "(ok)" || tag == "(ik)" ||
-                                      tag == "(rare)")) {
+            } else if (firstSense &&
+                       (tag == "(arch)" || tag == "(obs)" || tag == "(oK)" || tag == "(iK)" ||
+                        tag == "(ok)" || tag == "(ik)" || tag == "(rare)")) {
                 marks |= kOldOrRare;
             }
         }
@@ -199,8 +200,8 @@ void WordList::Finish() {
     for (std::size_t i = 0; i < marks_.size(); ++i) {
         if (out > 0 && (marks_[out - 1] & ~kMarkBits) == (marks_[i] & ~kMarkBits)) {
             const std::uint64_t both = marks_[out - 1] & marks_[i];
-            marks_[out - 1] = ((marks_[out - 1] | marks_[i]) & ~std::uint64_t{kOldOrRare}) |
-                              (both & kOldOrRare);
+            marks_[out - 1] =
+                ((marks_[out - 1] | marks_[i]) & ~std::uint64_t{kOldOrRare}) | (both & kOldOrRare);
         } else {
             marks_[out++] = marks_[i];
         }
@@ -345,11 +346,11 @@ void KanjiList::Parse(std::string_view text) {
 }
 
 std::u16string_view KanjiList::ReadingOf(char32_t kanji) const {
-    const auto at = std::lower_bound(
-        readings_.begin(), readings_.end(), kanji,
-        [](const std::pair<char32_t, std::u16string>& entry, char32_t k) { return entry.first < k; });
+    const auto at = std::lower_bound(readings_.begin(), readings_.end(), kanji,
+                                     [](const std::pair<char32_t, std::u16string>& entry,
+                                        char32_t k) { return entry.first < k; });
     return at != readings_.end() && at->first == kanji ? std::u16string_view(at->second)
-                                                        : std::u16string_view();
+                                                       : std::u16string_view();
 }
 
 }  // namespace miramo::reading

@@ -18,10 +18,10 @@ inline constexpr const char* kDefaultWordListPath = "/usr/share/edict/edict";
 inline constexpr const char* kWordListPackage = "edict";
 
 // The marks of a writing in the word list.
-inline constexpr std::uint8_t kListed = 1;        // the writing is a headword
-inline constexpr std::uint8_t kCommon = 2;        // marked as a common word
-inline constexpr std::uint8_t kUsuallyKana = 4;   // usually written in kana alone
-inline constexpr std::uint8_t kOldOrRare = 8;     // an archaic, obsolete or rare form
+inline constexpr std::uint8_t kListed = 1;       // the writing is a headword
+inline constexpr std::uint8_t kCommon = 2;       // marked as a common word
+inline constexpr std::uint8_t kUsuallyKana = 4;  // usually written in kana alone
+inline constexpr std::uint8_t kOldOrRare = 8;    // an archaic, obsolete or rare form
 
 class WordList {
 public:

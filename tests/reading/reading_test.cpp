@@ -26,8 +26,8 @@ TEST(RankQuality, WellKnownPalindromesComeFirst) {
     std::size_t first = 0;
     for (const quality::RankCase& c : quality::kRankCases) {
         const std::size_t place = quality::PlaceOf(*reader, c.typed, c.meant, 10);
-        EXPECT_LE(place, c.within) << Utf8(c.typed) << " should read as " << Utf8(c.meant) << " ("
-                                   << c.why << ")";
+        EXPECT_LE(place, c.within)
+            << Utf8(c.typed) << " should read as " << Utf8(c.meant) << " (" << c.why << ")";
         first += place == 1 ? 1 : 0;
     }
     RecordProperty("first", static_cast<int>(first));
@@ -117,8 +117,9 @@ TEST(RankVariants, RankingEveryVariantAtOnceAgreesWithTheSearch) {
     }
     int yields = 0;
     Reader::RankedList stopped;
-    EXPECT_FALSE(reader->RankEvery(u"はひふへほははほへふひは", stopped, [&yields] { ++yields; },
-                                   [&yields] { return yields >= 2; }));
+    EXPECT_FALSE(reader->RankEvery(
+        u"はひふへほははほへふひは", stopped, [&yields] { ++yields; },
+        [&yields] { return yields >= 2; }));
 }
 
 TEST(RankVariants, TopGivesTheHeadOfTheFullRanking) {

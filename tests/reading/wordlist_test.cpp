@@ -55,7 +55,8 @@ TEST(WordList, MarksAWritingAsItsLinesSay) {
         {"亀", "", kListed | kCommon, "the writing under any reading"},
         {"亀", "き", 0, "a reading the list does not give"},
         {"龜", "かめ", kListed | kOldOrRare, "an old kanji form"},
-        {"鰐", "わに", kListed | kUsuallyKana, "(uk) in the first sense; (arch) only in a later one"},
+        {"鰐", "わに", kListed | kUsuallyKana,
+         "(uk) in the first sense; (arch) only in a later one"},
         {"猫", "ねこ", kListed | kCommon, "(uk) only in a later sense"},
         {"子", "こ", kListed | kCommon, "old only when every line says so"},
         {"ダンス", "だんす", kListed | kCommon, "a word in katakana is its own reading"},
@@ -64,8 +65,8 @@ TEST(WordList, MarksAWritingAsItsLinesSay) {
         {"蛙", "", 0, "not listed"},
     };
     for (const MarksCase& c : cases) {
-        EXPECT_EQ(list.Marks(c.writing, c.reading), c.marks) << c.writing << " " << c.reading
-                                                             << ": " << c.why;
+        EXPECT_EQ(list.Marks(c.writing, c.reading), c.marks)
+            << c.writing << " " << c.reading << ": " << c.why;
     }
 }
 
@@ -94,7 +95,7 @@ TEST(KanjiList, ReadsAKanjiByItsFirstJapaneseReadingElseItsFirstSinoJapanese) {
         "腺 412B U817a B130 S13 セン {gland}\n"
         "# a comment line\n");
     const std::pair<char32_t, std::u16string_view> cases[] = {
-        {U'仔', u"こ"},     {U'眠', u"ねむ"}, {U'亜', u"つ"},
+        {U'仔', u"こ"},       {U'眠', u"ねむ"}, {U'亜', u"つ"},
         {U'丼', u"どんぶり"}, {U'腺', u"せん"}, {U'猫', u""},
     };
     for (const auto& [kanji, reading] : cases) {
