@@ -19,7 +19,7 @@ using miramo::reading::Reading;
 
 const Reader* SharedReader() {
     static const std::unique_ptr<Reader> reader = [] {
-        std::string error;
+        miramo::reading::DictionaryError error;
         return Reader::Open(miramo::reading::DictionaryFolder(), error);
     }();
     return reader.get();
@@ -28,10 +28,10 @@ const Reader* SharedReader() {
 // The first use: mapping the files and indexing every word by its reading.
 void BM_OpenDictionary(benchmark::State& state) {
     for (auto _ : state) {
-        std::string error;
+        miramo::reading::DictionaryError error;
         std::unique_ptr<Reader> reader = Reader::Open(miramo::reading::DictionaryFolder(), error);
         if (!reader) {
-            state.SkipWithError(error.c_str());
+            state.SkipWithError(("cannot open " + error.file).c_str());
             return;
         }
         benchmark::DoNotOptimize(reader.get());

@@ -53,10 +53,10 @@ bool SetWeight(miramo::reading::RankWeights& weights, const std::string& argumen
 }
 
 int main(int argc, char** argv) {
-    std::string error;
+    miramo::reading::DictionaryError error;
     const std::unique_ptr<Reader> reader = Reader::Open(miramo::reading::DictionaryFolder(), error);
     if (!reader) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        std::fprintf(stderr, "cannot open the dictionary: %s\n", error.file.c_str());
         return 1;
     }
     bool verbose = false;

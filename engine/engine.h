@@ -164,6 +164,10 @@ bool ExpandVoicing(const Text& phrase, const Receiver& receive, const YieldToUi&
 // number ExpandVoicing delivers), counted letter by letter without listing them.
 std::string CountVoicing(const Text& phrase);
 
+// Returns CountVoicing(phrase) as a number, or the largest std::uint64_t when it is
+// larger.
+std::uint64_t CountVoicingAtMost(const Text& phrase);
+
 // Delivers every filling of blank in phrase by one letter of the cycle table that
 // passes IsValidPhrase, in table order; nothing, without a yield, when blank is empty
 // or does not occur in phrase. Returns false when stop ended it early.

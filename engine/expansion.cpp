@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -160,6 +161,20 @@ std::string CountVoicing(const Text& phrase) {
         total.AddTimes(count, 1);
     }
     return total.Decimal();
+}
+
+std::uint64_t CountVoicingAtMost(const Text& phrase) {
+    const std::string count = CountVoicing(phrase);
+    constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t value = 0;
+    for (char digit : count) {
+        const std::uint64_t d = static_cast<std::uint64_t>(digit - '0');
+        if (value > (kMost - d) / 10) {
+            return kMost;
+        }
+        value = value * 10 + d;
+    }
+    return value;
 }
 
 bool ExpandBlank(const Text& phrase, const Text& blank, const Receiver& receive,

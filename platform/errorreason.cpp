@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <cerrno>
 
+#include "dictionary_error.h"
+
 namespace miramo::platform {
 
 namespace {
@@ -131,6 +133,32 @@ QString FileErrorReason(const QFileDevice& device, int errnum) {
         }
     }
     return KindReason(device.error());
+}
+
+QString DictionaryFailure(const reading::DictionaryError& error) {
+    using reading::DictionaryFault;
+    QString reason;
+    switch (error.fault) {
+        case DictionaryFault::None:
+            return {};
+        case DictionaryFault::Unreadable:
+            reason = SystemErrorReason(error.errnum);
+            break;
+        case DictionaryFault::Empty:
+            reason = QStringLiteral("ファイルが空です");
+            break;
+        case DictionaryFault::NotDictionary:
+            reason = QStringLiteral("このプログラムが読める形式の辞書ではありません");
+            break;
+        case DictionaryFault::NotUtf8:
+            reason = QStringLiteral("文字コードが UTF-8 の辞書ではありません");
+            break;
+        case DictionaryFault::Damaged:
+            reason = QStringLiteral("辞書が壊れています (各部の大きさが合いません)");
+            break;
+    }
+    return QStringLiteral("辞書「%1」を読み込めません: %2")
+        .arg(QString::fromStdString(error.file), reason);
 }
 
 }  // namespace miramo::platform

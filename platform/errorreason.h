@@ -7,6 +7,10 @@
 
 class QFileDevice;
 
+namespace miramo::reading {
+struct DictionaryError;
+}
+
 namespace miramo::platform {
 
 // Returns the Japanese sentence for the system error number errnum; a number without
@@ -17,5 +21,9 @@ QString SystemErrorReason(int errnum);
 // was right after the failure; 0 (a failure Qt found without a system call) is
 // settled from the file's state and from the device's kind of error.
 QString FileErrorReason(const QFileDevice& device, int errnum);
+
+// Returns the Japanese sentence that says which file of the dictionary could not be
+// read and why.
+QString DictionaryFailure(const reading::DictionaryError& error);
 
 }  // namespace miramo::platform

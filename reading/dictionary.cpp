@@ -20,22 +20,36 @@ namespace miramo::reading {
 // A file mapped read-only for the life of the object.
 class MappedFile {
 public:
-    // Maps path; returns false with errno set when it cannot.
-    bool Map(const std::string& path) {
+    // Maps path, with all its pages read at once when populate is set (else each as
+    // it is first read); returns false with the reason in error when it cannot.
+    bool Map(const std::string& path, bool populate, DictionaryError& error) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
+        struct stat info {};
+        if (fd < 0 || ::fstat(fd, &info) != 0) {
+            error = {DictionaryFault::Unreadable, path, errno};
+            if (fd >= 0) {
+                ::close(fd);
+            }
             return false;
         }
-        struct stat info {};
-        if (::fstat(fd, &info) != 0 || info.st_size <= 0) {
+        if (S_ISDIR(info.st_mode) || !S_ISREG(info.st_mode)) {
+            error = {DictionaryFault::Unreadable, path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL};
+            ::close(fd);
+            return false;
+        }
+        if (info.st_size <= 0) {
+            error = {DictionaryFault::Empty, path, 0};
             ::close(fd);
             return false;
         }
         size_ = static_cast<std::size_t>(info.st_size);
-        void* data = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        void* data =
+            ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | (populate ? MAP_POPULATE : 0), fd, 0);
+        const int mapError = errno;
         ::close(fd);
         if (data == MAP_FAILED) {
             size_ = 0;
+            error = {DictionaryFault::Unreadable, path, mapError};
             return false;
         }
         data_ = static_cast<const char*>(data);
@@ -58,10 +72,15 @@ namespace {
 
 constexpr std::uint32_t kDictionaryMagic = 0xef718f77u;
 constexpr std::uint32_t kDictionaryVersion = 102;
-constexpr std::size_t kHeaderSize = 10 * 4 + 32;
+constexpr std::size_t kCharsetBytes = 32;
+constexpr std::size_t kHeaderSize = 10 * 4 + kCharsetBytes;
 constexpr int kReadingField = 7;
 constexpr std::size_t kMaxReading = 32;
 constexpr std::uint64_t kHashStart = 1469598103934665603ull;
+// While the index is built, every so many words the feature texts read up to then,
+// all but the last stretch of this many bytes, go back to the page cache.
+constexpr std::uint32_t kReleaseEvery = 4096;
+constexpr std::size_t kReleaseBytes = std::size_t{4} << 20;
 
 constexpr std::uint64_t HashStep(std::uint64_t hash, char16_t letter) {
     return (hash ^ letter) * 1099511628211ull;
@@ -196,47 +215,50 @@ std::uint64_t KeyHash(std::u16string_view key) {
     return hash;
 }
 
-std::unique_ptr<Dictionary> Dictionary::Open(const std::string& folder, std::string& error) {
+std::unique_ptr<Dictionary> Dictionary::Open(const std::string& folder, DictionaryError& error) {
     std::unique_ptr<Dictionary> dictionary(new Dictionary());
     if (!dictionary->Load(folder, error)) {
         return nullptr;
     }
     dictionary->BuildIndex();
-    dictionary->ReleaseFeatures();
+    dictionary->ReleaseFeatures(0, dictionary->features_.size());
     return dictionary;
 }
 
 Dictionary::~Dictionary() = default;
 
-bool Dictionary::Load(const std::string& folder, std::string& error) {
+bool Dictionary::Load(const std::string& folder, DictionaryError& error) {
     sys_ = std::make_unique<MappedFile>();
     matrix_ = std::make_unique<MappedFile>();
     const std::string sysPath = folder + "/sys.dic";
     const std::string matrixPath = folder + "/matrix.bin";
-    if (!sys_->Map(sysPath)) {
-        error = "cannot read " + sysPath + ": " + std::strerror(errno);
-        return false;
-    }
-    if (!matrix_->Map(matrixPath)) {
-        error = "cannot read " + matrixPath + ": " + std::strerror(errno);
+    // The words' file is mostly feature texts, read once for the index and then let go
+    // (see BuildIndex): its pages come in as they are read, so that they never all
+    // take memory at once. The costs are read all over: they come in at once.
+    if (!sys_->Map(sysPath, false, error) || !matrix_->Map(matrixPath, true, error)) {
         return false;
     }
     const char* head = sys_->data();
     const std::size_t size = sys_->size();
     if (size < kHeaderSize || (ReadU32(head) ^ kDictionaryMagic) != size ||
         ReadU32(head + 4) != kDictionaryVersion) {
-        error = sysPath + " is not a dictionary this program can read";
+        error = {DictionaryFault::NotDictionary, sysPath, 0};
         return false;
     }
     const std::uint32_t lexicon = ReadU32(head + 12);
     const std::uint32_t arrayBytes = ReadU32(head + 24);
     const std::uint32_t tokenBytes = ReadU32(head + 28);
     const std::uint32_t featureBytes = ReadU32(head + 32);
-    const std::string_view charset(head + 40);
+    const char* const charsetField = head + 40;
+    const std::string_view charset(charsetField, ::strnlen(charsetField, kCharsetBytes));
+    if (charset != "UTF-8" && charset != "utf-8" && charset != "utf8" && charset != "UTF8") {
+        error = {DictionaryFault::NotUtf8, sysPath, 0};
+        return false;
+    }
+    // The parts fill the file exactly, and each starts where its records may lie.
     if (kHeaderSize + std::size_t{arrayBytes} + tokenBytes + featureBytes != size ||
-        tokenBytes != lexicon * sizeof(Token) ||
-        (charset != "UTF-8" && charset != "utf-8" && charset != "utf8" && charset != "UTF8")) {
-        error = sysPath + " is not a UTF-8 dictionary this program can read";
+        tokenBytes != std::size_t{lexicon} * sizeof(Token) || arrayBytes % sizeof(Unit) != 0) {
+        error = {DictionaryFault::Damaged, sysPath, 0};
         return false;
     }
     const char* at = head + kHeaderSize;
@@ -247,7 +269,7 @@ bool Dictionary::Load(const std::string& folder, std::string& error) {
     features_ = {at, featureBytes};
 
     if (matrix_->size() < 4) {
-        error = matrixPath + " is too short";
+        error = {DictionaryFault::Damaged, matrixPath, 0};
         return false;
     }
     std::uint16_t sizes[2];
@@ -255,7 +277,7 @@ bool Dictionary::Load(const std::string& folder, std::string& error) {
     leftSize_ = sizes[0];
     rightSize_ = sizes[1];
     if (matrix_->size() != 4 + std::size_t{leftSize_} * rightSize_ * 2) {
-        error = matrixPath + " does not match its own size";
+        error = {DictionaryFault::Damaged, matrixPath, 0};
         return false;
     }
     costs_ = {reinterpret_cast<const std::int16_t*>(matrix_->data() + 4),
@@ -268,13 +290,27 @@ void Dictionary::BuildIndex() {
         std::uint64_t hash;
         Entry entry;
     };
-    std::vector<Keyed> keyed;
-    keyed.reserve(tokens_.size());
+    // The feature texts lie in the order the words were compiled in, not in token
+    // order: read in their own order they are read front to back, and the pages the
+    // reading has passed go back to the page cache as it goes, so that they never all
+    // take memory at once (a text read again later comes back from the file).
+    std::vector<std::uint64_t> byFeature(tokens_.size());
+    for (std::uint32_t t = 0; t < tokens_.size(); ++t) {
+        byFeature[t] = (std::uint64_t{tokens_[t].feature} << 32) | t;
+    }
+    std::sort(byFeature.begin(), byFeature.end());
+    std::vector<Keyed> keyed(tokens_.size(), Keyed{0, {0, 0, 0, 0}});  // length 0: none
     pool_.reserve(tokens_.size() * 5);
     const char* const features = features_.data();
     const char* const featuresEnd = features + features_.size();
     Fields fields;
-    for (std::uint32_t t = 0; t < tokens_.size(); ++t) {
+    std::size_t released = 0;  // the feature bytes given back so far
+    for (std::size_t k = 0; k < byFeature.size(); ++k) {
+        const auto t = static_cast<std::uint32_t>(byFeature[k]);
+        if (k % kReleaseEvery == 0 && tokens_[t].feature > released + kReleaseBytes) {
+            ReleaseFeatures(released, tokens_[t].feature - kReleaseBytes / 2);
+            released = tokens_[t].feature - kReleaseBytes / 2;
+        }
         if (tokens_[t].feature >= features_.size() ||
             !Split(features + tokens_[t].feature, featuresEnd, fields)) {
             continue;
@@ -294,17 +330,27 @@ void Dictionary::BuildIndex() {
         for (std::size_t i = offset; i < pool_.size(); ++i) {
             hash = HashStep(hash, engine::CycleBase(pool_[i]));
         }
-        keyed.push_back(
-            {hash,
-             {t, static_cast<std::uint32_t>(offset), static_cast<std::uint16_t>(length), flags}});
+        keyed[t] = {
+            hash,
+            {t, static_cast<std::uint32_t>(offset), static_cast<std::uint16_t>(length), flags}};
         maxReading_ = std::max(maxReading_, length);
     }
+    byFeature = {};
+    // The words kept, in token order.
+    keyed.erase(std::remove_if(keyed.begin(), keyed.end(),
+                               [](const Keyed& k) { return k.entry.length == 0; }),
+                keyed.end());
     // A counting sort into buckets by the hash's top bits, in token order within each.
-    bucketStart_.assign(kBuckets + 1, 0);
+    bucketBits_ = 1;
+    while (bucketBits_ < kMostBucketBits && (std::size_t{1} << bucketBits_) < keyed.size()) {
+        ++bucketBits_;
+    }
+    const std::size_t buckets = std::size_t{1} << bucketBits_;
+    bucketStart_.assign(buckets + 1, 0);
     for (const Keyed& k : keyed) {
         ++bucketStart_[Bucket(k.hash) + 1];
     }
-    for (std::size_t b = 0; b < kBuckets; ++b) {
+    for (std::size_t b = 0; b < buckets; ++b) {
         bucketStart_[b + 1] += bucketStart_[b];
     }
     hashes_.resize(keyed.size());
@@ -317,13 +363,14 @@ void Dictionary::BuildIndex() {
     }
 }
 
-void Dictionary::ReleaseFeatures() {
+void Dictionary::ReleaseFeatures(std::size_t from, std::size_t to) {
     // The feature texts were read once for the index; later only the few words shown
     // are looked at again, so their pages go back to the page cache until then.
     const long page = ::sysconf(_SC_PAGESIZE);
-    const auto from = reinterpret_cast<std::uintptr_t>(features_.data());
-    const std::uintptr_t start = (from + page - 1) / page * page;
-    const std::uintptr_t end = (from + features_.size()) / page * page;
+    const auto base = reinterpret_cast<std::uintptr_t>(features_.data());
+    to = std::min(to, features_.size());
+    const std::uintptr_t start = (base + from + page - 1) / page * page;
+    const std::uintptr_t end = (base + to) / page * page;
     if (page > 0 && end > start) {
         ::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
     }

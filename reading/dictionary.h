@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dictionary_error.h"
 #include "engine.h"
 
 namespace miramo::reading {
@@ -54,8 +55,8 @@ class MappedFile;
 
 class Dictionary {
 public:
-    // Returns the dictionary of folder, or null with a message in error.
-    static std::unique_ptr<Dictionary> Open(const std::string& folder, std::string& error);
+    // Returns the dictionary of folder, or null with what went wrong in error.
+    static std::unique_ptr<Dictionary> Open(const std::string& folder, DictionaryError& error);
     ~Dictionary();
     Dictionary(const Dictionary&) = delete;
     Dictionary& operator=(const Dictionary&) = delete;
@@ -79,10 +80,11 @@ public:
 
 private:
     Dictionary() = default;
-    bool Load(const std::string& folder, std::string& error);
+    bool Load(const std::string& folder, DictionaryError& error);
     void BuildIndex();
-    // Lets the kernel drop the feature texts' pages from memory (they come back when read).
-    void ReleaseFeatures();
+    // Lets the kernel drop the pages of the feature texts from byte from to byte to out of
+    // memory (they come back when read).
+    void ReleaseFeatures(std::size_t from, std::size_t to);
     // Returns the value stored for key in the double array (the first token << 8 | count), or -1.
     std::int64_t ExactMatch(std::string_view key) const;
 
@@ -100,9 +102,10 @@ private:
     std::uint16_t leftSize_ = 0;
     std::uint16_t rightSize_ = 0;
 
-    static constexpr int kBucketBits = 19;
-    static constexpr std::size_t kBuckets = std::size_t{1} << kBucketBits;
-    static std::size_t Bucket(std::uint64_t hash) { return hash >> (64 - kBucketBits); }
+    // About one bucket per entry, up to 2^19 of them (a small dictionary gets few).
+    static constexpr int kMostBucketBits = 19;
+    int bucketBits_ = 1;
+    std::size_t Bucket(std::uint64_t hash) const { return hash >> (64 - bucketBits_); }
 
     // The entries grouped by the top bits of their key's hash; a bucket's entries lie
     // from bucketStart_[b] to bucketStart_[b + 1].

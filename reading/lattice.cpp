@@ -7,6 +7,7 @@
 #include "lattice.h"
 
 #include <algorithm>
+#include <array>
 #include <queue>
 #include <unordered_set>
 
@@ -256,21 +257,60 @@ bool Lattice::Search(const std::function<bool(Path&&)>& found,
     return true;
 }
 
-bool Lattice::ScoreEvery(const std::function<void(std::u16string_view, int)>& scored,
-                         const std::function<bool()>& step) const {
+bool Lattice::ScoreEvery(const Scored& scored, const std::function<bool()>& step,
+                         bool paths) const {
     // A walk over the variants in counting order, one position after the other. At
     // each position, the nodes that end there and agree with the letters chosen so
-    // far get their cheapest cost from the start; a branch shares the columns of its
-    // prefix with its siblings, so each column is computed once per prefix.
+    // far (the live ones) get their cheapest cost from the start; a branch shares the
+    // columns of its prefix with its siblings, so each column is computed once per
+    // prefix.
     const Text& base = base_;
+    // The nodes ending at each position, by the place of their last letter in the
+    // position's cycle.
+    std::vector<std::array<std::vector<std::uint32_t>, 3>> endingWith(length_ + 1);
+    for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
+        const Node& node = nodes_[i];
+        if (i == eos_ || i == bos_ || node.end == 0) {
+            continue;
+        }
+        const engine::VoicingCycle cycle = engine::CycleOf(base[node.end - 1]);
+        const char16_t last = pool_[node.letters + node.end - node.start - 1];
+        for (std::size_t k = 0; k < cycle.size; ++k) {
+            if (cycle.letters[k] == last) {
+                endingWith[node.end][k].push_back(i);
+            }
+        }
+    }
+    // The cost of each node's connection from every node that ends where it starts (in
+    // the order of their indexes), and to the end of the phrase: the walk meets the
+    // same pairs again and again.
     std::vector<std::vector<std::uint32_t>> endingAt(length_ + 1);
+    std::vector<std::uint32_t> slot(nodes_.size(), 0);  // a node's place in endingAt
     for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
         if (i != eos_) {
+            slot[i] = static_cast<std::uint32_t>(endingAt[nodes_[i].end].size());
             endingAt[nodes_[i].end].push_back(i);
         }
     }
+    std::vector<std::size_t> fromStart(nodes_.size(), 0);
+    std::vector<int> fromCost;
+    std::vector<int> toEnd(nodes_.size(), 0);
+    for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
+        fromStart[i] = fromCost.size();
+        if (i != eos_ && i != bos_) {
+            for (std::uint32_t prev : endingAt[nodes_[i].start]) {
+                fromCost.push_back(Connect(nodes_[prev], nodes_[i]));
+            }
+            toEnd[i] = Connect(nodes_[i], nodes_[eos_]);
+        }
+    }
+    std::vector<std::vector<std::uint32_t>> live(length_ + 1);
+    live[0].push_back(bos_);
     std::vector<int> best(nodes_.size(), kUnreachable);
     best[bos_] = 0;
+    // The node before each node on its cheapest path from the start, and a path's nodes.
+    std::vector<std::uint32_t> before(nodes_.size(), bos_);
+    std::vector<std::uint32_t> path;
     Text variant(length_, u'\0');
     std::size_t leaves = 0;
 
@@ -278,39 +318,58 @@ bool Lattice::ScoreEvery(const std::function<void(std::u16string_view, int)>& sc
     std::function<bool(std::size_t)> walk = [&](std::size_t at) -> bool {
         if (at == length_) {
             int cost = kUnreachable;
-            for (std::uint32_t n : endingAt[length_]) {
-                if (best[n] < kUnreachable) {
-                    cost = std::min(cost, best[n] + Connect(nodes_[n], nodes_[eos_]));
+            std::uint32_t last = bos_;
+            for (std::uint32_t n : live[length_]) {
+                const int through = best[n] + toEnd[n];
+                if (through < cost) {
+                    cost = through;
+                    last = n;
                 }
             }
-            scored(variant, cost);
+            path.clear();
+            if (paths && cost < kUnreachable) {
+                for (std::uint32_t n = last; n != bos_; n = before[n]) {
+                    path.push_back(n);
+                }
+                std::reverse(path.begin(), path.end());
+            }
+            scored(variant, cost, path);
             return ++leaves % 1024 != 0 || step();
         }
-        for (const char16_t letter : engine::CycleOf(base[at])) {
+        const engine::VoicingCycle cycle = engine::CycleOf(base[at]);
+        for (std::size_t k = 0; k < cycle.size; ++k) {
+            const char16_t letter = cycle.letters[k];
             const bool allowed =
                 at == 0 ? engine::MayBegin(letter) : engine::MayFollow(variant[at - 1], letter);
-            if (allowed) {
-                variant[at] = letter;
-                for (std::uint32_t n : endingAt[at + 1]) {
-                    const Node& node = nodes_[n];
-                    best[n] = kUnreachable;
-                    if (LettersOf(node) !=
-                        std::u16string_view(variant).substr(node.start, node.end - node.start)) {
-                        continue;
-                    }
-                    int cheapest = kUnreachable;
-                    for (std::uint32_t prev : endingAt[node.start]) {
-                        if (best[prev] < kUnreachable) {
-                            cheapest = std::min(cheapest, best[prev] + Connect(nodes_[prev], node));
-                        }
-                    }
-                    if (cheapest < kUnreachable) {
-                        best[n] = cheapest + node.cost;
+            if (!allowed) {
+                continue;
+            }
+            variant[at] = letter;
+            std::vector<std::uint32_t>& ending = live[at + 1];
+            ending.clear();
+            for (std::uint32_t n : endingWith[at + 1][k]) {
+                const Node& node = nodes_[n];
+                const std::size_t leading = node.end - node.start - 1U;
+                if (LettersOf(node).substr(0, leading) !=
+                    std::u16string_view(variant).substr(node.start, leading)) {
+                    continue;
+                }
+                int cheapest = kUnreachable;
+                const int* const from = fromCost.data() + fromStart[n];
+                for (std::uint32_t prev : live[node.start]) {
+                    const int through = best[prev] + from[slot[prev]];
+                    if (through < cheapest) {
+                        cheapest = through;
+                        before[n] = prev;
                     }
                 }
-                if (!walk(at + 1)) {
-                    return false;
+                if (cheapest < kUnreachable) {
+                    best[n] = cheapest + node.cost;
+                    ending.push_back(n);
                 }
+            }
+            if (!walk(at + 1)) {
+                return false;
             }
         }
         return true;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "dictionary.h"
@@ -52,11 +53,15 @@ public:
     // and ends (returning false) when step returns false.
     bool Search(const std::function<bool(Path&&)>& found, const std::function<bool()>& step) const;
 
-    // Calls scored with the letters and the cheapest cost of every variant that obeys
-    // the kana rules, in counting order; calls step every thousand variants and ends
+    // Receives a variant's letters, its cheapest cost and, when asked for, the nodes
+    // of its cheapest path (else nothing).
+    using Scored = std::function<void(std::u16string_view, int, std::span<const std::uint32_t>)>;
+
+    // Calls scored for every variant that obeys the kana rules, in counting order, with
+    // its path's nodes when paths is set; calls step every thousand variants and ends
     // (returning false) when step returns false.
-    bool ScoreEvery(const std::function<void(std::u16string_view, int)>& scored,
-                    const std::function<bool()>& step) const;
+    bool ScoreEvery(const Scored& scored, const std::function<bool()>& step,
+                    bool paths = false) const;
 
     const Weights& weights() const { return weights_; }
     const Node& NodeAt(std::uint32_t i) const { return nodes_[i]; }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <span>
 #include <tuple>
 
 #include "dictionary.h"
@@ -18,8 +19,6 @@
 namespace miramo::reading {
 
 namespace {
-
-constexpr std::u16string_view kWordSeparator = u"／";
 
 Text Join(const std::vector<Word>& words, Text Word::*part) {
     Text joined;
@@ -155,6 +154,36 @@ Text ChooseWriting(const Dictionary& dictionary, const detail::Node& node,
     return kana;
 }
 
+// Sorts a ranking by cost, equal costs in counting order (the order of the variant
+// numbers). The sort goes a slice at a time, then merges the slices, with a yield
+// after each step, so that no step holds the window up for long. Returns false when
+// the yield point asks to stop.
+bool SortRanked(std::vector<std::pair<int, std::uint32_t>>& order,
+                const engine::YieldPoint& yieldPoint) {
+    const std::size_t slice = std::max<std::size_t>(kSortSlice, 1);
+    for (std::size_t from = 0; from < order.size(); from += slice) {
+        const auto to =
+            order.begin() + static_cast<std::ptrdiff_t>(std::min(from + slice, order.size()));
+        std::sort(order.begin() + static_cast<std::ptrdiff_t>(from), to);
+        if (!yieldPoint()) {
+            return false;
+        }
+    }
+    for (std::size_t width = slice; width < order.size(); width *= 2) {
+        for (std::size_t from = 0; from + width < order.size(); from += 2 * width) {
+            const auto first = order.begin() + static_cast<std::ptrdiff_t>(from);
+            const auto middle = first + static_cast<std::ptrdiff_t>(width);
+            const auto last = order.begin() +
+                              static_cast<std::ptrdiff_t>(std::min(from + 2 * width, order.size()));
+            std::inplace_merge(first, middle, last);
+            if (!yieldPoint()) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 Reading ToReading(const Dictionary& dictionary, const detail::Lattice& lattice,
                   detail::Lattice::Path&& path) {
     Reading reading{std::move(path.variant), path.cost, {}};
@@ -192,7 +221,7 @@ struct Reader::Analyser {
     }
 };
 
-std::unique_ptr<Reader> Reader::Open(const std::string& folder, std::string& error) {
+std::unique_ptr<Reader> Reader::Open(const std::string& folder, DictionaryError& error) {
     std::unique_ptr<Reader> reader(new Reader());
     // The word list is read meanwhile: it is only needed once a word is shown.
     WordList::Prepare();
@@ -265,8 +294,16 @@ bool Reader::Rank(const Text& phrase, std::size_t top, const RankedReceiver& rec
     return true;
 }
 
+Reading Reader::RankedList::reading(std::size_t i) const {
+    Reading read{Text(variant(i)), cost(i), {}};
+    for (std::uint32_t w : wordsOf(i)) {
+        read.words.push_back(words[w]);
+    }
+    return read;
+}
+
 bool Reader::RankEvery(const Text& phrase, RankedList& list, const engine::YieldToUi& yield,
-                       const engine::StopRequest& stop) const {
+                       const engine::StopRequest& stop, bool words) const {
     const engine::YieldPoint yieldPoint(yield, stop);
     const detail::Lattice lattice(*dictionary_, phrase, false, weights_);
     list = RankedList{};
@@ -278,41 +315,41 @@ bool Reader::RankEvery(const Text& phrase, RankedList& list, const engine::Yield
         list.order.reserve(static_cast<std::size_t>(states));
         list.letters.reserve(static_cast<std::size_t>(states) * phrase.size());
     }
+    // The place in list.words of each node's word, once it has one.
+    constexpr std::uint32_t kNoWord = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> wordOfNode(words ? lattice.NodeCount() : 0, kNoWord);
+    if (words) {
+        list.wordStart.push_back(0);
+        if (states <= kMostReserved) {
+            list.wordStart.reserve(static_cast<std::size_t>(states) + 1);
+            constexpr std::uint64_t kMostIds = std::uint64_t{1} << 25;
+            list.wordIds.reserve(
+                static_cast<std::size_t>(std::min(states * phrase.size(), kMostIds)));
+        }
+    }
     const bool finished = lattice.ScoreEvery(
-        [&list](std::u16string_view variant, int cost) {
+        [&](std::u16string_view variant, int cost, std::span<const std::uint32_t> path) {
             list.order.emplace_back(cost, static_cast<std::uint32_t>(list.order.size()));
             list.letters += variant;
-        },
-        yieldPoint);
-    if (!finished) {
-        return false;
-    }
-    // Equal costs keep the counting order, which the variant numbers follow. The
-    // sort goes a slice at a time, then merges the slices, with a yield after each
-    // step, so that no step holds the window up for long.
-    auto& order = list.order;
-    const std::size_t slice = std::max<std::size_t>(kSortSlice, 1);
-    for (std::size_t from = 0; from < order.size(); from += slice) {
-        const auto to =
-            order.begin() + static_cast<std::ptrdiff_t>(std::min(from + slice, order.size()));
-        std::sort(order.begin() + static_cast<std::ptrdiff_t>(from), to);
-        if (!yieldPoint()) {
-            return false;
-        }
-    }
-    for (std::size_t width = slice; width < order.size(); width *= 2) {
-        for (std::size_t from = 0; from + width < order.size(); from += 2 * width) {
-            const auto first = order.begin() + static_cast<std::ptrdiff_t>(from);
-            const auto middle = first + static_cast<std::ptrdiff_t>(width);
-            const auto last = order.begin() +
-                              static_cast<std::ptrdiff_t>(std::min(from + 2 * width, order.size()));
-            std::inplace_merge(first, middle, last);
-            if (!yieldPoint()) {
-                return false;
+            if (!words) {
+                return;
             }
-        }
-    }
-    return true;
+            for (std::uint32_t n : path) {
+                if (wordOfNode[n] == kNoWord) {
+                    const detail::Node& node = lattice.NodeAt(n);
+                    Word word;
+                    word.reading = Text(lattice.LettersOf(node));
+                    word.known = node.token != detail::kNoToken;
+                    word.writing = word.known ? dictionary_->Writing(node.writing) : word.reading;
+                    wordOfNode[n] = static_cast<std::uint32_t>(list.words.size());
+                    list.words.push_back(std::move(word));
+                }
+                list.wordIds.push_back(wordOfNode[n]);
+            }
+            list.wordStart.push_back(static_cast<std::uint32_t>(list.wordIds.size()));
+        },
+        yieldPoint, words);
+    return finished && SortRanked(list.order, yieldPoint);
 }
 
 std::vector<Reading> Reader::RankList(const std::vector<Text>& phrases) const {

@@ -10,10 +10,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "dictionary_error.h"
 #include "engine.h"
 
 namespace miramo::reading {
@@ -43,7 +45,10 @@ struct Reading {
     std::vector<Word> words;
 };
 
-// Returns the words joined by "／" (the readings, or the writings).
+// What separates the words of a reading when they are joined.
+inline constexpr std::u16string_view kWordSeparator = u"／";
+
+// Returns the words joined by kWordSeparator (the readings, or the writings).
 Text JoinReadings(const std::vector<Word>& words);
 Text JoinWritings(const std::vector<Word>& words);
 
@@ -68,10 +73,15 @@ struct RankWeights {
 // Receives one ranked variant; the order of calls is best first.
 using RankedReceiver = std::function<void(const Reading&)>;
 
+// The most valid voicing variants that a ranking of every variant takes on at once:
+// a list of them all takes memory in proportion (about 40 bytes a variant), so a
+// phrase with more is ranked only to a number of best rows.
+inline constexpr std::uint64_t kMostRankedEvery = 1594323;  // 3 to the 13th
+
 class Reader {
 public:
-    // Returns the reader of the dictionary in folder, or null with a message in error.
-    static std::unique_ptr<Reader> Open(const std::string& folder, std::string& error);
+    // Returns the reader of the dictionary in folder, or null with what went wrong in error.
+    static std::unique_ptr<Reader> Open(const std::string& folder, DictionaryError& error);
     ~Reader();
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
@@ -97,14 +107,30 @@ public:
             return std::u16string_view(letters).substr(order[i].second * length, length);
         }
         int cost(std::size_t i) const { return order[i].first; }
+
+        // With the words asked for: every word that some variant's reading holds, once,
+        // and the words of each variant (in counting order) as places in that table,
+        // end to end: variant k's lie from wordStart[k] to wordStart[k + 1].
+        std::vector<Word> words;
+        std::vector<std::uint32_t> wordStart;
+        std::vector<std::uint32_t> wordIds;
+
+        // Returns the places in words of the words of the variant ranked at place i.
+        std::span<const std::uint32_t> wordsOf(std::size_t i) const {
+            const std::uint32_t k = order[i].second;
+            return std::span<const std::uint32_t>(wordIds).subspan(wordStart[k],
+                                                                   wordStart[k + 1] - wordStart[k]);
+        }
+        // Returns the reading of the variant ranked at place i (its words asked for).
+        Reading reading(std::size_t i) const;
     };
 
     // Ranks every valid voicing variant of phrase (the same order as Rank with top 0,
     // but without a search per variant: each variant's cost comes from the costs of
-    // its prefix). Yields now and then; returns false, with list unfinished, when stop
-    // ended it.
+    // its prefix), with each variant's words when words is set. Yields now and then;
+    // returns false, with list unfinished, when stop ended it.
     bool RankEvery(const Text& phrase, RankedList& list, const engine::YieldToUi& yield = {},
-                   const engine::StopRequest& stop = {}) const;
+                   const engine::StopRequest& stop = {}, bool words = false) const;
 
     // Returns the phrases read and sorted best first (a stable sort by cost).
     std::vector<Reading> RankList(const std::vector<Text>& phrases) const;

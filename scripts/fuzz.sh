@@ -7,7 +7,8 @@
 #
 # Environment: FUZZ_BUILD  the build folder (default: build-fuzz in the source tree)
 #              FUZZ_JOBS   parallel build jobs (default: nproc)
-#              FUZZ_TARGETS the targets to run (default: "engine textfile profile exec")
+#              FUZZ_TARGETS the targets to run (default: "engine textfile profile exec
+#                           dictionary")
 #
 # New inputs that reach new code are kept in $FUZZ_BUILD/corpus/<target>, so later
 # runs start from them; an input that breaks a property or crashes is written to
@@ -19,7 +20,7 @@ build=${FUZZ_BUILD:-$root/build-fuzz}
 [[ "$build" = /* ]] || build=$root/$build
 runs=${1:-${FUZZ_RUNS:-4000}}
 jobs=${FUZZ_JOBS:-$(nproc)}
-read -r -a targets <<<"${FUZZ_TARGETS:-engine textfile profile exec}"
+read -r -a targets <<<"${FUZZ_TARGETS:-engine textfile profile exec dictionary}"
 
 if ! [[ "$runs" =~ ^[0-9]+$ ]] || [[ "$runs" -eq 0 ]]; then
     echo "fuzz: RUNS must be a positive number, not '$runs'" >&2
@@ -28,7 +29,7 @@ fi
 
 started=$(date +%s)
 
-# Only the engine, the platform layer and the fuzz targets are built; the tests and
+# Only the engine, the platform and reading layers and the fuzz targets are built; the tests and
 # benchmarks are left out of this configuration.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DMIRAMO_FUZZ=ON -DMIRAMO_BUILD_TESTS=OFF -DMIRAMO_BUILD_BENCH=OFF >/dev/null

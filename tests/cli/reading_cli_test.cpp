@@ -12,6 +12,8 @@
 #include "cli.h"
 #include "reading.h"
 #include "run_cli.h"
+#include "small_dictionary.h"
+#include "utf8.h"
 
 namespace miramo::cli {
 namespace {
@@ -109,6 +111,48 @@ TEST(MiramoCliRank, MissingDictionaryIsStatusFourNamingThePackage) {
         EXPECT_NE(r.err.find("mecab-naist-jdic"), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
+    // The reason is the reason table's, in Japanese.
+    const Result r = RunCli({"rank", "たけ"});
+    EXPECT_NE(r.err.find("辞書「/nonexistent/naist-jdic/sys.dic」を読み込めません: "
+                         "ファイルまたはフォルダーがありません"),
+              std::string::npos)
+        << r.err;
+}
+
+TEST(MiramoCliRank, ATooLongListIsRefusedBeforeAnyWorkNamingTop) {
+    const DictionaryFolderSet missing("/nonexistent/naist-jdic");
+    // 30 letters: 205891132094649 variants. The refusal comes before the dictionary
+    // is opened and before anything is written, for operands and standard input alike.
+    const std::string thirty = "はひふへほはひふへほはひふへほはひふへほはひふへほはひふへほ";
+    for (const Result& r :
+         {RunCli({"rank", "たけ", thirty}), RunCli({"rank"}, "たけ\n" + thirty + "\n")}) {
+        EXPECT_EQ(r.status, kExitBadInput);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("205891132094649 件"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("--top N"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    // With --top the same phrase is ranked to its best rows (here: the dictionary is
+    // missing, so it gets as far as opening it).
+    EXPECT_EQ(RunCli({"rank", "--top", "5", thirty}).status, kExitNoDictionary);
+}
+
+TEST(MiramoCliRank, TheWholeListAgreesWithTheBestFirstSearchOnASmallDictionary) {
+    const miramo::test::TestDictionary small(reading::test::SmallWords());
+    const DictionaryFolderSet folder(small.string().c_str());
+    for (const char* phrase : {"たけやふやけた", "はひふへほは", "すんた"}) {
+        const Result all = RunCli({"rank", phrase});
+        ASSERT_EQ(all.status, kExitOk) << all.err;
+        const std::string count = std::to_string(std::count(all.out.begin(), all.out.end(), '\n'));
+        EXPECT_EQ(count, engine::CountVoicing(engine::DecodeUtf8Lossy(phrase))) << phrase;
+        const Result top = RunCli({"rank", "--top", count, phrase});
+        ASSERT_EQ(top.status, kExitOk) << top.err;
+        EXPECT_EQ(all.out, top.out) << phrase;
+    }
+    const Result first = RunCli({"rank", "--top", "1", "たけやふやけた"});
+    EXPECT_EQ(first.out.rfind("たけやぶやけた\t", 0), 0u) << first.out;
+    EXPECT_NE(first.out.find("\tたけやぶ／やけ／た\t竹藪／焼け／た\n"), std::string::npos)
+        << first.out;
 }
 
 }  // namespace

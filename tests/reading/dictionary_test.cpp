@@ -73,9 +73,10 @@ TEST(Dictionary, RefusesFilesThatAreNoDictionary) {
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "sys.dic") << std::string(200, 'x');
     std::ofstream(folder / "matrix.bin") << std::string(8, '\0');
-    std::string error;
+    DictionaryError error;
     EXPECT_EQ(Dictionary::Open(folder.string(), error), nullptr);
-    EXPECT_NE(error.find("is not a dictionary"), std::string::npos) << error;
+    EXPECT_EQ(error.fault, DictionaryFault::NotDictionary);
+    EXPECT_EQ(error.file, (folder / "sys.dic").string());
     std::filesystem::remove_all(folder);
 }
 

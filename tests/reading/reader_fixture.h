@@ -16,7 +16,7 @@ namespace miramo::reading::test {
 // Returns the reader of the dictionary folder, or null when it is not installed.
 inline const Reader* SharedReader() {
     static const std::unique_ptr<Reader> reader = [] {
-        std::string error;
+        DictionaryError error;
         return Reader::Open(DictionaryFolder(), error);
     }();
     return reader.get();

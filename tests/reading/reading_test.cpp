@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <set>
 
 #include "lattice.h"
@@ -246,9 +247,11 @@ TEST(ReadsBackwards, IgnoresVoicingSmallKanaScriptAndPunctuation) {
 }
 
 TEST(ReaderOpen, NamesTheMissingFolder) {
-    std::string error;
+    DictionaryError error;
     EXPECT_EQ(Reader::Open("/nonexistent/naist-jdic", error), nullptr);
-    EXPECT_NE(error.find("/nonexistent/naist-jdic/sys.dic"), std::string::npos) << error;
+    EXPECT_EQ(error.file, "/nonexistent/naist-jdic/sys.dic");
+    EXPECT_EQ(error.fault, DictionaryFault::Unreadable);
+    EXPECT_EQ(error.errnum, ENOENT);
 }
 
 }  // namespace

@@ -16,9 +16,9 @@ TEST_F(RecordingTest, TheWritingGoesIntoTheLastFieldWhenAskedFor) {
     if (!ui::ReadingService::Installed()) {
         GTEST_SKIP() << "the dictionary (package mecab-naist-jdic) is not installed";
     }
-    std::string error;
+    reading::DictionaryError error;
     const auto reader = reading::Reader::Open(reading::DictionaryFolder(), error);
-    ASSERT_NE(reader, nullptr) << error;
+    ASSERT_NE(reader, nullptr) << error.file;
     QString writing;
     for (const reading::Word& word : reader->Read(u"たけた").words) {
         writing += QString::fromStdU16String(word.writing);

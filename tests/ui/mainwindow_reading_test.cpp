@@ -39,9 +39,11 @@ QStringList Shown1(const ui::TForm1& form) {
     return rows;
 }
 
-// Returns the variant at the start of a ranked row (the writing follows a full-width space).
+// Returns the variant at the start of a ranked row (the writing follows on the next
+// line of the voicing list, after a full-width space in the blank list; the typed
+// candidate has a marker after a full-width space).
 QString VariantOf(const QString& row) {
-    return row.section(QStringLiteral("　"), 0, 0);
+    return row.section(QLatin1Char('\n'), 0, 0).section(QStringLiteral("　"), 0, 0);
 }
 
 TEST_F(MainWindowReading, VoicingListBestFirstWithWritingAndBackToItsOwnOrder) {
@@ -54,18 +56,21 @@ TEST_F(MainWindowReading, VoicingListBestFirstWithWritingAndBackToItsOwnOrder) {
     EXPECT_TRUE(form->Options.ReadingOrder);
     const QStringList ranked = Shown1(*form);
     ASSERT_EQ(ranked.size(), 48);
-    EXPECT_EQ(ranked.front(), QStringLiteral("たけやぶやけた　竹薮／焼け／た"));
+    EXPECT_EQ(ranked.front(), QStringLiteral("たけやぶやけた\n　竹薮／焼け／た"));
     QStringList variants;
     for (const QString& row : ranked) {
-        EXPECT_TRUE(row.contains(QStringLiteral("　"))) << row.toStdString();
+        EXPECT_TRUE(row.contains(QStringLiteral("\n　"))) << row.toStdString();
         variants << VariantOf(row);
     }
     std::sort(variants.begin(), variants.end());
     std::sort(own.begin(), own.end());
     EXPECT_EQ(variants, own) << "the same variants, in another order";
     EXPECT_EQ(form->GroupBox3->title(), QStringLiteral("バリエーション 48件"));
-    EXPECT_EQ(VariantOf(Selected1()), QStringLiteral("たけやふやけた"))
-        << "the candidate stays selected";
+    EXPECT_EQ(VariantOf(Selected1()), QStringLiteral("たけやぶやけた"))
+        << "the best row is current";
+    EXPECT_EQ(VariantOf(ranked.at(form->ListBox1Items->markedRow())),
+              QStringLiteral("たけやふやけた"))
+        << "the typed candidate is marked";
 
     ClickReadingOrder();
     EXPECT_FALSE(form->Options.ReadingOrder);
@@ -90,7 +95,7 @@ TEST_F(MainWindowReading, BlankListRankedAndAFillingTakenWithoutItsWriting) {
     EXPECT_EQ(form->CurrentPhrase, VariantOf(first));
     // The filling's variants follow, best first as well.
     ASSERT_FALSE(Shown1(*form).isEmpty());
-    EXPECT_TRUE(Shown1(*form).front().contains(QStringLiteral("　")));
+    EXPECT_TRUE(Shown1(*form).front().contains(QStringLiteral("\n　")));
 }
 
 }  // namespace

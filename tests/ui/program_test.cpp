@@ -256,7 +256,10 @@ TEST_F(ProgramTest, VoicingListStopsAtItsMemoryBudget) {
     EXPECT_GT(shown, 1000);
     EXPECT_LT(shown, 531441);
     EXPECT_LE(form1->ListBox1Items->bytesUsed(), 1024u * 1024);
-    EXPECT_EQ(form1->GroupBox3->title(), ui::TForm1::countCaption(shown));
+    EXPECT_EQ(form1->GroupBox3->title(),
+              ui::TForm1::partCaption(shown, QStringLiteral("531441"), false));
+    EXPECT_EQ(form1->GroupBox3->title(),
+              QStringLiteral("バリエーション 先頭%1件／531441件").arg(shown));
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown().front().text,
               QStringLiteral("バリエーションが多すぎるため、最初の%1件で一覧を打ち切りました。")

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <chrono>
 
+#include "errorreason.h"
+
 namespace miramo::ui {
 
 bool ReadingService::Installed() {
@@ -38,7 +40,7 @@ const reading::Reader* ReadingService::reader(const std::function<void()>& wait)
         reader_ = opening.get().reader;
         failed_ = !reader_;
         if (failed_) {
-            error_ = QString::fromStdString(opening.get().error);
+            error_ = platform::DictionaryFailure(opening.get().error);
         }
     }
     return reader_.get();

@@ -31,7 +31,7 @@ public:
 private:
     struct Opened {
         std::shared_ptr<reading::Reader> reader;
-        std::string error;
+        reading::DictionaryError error;
     };
     std::shared_ptr<reading::Reader> reader_;
     std::shared_future<Opened> opening_;

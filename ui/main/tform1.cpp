@@ -63,6 +63,13 @@ QString TForm1::countCaption(int count) {
     return QStringLiteral("バリエーション %1件").arg(count);
 }
 
+QString TForm1::partCaption(int count, const QString& total, bool ranked) {
+    return (ranked ? QStringLiteral("バリエーション 上位%1件／%2件")
+                   : QStringLiteral("バリエーション 先頭%1件／%2件"))
+        .arg(count)
+        .arg(total);
+}
+
 void TForm1::bindControls() {
     Edit1->setValidator(new Cp932Validator(Edit1));
     connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);

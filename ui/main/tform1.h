@@ -71,6 +71,9 @@ public:
 
     // Returns the caption of GroupBox3 for a list of count items ("バリエーション N件").
     static QString countCaption(int count);
+    // Returns the caption for a list that holds only count of the total items:
+    // its best rows when ranked, else its first rows ("バリエーション 上位1000件／4782969件").
+    static QString partCaption(int count, const QString& total, bool ranked);
 
     // --- Handlers: set-up, window, clock (tform1.cpp) ---------------------------
     void FormCreate();
@@ -255,6 +258,10 @@ private:
     // Fills ListBox1 best first; returns false when a newer action stopped it.
     bool rankVoicingList(const reading::Reader& reader, const std::function<bool()>& current,
                          UiYield& yield);
+    // Returns GroupBox3's caption for ListBox1 as it stands.
+    QString voicingCaption() const;
+    // Opens a ranked ListBox1 at its best row and marks the typed candidate's row.
+    void showBestRows();
     // Sorts ListBox0's fillings best first, each shown with its writing.
     void rankBlankList(const reading::Reader& reader);
     // Refills the active list in the order now chosen.
@@ -273,6 +280,10 @@ private:
     // Counts the actions that own the lists (candidate clicks, input changes,
     // closing); a running expansion ends at its next yield once it changes.
     std::uint64_t listsGeneration_ = 0;
+    // How many variants ListBox1's candidate has (empty while none is listed), and
+    // whether the list is ranked: the caption says when the list holds fewer.
+    QString voicingTotal_;
+    bool voicingRanked_ = false;
 };
 
 }  // namespace miramo::ui

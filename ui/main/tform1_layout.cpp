@@ -2,6 +2,7 @@
 // on the right, the status bar at the bottom.
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,11 +11,15 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "candidatebutton.h"
 #include "fonts.h"
@@ -41,6 +46,42 @@ QFont WindowFont() {
 QFont FixedFont() {
     return JapaneseFont(QStringLiteral("ＭＳ ゴシック"), 13, true);
 }
+
+// Sizes the rows of a list that carry a second line (a writing under its variant) to
+// the list's width, but never narrower than the first line: a second line too long
+// for the list ends in an ellipsis instead of widening every row, and the row's
+// tooltip holds it whole. Rows of one line keep their own width.
+class FitToListDelegate : public QStyledItemDelegate {
+public:
+    explicit FitToListDelegate(QListView* view) : QStyledItemDelegate(view), view_(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QStringList lines = index.data().toString().split(QLatin1Char('\n'));
+        if (lines.size() < 2) {
+            return size;
+        }
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QFontMetrics metrics(item.font);
+        int widest = 0;
+        for (const QString& line : lines) {
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        }
+        const int margin = size.width() - widest;
+        // The room beside a vertical scroll bar, whether or not it shows yet.
+        int room = view_->viewport()->width();
+        if (!view_->verticalScrollBar()->isVisible()) {
+            room -= view_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view_);
+        }
+        const int first = metrics.horizontalAdvance(lines.front()) + margin;
+        size.setWidth(std::min(size.width(), std::max(room, first)));
+        return size;
+    }
+
+private:
+    QListView* view_;
+};
 
 // Returns a status-bar panel of the given width with centred text.
 QLabel* NewPanel(QWidget* parent, int width) {
@@ -201,6 +242,7 @@ void TForm1::buildLayout() {
     ListBox1->setBatchSize(kListBox1LayoutBatch);
     ListBox1->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     ListBox1->setToolTip(QStringLiteral("ダブルクリックで記録に追加します"));
+    ListBox1->setItemDelegate(new FitToListDelegate(ListBox1));
     TabSheet1->layout()->addWidget(ListBox1);
 
     for (QAbstractItemView* list :

@@ -25,10 +25,12 @@ namespace {
 
 // The rows the voicing list shows before the whole ranking is done.
 constexpr std::size_t kFirstRows = 100;
-// Candidates with more variants than this show only their best rows.
-constexpr std::uint64_t kMostRanked = 1594323;  // 3 to the 13th
-// The best rows shown for such a candidate.
+// The best rows shown for a candidate with more variants than can be ranked at once.
 constexpr std::size_t kBestRowsOnly = 1000;
+// What follows the typed candidate in its row of a ranked list.
+const QString kTypedMarker = QStringLiteral("　◀ 入力");
+// How long the status bar says where the typed candidate was ranked.
+constexpr int kTypedNoticeMs = 10000;
 // Rows appended between two yields while the ranked list fills.
 constexpr std::size_t kRowsPerYield = 4096;
 // What separates a filling from its writing in the blank list.
@@ -44,11 +46,6 @@ QString Writing(const reading::Reader& reader, QStringView phrase, const QString
         writing += QString::fromStdU16String(word.writing);
     }
     return writing;
-}
-
-// Returns the number of voicing variants of phrase, no more than limit + 1.
-std::uint64_t VariantCount(const QString& phrase, std::uint64_t limit) {
-    return std::min(engine::CountStates(phrase.toStdU16String()), limit + 1);
 }
 
 }  // namespace
@@ -110,7 +107,7 @@ bool TForm1::rankVoicingList(const reading::Reader& reader, const std::function<
     const engine::Text phrase = CurrentPhrase.toStdU16String();
     const auto yieldHook = [&yield] { yield(); };
     const auto stop = [&current] { return !current(); };
-    const bool every = VariantCount(CurrentPhrase, kMostRanked) <= kMostRanked;
+    const bool every = engine::CountVoicingAtMost(phrase) <= reading::kMostRankedEvery;
 
     // The best rows first, found without visiting the other variants.
     std::size_t shown = 0;
@@ -147,6 +144,41 @@ bool TForm1::rankVoicingList(const reading::Reader& reader, const std::function<
         }
     }
     return true;
+}
+
+QString TForm1::voicingCaption() const {
+    const int rows = ListBox1Items->rowCount();
+    if (voicingTotal_.isEmpty() || voicingTotal_ == QString::number(rows)) {
+        return countCaption(rows);
+    }
+    return partCaption(rows, voicingTotal_, voicingRanked_);
+}
+
+void TForm1::showBestRows() {
+    // The best row in view and current, whatever was chosen before; the typed
+    // candidate keeps its place in the ranking, in bold with a marker.
+    const int typed = ListBox1Items->find(CurrentPhrase);
+    QFont bold = ListBox1->font();
+    bold.setBold(true);
+    ListBox1Items->setMark(typed, bold, kTypedMarker);
+    if (ListBox1Items->rowCount() > 0) {
+        ListBox1->setCurrentIndex(ListBox1Items->index(0));
+    }
+    ListBox1->scrollToTop();
+    const int rows = ListBox1Items->rowCount();
+    if (typed >= 0) {
+        statusBar()->showMessage(QStringLiteral("入力した候補「%1」は %2 位です（太字の行）")
+                                     .arg(CurrentPhrase)
+                                     .arg(typed + 1),
+                                 kTypedNoticeMs);
+    } else if (voicingTotal_ != QString::number(rows)) {
+        statusBar()->showMessage(QStringLiteral("入力した候補「%1」は上位%2件に入っていません")
+                                     .arg(CurrentPhrase)
+                                     .arg(rows),
+                                 kTypedNoticeMs);
+    } else {
+        statusBar()->clearMessage();
+    }
 }
 
 void TForm1::rankBlankList(const reading::Reader& reader) {

@@ -140,6 +140,7 @@ bool TForm1::fillVoicingList() {
     const std::uint64_t generation = ++listsGeneration_;
     const auto current = [this, generation] { return listsGeneration_ == generation; };
 
+    voicingTotal_.clear();
     ListBox1Items->clear();
     ListBox1Items->setAnnotator({});
     setListActive(ListBox1, true);
@@ -172,7 +173,9 @@ bool TForm1::fillVoicingList() {
         return false;
     }
     ListBox1Items->flush();
-    GroupBox3->setTitle(countCaption(ListBox1Items->rowCount()));
+    voicingTotal_ = QString::fromStdString(engine::CountVoicing(CurrentPhrase.toStdU16String()));
+    voicingRanked_ = reader != nullptr;
+    GroupBox3->setTitle(voicingCaption());
     if (ListBox1Items->full()) {
         Inform(this,
                QStringLiteral("バリエーションが多すぎるため、最初の%1件で一覧を打ち切りました。")
@@ -181,6 +184,10 @@ bool TForm1::fillVoicingList() {
         if (!current()) {
             return false;  // another action took the lists while the message was up
         }
+    }
+    if (reader != nullptr) {
+        showBestRows();
+        return true;
     }
     const int row = ListBox1Items->find(CurrentPhrase);
     if (row >= 0) {
@@ -218,7 +225,7 @@ void TForm1::PageControl1Change() {
             GroupBox3->setTitle(countCaption(ListBox0->count()));
             break;
         case 1:
-            GroupBox3->setTitle(countCaption(ListBox1Items->rowCount()));
+            GroupBox3->setTitle(voicingCaption());
             break;
         default:
             GroupBox3->setTitle(QStringLiteral("バリエーション"));
@@ -262,6 +269,7 @@ void TForm1::resetList0() {
 }
 
 void TForm1::resetList1() {
+    voicingTotal_.clear();
     ListBox1Items->clear();
     setListActive(ListBox1, false);
 }

@@ -45,20 +45,50 @@ QModelIndex VariantListModel::index(int row, int column, const QModelIndex& pare
     return createIndex(row, 0);
 }
 
+const QString& VariantListModel::note(int row) const {
+    static const QString none;
+    if (!annotator_) {
+        return none;
+    }
+    auto found = notes_.find(row);
+    if (found == notes_.end()) {
+        found = notes_.emplace(row, annotator_(letters(row))).first;
+    }
+    return found->second;
+}
+
 QVariant VariantListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= shown_) {
+    if (!index.isValid() || index.row() >= shown_) {
         return {};
     }
-    if (!annotator_) {
-        return letters(index.row()).toString();
+    const int row = index.row();
+    const bool marked = row == markedRow_;
+    switch (role) {
+        case Qt::DisplayRole: {
+            QString text = letters(row).toString();
+            if (marked) {
+                text += marker_;
+            }
+            if (!note(row).isEmpty()) {
+                text += QStringLiteral("\n　") + note(row);
+            }
+            return text;
+        }
+        case Qt::ToolTipRole:
+            // The whole row, however narrow the list: the view's own tip otherwise.
+            if (!note(row).isEmpty() || marked) {
+                QString tip = letters(row).toString();
+                if (!note(row).isEmpty()) {
+                    tip += QStringLiteral("　") + note(row);
+                }
+                return marked ? tip + marker_ : tip;
+            }
+            return {};
+        case Qt::FontRole:
+            return marked ? QVariant(markFont_) : QVariant();
+        default:
+            return {};
     }
-    auto note = notes_.find(index.row());
-    if (note == notes_.end()) {
-        note = notes_.emplace(index.row(), annotator_(letters(index.row()))).first;
-    }
-    return note->second.isEmpty()
-               ? letters(index.row()).toString()
-               : letters(index.row()).toString() + QStringLiteral("　") + note->second;
 }
 
 void VariantListModel::setAnnotator(Annotator annotator) {
@@ -66,6 +96,18 @@ void VariantListModel::setAnnotator(Annotator annotator) {
     annotator_ = std::move(annotator);
     notes_.clear();
     endResetModel();
+}
+
+void VariantListModel::setMark(int row, const QFont& font, const QString& marker) {
+    const int old = markedRow_;
+    markedRow_ = row >= 0 && row < shown_ ? row : -1;
+    markFont_ = font;
+    marker_ = marker;
+    for (int changed : {old, markedRow_}) {
+        if (changed >= 0 && changed < shown_) {
+            Q_EMIT dataChanged(index(changed), index(changed));
+        }
+    }
 }
 
 std::size_t VariantListModel::bytesUsed() const {
@@ -117,6 +159,7 @@ void VariantListModel::clear() {
     letterBytes_ = 0;
     full_ = false;
     notes_.clear();
+    markedRow_ = -1;
     endResetModel();
 }
 

@@ -8,6 +8,7 @@
 // what it already holds (a copy of one big buffer would stall the window).
 
 #include <QAbstractListModel>
+#include <QFont>
 #include <QString>
 #include <cstdint>
 #include <deque>
@@ -56,11 +57,17 @@ public:
     // without regard to case), or -1.
     int find(const QString& text) const;
 
-    // Returns a note shown beside an item (its words and their writing).
+    // Returns a note shown with an item (its words and their writing).
     using Annotator = std::function<QString(QStringView item)>;
-    // Shows each row with the note annotator gives for it (none when empty). Notes are
-    // made for the rows the view shows, when it first asks, and kept.
+    // Shows each row with the note annotator gives for it on a second line (none when
+    // empty), and the whole as the row's tooltip. Notes are made for the rows the view
+    // shows, when it first asks, and kept.
     void setAnnotator(Annotator annotator);
+
+    // Marks a shown row (-1: none) in font with marker after its item: the row of the
+    // candidate that was typed, among rows in another order. clear() unmarks.
+    void setMark(int row, const QFont& font, const QString& marker);
+    int markedRow() const { return markedRow_; }
 
     // Letters per block of the store (a longer item gets a block of its own).
     static constexpr std::size_t kBlockLetters = 32 * 1024;
@@ -90,6 +97,12 @@ private:
     bool full_ = false;
     Annotator annotator_;
     mutable std::unordered_map<int, QString> notes_;  // the notes made so far, by row
+    int markedRow_ = -1;
+    QFont markFont_;
+    QString marker_;
+
+    // Returns the note of row, making it on first use (empty without an annotator).
+    const QString& note(int row) const;
 };
 
 }  // namespace miramo::ui

@@ -1,0 +1,160 @@
+// The dictionary loader refuses what is not a dictionary it can read, saying which
+// file and why, and the reason reads in Japanese.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "dictionary.h"
+#include "errorreason.h"
+#include "small_dictionary.h"
+
+namespace miramo::reading {
+namespace {
+
+using miramo::test::MatrixBytes;
+using miramo::test::SysDicBytes;
+using miramo::test::TestFolder;
+using miramo::test::WriteBytes;
+
+// The header's fields, by byte offset.
+constexpr std::size_t kVersionAt = 4;
+constexpr std::size_t kArrayBytesAt = 24;
+constexpr std::size_t kTokenBytesAt = 28;
+constexpr std::size_t kFeatureBytesAt = 32;
+constexpr std::size_t kCharsetAt = 40;
+
+std::uint32_t Get(const std::string& bytes, std::size_t at) {
+    std::uint32_t value;
+    std::memcpy(&value, bytes.data() + at, sizeof value);
+    return value;
+}
+
+void Set(std::string& bytes, std::size_t at, std::uint32_t value) {
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+}
+
+struct LoadCase {
+    const char* name;
+    std::function<void(std::string& sys, std::string& matrix)> spoil;
+    DictionaryFault fault;
+    const char* file;  // the file named in the error
+    int errnum = 0;
+};
+
+TEST(DictionaryLoad, RefusesEachKindOfBadFileNamingItAndWhy) {
+    const LoadCase cases[] = {
+        {"a good dictionary", [](std::string&, std::string&) {}, DictionaryFault::None, ""},
+        {"no sys.dic", [](std::string& sys, std::string&) { sys = "<none>"; },
+         DictionaryFault::Unreadable, "sys.dic", ENOENT},
+        {"no matrix.bin", [](std::string&, std::string& matrix) { matrix = "<none>"; },
+         DictionaryFault::Unreadable, "matrix.bin", ENOENT},
+        {"sys.dic a folder", [](std::string& sys, std::string&) { sys = "<folder>"; },
+         DictionaryFault::Unreadable, "sys.dic", EISDIR},
+        {"empty sys.dic", [](std::string& sys, std::string&) { sys.clear(); },
+         DictionaryFault::Empty, "sys.dic"},
+        {"empty matrix.bin", [](std::string&, std::string& matrix) { matrix.clear(); },
+         DictionaryFault::Empty, "matrix.bin"},
+        {"shorter than a header", [](std::string& sys, std::string&) { sys.resize(40); },
+         DictionaryFault::NotDictionary, "sys.dic"},
+        {"another magic number", [](std::string& sys, std::string&) { sys[1] ^= 0x10; },
+         DictionaryFault::NotDictionary, "sys.dic"},
+        {"another version", [](std::string& sys, std::string&) { Set(sys, kVersionAt, 101); },
+         DictionaryFault::NotDictionary, "sys.dic"},
+        {"cut short", [](std::string& sys, std::string&) { sys.resize(sys.size() - 8); },
+         DictionaryFault::NotDictionary, "sys.dic"},
+        {"EUC-JP",
+         [](std::string& sys, std::string&) { std::memcpy(&sys[kCharsetAt], "EUC-JP\0", 7); },
+         DictionaryFault::NotUtf8, "sys.dic"},
+        {"a character set name without its end",
+         [](std::string& sys, std::string&) { std::memset(&sys[kCharsetAt], 'U', 32); },
+         DictionaryFault::NotUtf8, "sys.dic"},
+        {"parts that do not fill the file",
+         [](std::string& sys, std::string&) {
+             Set(sys, kFeatureBytesAt, Get(sys, kFeatureBytesAt) - 1);
+         },
+         DictionaryFault::Damaged, "sys.dic"},
+        {"tokens that are not whole",
+         [](std::string& sys, std::string&) {
+             Set(sys, kTokenBytesAt, Get(sys, kTokenBytesAt) - 8);
+             Set(sys, kFeatureBytesAt, Get(sys, kFeatureBytesAt) + 8);
+         },
+         DictionaryFault::Damaged, "sys.dic"},
+        {"an array that ends inside a unit",
+         [](std::string& sys, std::string&) {
+             Set(sys, kArrayBytesAt, Get(sys, kArrayBytesAt) - 4);
+             Set(sys, kFeatureBytesAt, Get(sys, kFeatureBytesAt) + 4);
+         },
+         DictionaryFault::Damaged, "sys.dic"},
+        {"a matrix shorter than its sizes",
+         [](std::string&, std::string& matrix) { matrix.resize(matrix.size() - 2); },
+         DictionaryFault::Damaged, "matrix.bin"},
+        {"a matrix without its sizes", [](std::string&, std::string& matrix) { matrix.resize(3); },
+         DictionaryFault::Damaged, "matrix.bin"},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TestFolder folder;
+        std::string sys = SysDicBytes(test::SmallWords());
+        std::string matrix = MatrixBytes({});
+        c.spoil(sys, matrix);
+        if (sys == "<folder>") {
+            std::filesystem::create_directory(folder.path() / "sys.dic");
+        } else if (sys != "<none>") {
+            WriteBytes(folder.path() / "sys.dic", sys);
+        }
+        if (matrix != "<none>") {
+            WriteBytes(folder.path() / "matrix.bin", matrix);
+        }
+        DictionaryError error;
+        const std::unique_ptr<Dictionary> dictionary = Dictionary::Open(folder.string(), error);
+        EXPECT_EQ(dictionary == nullptr, c.fault != DictionaryFault::None);
+        EXPECT_EQ(error.fault, c.fault);
+        if (c.fault != DictionaryFault::None) {
+            EXPECT_EQ(error.file, (folder.path() / c.file).string());
+            EXPECT_EQ(error.errnum, c.errnum);
+        }
+    }
+}
+
+TEST(DictionaryLoad, EveryReasonReadsInJapaneseAndNamesTheFile) {
+    const struct {
+        DictionaryError error;
+        const char* reason;
+    } cases[] = {
+        {{DictionaryFault::Unreadable, "/d/sys.dic", ENOENT},
+         "ファイルまたはフォルダーがありません"},
+        {{DictionaryFault::Unreadable, "/d/sys.dic", EACCES}, "アクセスする権限がありません"},
+        {{DictionaryFault::Empty, "/d/matrix.bin", 0}, "ファイルが空です"},
+        {{DictionaryFault::NotDictionary, "/d/sys.dic", 0}, "読める形式の辞書ではありません"},
+        {{DictionaryFault::NotUtf8, "/d/sys.dic", 0}, "UTF-8 の辞書ではありません"},
+        {{DictionaryFault::Damaged, "/d/matrix.bin", 0}, "辞書が壊れています"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = platform::DictionaryFailure(c.error).toStdString();
+        EXPECT_NE(text.find("「" + c.error.file + "」を読み込めません"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        // No word of English: only the file's name and UTF-8 are written in Latin letters.
+        std::string rest = text;
+        for (const std::string& allowed : {c.error.file, std::string("UTF-8")}) {
+            for (std::size_t at; (at = rest.find(allowed)) != std::string::npos;) {
+                rest.erase(at, allowed.size());
+            }
+        }
+        EXPECT_EQ(
+            std::count_if(rest.begin(), rest.end(),
+                          [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)); }),
+            0)
+            << text;
+    }
+    EXPECT_TRUE(platform::DictionaryFailure({}).isEmpty());
+}
+
+}  // namespace
+}  // namespace miramo::reading

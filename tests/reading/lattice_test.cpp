@@ -1,0 +1,194 @@
+// The lattice and the ranking on a small dictionary written by the test: word and
+// connection costs, the voicing index, the lone-letter fallback, ties, and the two
+// rankings (best first search, every variant scored) agreeing.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dictionary.h"
+#include "small_dictionary.h"
+#include "utf8.h"
+
+namespace miramo::reading {
+namespace {
+
+using test::SmallReader;
+using test::SmallWords;
+using test::TestDictionary;
+using test::TestMatrix;
+
+std::string Utf8(std::u16string_view text) {
+    return engine::EncodeUtf8(text);
+}
+
+std::vector<Reading> RankAll(const Reader& reader, const Text& phrase, std::size_t top = 0) {
+    std::vector<Reading> ranked;
+    reader.Rank(phrase, top, [&ranked](const Reading& r) { ranked.push_back(r); });
+    return ranked;
+}
+
+class SmallDictionaryTest : public ::testing::Test {
+protected:
+    TestDictionary folder{SmallWords()};
+    std::unique_ptr<Reader> reader = SmallReader(folder);
+};
+
+TEST_F(SmallDictionaryTest, ReadsTheCheapestSplitWithEveryCostCounted) {
+    ASSERT_NE(reader, nullptr);
+    const RankWeights w = reader->weights();
+    const int connection = TestMatrix{}.cost;
+    const struct {
+        std::u16string_view phrase;
+        std::u16string_view readings;
+        std::u16string_view writings;
+        int cost;
+    } cases[] = {
+        // Start, 竹藪 (one voiced letter), 焼け, た, end: four connections.
+        {u"たけやぶやけた", u"たけやぶ／やけ／た", u"竹藪／焼け／た",
+         4 * connection + (2000 + w.word + w.voicedLetter) + (3000 + w.word) + (500 + w.word)},
+        {u"しんぶんし", u"しんぶんし", u"新聞紙", 2 * connection + 1000 + w.word + w.voicedLetter},
+        // Katakana reads as its hiragana; the word keeps its own writing, and costs as
+        // a word listed in katakana only.
+        {u"トマト", u"とまと", u"トマト", 2 * connection + 1000 + w.word + w.katakanaWord},
+        // No word: each letter stands alone, with no connection cost.
+        {u"ぬぬ", u"ぬ／ぬ", u"ぬ／ぬ", 2 * w.unknownLetter},
+        {u"ぬが", u"ぬ／が", u"ぬ／が", 2 * w.unknownLetter + w.voicedLetter},
+        // Read exactly: たけやふ is no word of the dictionary, but た is.
+        {u"たけやふ", u"た／け／や／ふ", u"た／け／や／ふ",
+         connection + 500 + w.word + 3 * w.unknownLetter},
+    };
+    for (const auto& c : cases) {
+        const Reading r = reader->Read(Text(c.phrase));
+        EXPECT_EQ(JoinReadings(r.words), c.readings) << Utf8(c.phrase);
+        EXPECT_EQ(JoinWritings(r.words), c.writings) << Utf8(c.phrase);
+        EXPECT_EQ(r.cost, c.cost) << Utf8(c.phrase);
+    }
+    const Reading lone = reader->Read(u"ぬ");
+    ASSERT_EQ(lone.words.size(), 1u);
+    EXPECT_FALSE(lone.words[0].known);
+    EXPECT_TRUE(reader->Read(u"とまと").words[0].known);
+}
+
+TEST_F(SmallDictionaryTest, FindsWordsByReadingWhateverTheVoicingAndSkipsForeignScript) {
+    ASSERT_NE(reader, nullptr);
+    const Dictionary& dictionary = reader->dictionary();
+    const struct {
+        std::u16string_view typed;
+        std::set<Text> writings;
+    } cases[] = {
+        {u"たけやふ", {u"竹藪"}},
+        {u"だげやぶ", {u"竹藪"}},
+        {u"やけ", {u"焼け"}},
+        {u"すんた", {}},
+        {u"こめ", {}},          // a symbol
+        {u"えーひーしー", {}},  // Latin letters
+    };
+    for (const auto& c : cases) {
+        std::set<Text> writings;
+        for (const Entry& entry : dictionary.Lookup(engine::NormalizeVoicing(Text(c.typed)))) {
+            writings.insert(dictionary.Writing(entry.token));
+        }
+        EXPECT_EQ(writings, c.writings) << Utf8(c.typed);
+    }
+    EXPECT_EQ(dictionary.MaxReading(), 5u);  // しんぶんし
+}
+
+TEST_F(SmallDictionaryTest, RanksTheVariantThatReadsAsWordsFirst) {
+    ASSERT_NE(reader, nullptr);
+    const struct {
+        std::u16string_view typed;
+        std::vector<std::u16string_view> head;
+    } cases[] = {
+        {u"たけやふやけた", {u"たけやぶやけた"}},
+        {u"しんふんし", {u"しんぶんし"}},
+        // The ending agrees with the stem's voicing: 住ん takes だ, 書い takes た.
+        {u"すんた", {u"すんだ", u"すんた"}},
+        {u"かいだ", {u"かいた", u"かいだ"}},
+        // No word: the fewest voiced letters, ties in the variants' own order.
+        {u"はは", {u"はは", u"はば", u"はぱ", u"ばは", u"ぱは"}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Reading> ranked = RankAll(*reader, Text(c.typed), c.head.size());
+        ASSERT_EQ(ranked.size(), c.head.size()) << Utf8(c.typed);
+        for (std::size_t i = 0; i < c.head.size(); ++i) {
+            EXPECT_EQ(ranked[i].phrase, c.head[i]) << Utf8(c.typed) << " place " << i;
+        }
+    }
+}
+
+TEST_F(SmallDictionaryTest, TheEndingAgainstItsStemCostsTheWrongEndingWeight) {
+    ASSERT_NE(reader, nullptr);
+    const int right = reader->Read(u"すんだ").cost;
+    const int wrong = reader->Read(u"すんた").cost;
+    EXPECT_EQ(JoinWritings(reader->Read(u"すんた").words), u"住ん／た");
+    // だ is voiced, た not: the letter's own cost goes the other way.
+    EXPECT_EQ(wrong - right, reader->weights().wrongEnding - reader->weights().voicedLetter);
+}
+
+TEST(SmallDictionary, ConnectionCostsGoFromTheRightAttributeToTheLeft) {
+    // 焼け after 竹藪 made dear: the letters alone read better than the word.
+    TestMatrix matrix;
+    matrix.pairs[{1, 2}] = 30000;
+    const TestDictionary dear(SmallWords(), matrix);
+    const auto reader = SmallReader(dear);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->dictionary().Connection(1, 2), 30000);
+    EXPECT_EQ(reader->dictionary().Connection(2, 1), matrix.cost);
+    EXPECT_EQ(JoinWritings(reader->Read(u"たけやぶやけた").words), u"竹藪／や／け／た");
+    // The other way round costs nothing extra.
+    matrix.pairs = {{{2, 1}, 30000}};
+    const TestDictionary reversed(SmallWords(), matrix);
+    EXPECT_EQ(JoinWritings(SmallReader(reversed)->Read(u"たけやぶやけた").words),
+              u"竹藪／焼け／た");
+}
+
+TEST_F(SmallDictionaryTest, EveryVariantScoredAgreesWithTheSearchWordForWord) {
+    ASSERT_NE(reader, nullptr);
+    for (const Text phrase : {u"たけやふやけた", u"はは", u"すんた", u"かいだ", u"しんふんし",
+                              u"よるよ", u"ヲッャ", u"ん", u"つつつ", u"はひふへほは"}) {
+        const std::vector<Reading> searched = RankAll(*reader, phrase);
+        std::vector<Text> expanded;
+        engine::ExpandVoicing(phrase, [&expanded](const Text& t) { expanded.push_back(t); }, {});
+        ASSERT_EQ(searched.size(), expanded.size()) << Utf8(phrase);
+        for (bool words : {false, true}) {
+            Reader::RankedList every;
+            ASSERT_TRUE(reader->RankEvery(phrase, every, {}, {}, words));
+            ASSERT_EQ(every.size(), searched.size()) << Utf8(phrase);
+            for (std::size_t i = 0; i < every.size(); ++i) {
+                EXPECT_EQ(every.variant(i), searched[i].phrase) << Utf8(phrase) << " " << i;
+                EXPECT_EQ(every.cost(i), searched[i].cost) << Utf8(phrase) << " " << i;
+                if (words) {
+                    const Reading read = every.reading(i);
+                    EXPECT_EQ(read.phrase, searched[i].phrase);
+                    EXPECT_EQ(JoinReadings(read.words), JoinReadings(searched[i].words));
+                    EXPECT_EQ(JoinWritings(read.words), JoinWritings(searched[i].words));
+                }
+            }
+            EXPECT_EQ(every.words.empty(), !words || every.size() == 0) << Utf8(phrase);
+        }
+    }
+}
+
+TEST_F(SmallDictionaryTest, StopEndsEitherRankingAtAYield) {
+    ASSERT_NE(reader, nullptr);
+    const Text phrase = u"はひふへほははほへふひは";
+    int yields = 0;
+    Reader::RankedList stopped;
+    EXPECT_FALSE(reader->RankEvery(
+        phrase, stopped, [&yields] { ++yields; }, [&yields] { return yields >= 2; }, true));
+    EXPECT_EQ(yields, 2);
+    yields = 0;
+    std::size_t delivered = 0;
+    EXPECT_FALSE(reader->Rank(
+        phrase, 0, [&delivered](const Reading&) { ++delivered; }, [&yields] { ++yields; },
+        [&yields] { return yields >= 3; }));
+    EXPECT_EQ(yields, 3);
+    EXPECT_LT(delivered, 531441u);
+}
+
+}  // namespace
+}  // namespace miramo::reading
