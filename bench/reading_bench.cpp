@@ -1,4 +1,4 @@
-// Speed of reading with the dictionary: opening it, ranking the variants of long
+// Speed of reading with the dictionary: opening it and the word list, ranking the variants of long
 // candidates, reading a list of fillings, and the whole rank command as a process.
 // Every benchmark is skipped when the dictionary is not installed.
 
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "reading.h"
+#include "wordlist.h"
 
 namespace {
 
@@ -37,6 +38,19 @@ void BM_OpenDictionary(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenDictionary)->Unit(benchmark::kMillisecond);
+
+// The word list (EDICT), read in the background while the dictionary opens.
+void BM_LoadWordList(benchmark::State& state) {
+    for (auto _ : state) {
+        miramo::reading::WordList list;
+        if (!list.Load(miramo::reading::kDefaultWordListPath)) {
+            state.SkipWithError("no word list (package edict)");
+            return;
+        }
+        benchmark::DoNotOptimize(list.empty());
+    }
+}
+BENCHMARK(BM_LoadWordList)->Unit(benchmark::kMillisecond);
 
 void RankTop(benchmark::State& state, const Text& phrase, std::size_t top) {
     const Reader* reader = SharedReader();

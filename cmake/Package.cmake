@@ -29,8 +29,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${MIRAMO_PROJECT_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded as plugins: the X11 and Wayland platform integration, and the SVG icon engine
-# that draws the program's icon; Qt's Japanese texts (buttons, file dialogs).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n")
+# that draws the program's icon; Qt's Japanese texts (buttons, file dialogs); the word
+# list (EDICT) that tells common words and their usual writing when reading, and the
+# kanji list (KANJIDIC) that reads a kanji outside the dictionary's words.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n, edict, kanjidic")
 # The fonts the windows ask for; native Wayland windows; the Documents folder; the
 # dictionary that ranks the variants by real words.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, qt6-wayland, xdg-user-dirs, mecab-naist-jdic")

@@ -199,6 +199,7 @@ bool Classify(const Fields& fields, std::uint8_t& flags) {
         flags |= kWordTaEnding;
     }
     bool allKanji = true;
+    bool allKatakana = true;
     for (std::size_t i = 0; i < base.size();) {
         char32_t letter = 0;
         if (!engine::ReadUtf8Letter(base, i, letter)) {
@@ -214,6 +215,10 @@ bool Classify(const Fields& fields, std::uint8_t& flags) {
             flags |= kWordKanji;
         }
         allKanji = allKanji && kanji;
+        allKatakana = allKatakana && letter >= 0x30A1 && letter <= 0x30FF;
+    }
+    if (allKatakana && !base.empty()) {
+        flags |= kWordKatakana;
     }
     if (allKanji && !base.empty()) {
         flags |= kWordAllKanji;

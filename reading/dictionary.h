@@ -47,6 +47,9 @@ inline constexpr std::uint8_t kWordTakesDa = 8;
 inline constexpr std::uint8_t kWordTaEnding = 16;
 inline constexpr std::uint8_t kWordNumeral = 32;  // 五, 百: a number read alone
 inline constexpr std::uint8_t kWordAllKanji = 64;  // its base form is kanji only (竹薮, not 竹やぶ)
+// Its base form is katakana only (ワ, コネ): the dictionary lists many words again in
+// katakana, cheaper than in their usual writing, which no reader of kana would pick.
+inline constexpr std::uint8_t kWordKatakana = 128;
 
 class MappedFile;
 

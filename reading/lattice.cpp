@@ -11,12 +11,14 @@
 #include <queue>
 #include <unordered_set>
 
+#include "wordlist.h"
+
 namespace miramo::reading::detail {
 
 namespace {
 
 // The bits that only choose a word's writing; homophones differing in them are merged.
-constexpr std::uint8_t kWritingBits = kWordKanji | kWordAllKanji;
+constexpr std::uint8_t kWritingBits = kWordKanji | kWordAllKanji | kWordKatakana;
 
 constexpr std::u16string_view kVoiced = u"がぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽ";
 
@@ -77,6 +79,22 @@ Lattice::Lattice(const Dictionary& dictionary, const Text& phrase, bool exact,
         return cost;
     };
 
+    // What the word list says of a word, as the weights count it.
+    const WordList* list = nullptr;
+    if (weights.unlistedWord != 0 || weights.uncommonWord != 0 || weights.oldWord != 0) {
+        list = &WordList::Shared();
+    }
+    const auto listCost = [&](const Entry& entry, std::u16string_view letters) {
+        if (list == nullptr || list->empty() || (entry.flags & kWordProperNoun) != 0) {
+            return 0;
+        }
+        const std::uint8_t marks = WordMarks(dictionary, *list, entry.token, letters);
+        if ((marks & kListed) == 0) {
+            return weights.unlistedWord;
+        }
+        return ((marks & kCommon) == 0 ? weights.uncommonWord : 0) +
+               ((marks & kOldOrRare) != 0 ? weights.oldWord : 0);
+    };
     Add({0, 0, 0, 0, 0, kNoToken, kNoToken, 0, 0, 0}, {});
     bos_ = 0;
     const std::size_t maxLength = dictionary.MaxReading();
@@ -95,8 +113,10 @@ Lattice::Lattice(const Dictionary& dictionary, const Text& phrase, bool exact,
                 }
                 const Token& token = dictionary.TokenAt(entry.token);
                 const int cost = token.cost + prior(reading) + weights.word +
+                                 listCost(entry, reading) +
                                  ((entry.flags & kWordProperNoun) != 0 ? weights.properNoun : 0) +
-                                 ((entry.flags & kWordNumeral) != 0 ? weights.numeral : 0);
+                                 ((entry.flags & kWordNumeral) != 0 ? weights.numeral : 0) +
+                                 ((entry.flags & kWordKatakana) != 0 ? weights.katakanaWord : 0);
                 const int writingScore =
                     cost - ((entry.flags & kWordKanji) != 0 ? weights.kanjiWriting : 0) -
                     ((entry.flags & kWordAllKanji) != 0 ? 1 : 0);

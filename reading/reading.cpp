@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <limits>
 #include <span>
+#include <tuple>
 
 #include "dictionary.h"
 #include "lattice.h"
 #include "utf8.h"
+#include "wordlist.h"
 
 namespace miramo::reading {
 
@@ -49,6 +51,107 @@ constexpr std::size_t kSortSlice = 1 << 15;
 // or more than kMostReserved when it is larger.
 std::uint64_t StateCount(const Text& phrase) {
     return std::min(engine::CountStates(phrase), kMostReserved + 1);
+}
+
+// The order of a word's writings, best first: how the word list stands by it (common,
+// listed, not listed, old or rare), its script (kanji with kana, kana alone, a mix
+// with katakana such as タイ焼, which the dictionary lists cheaply but people seldom
+// write), the dictionary's cost, then more kanji (竹薮 before 竹やぶ) and, with as many,
+// the form with its kana ending (鯛焼き before 鯛焼).
+using WritingRank = std::tuple<int, int, int, int, int>;
+
+// Costs closer than this count as equal when writings are ranked.
+constexpr int kCostStep = 10;
+
+bool IsKanji(char16_t letter) {
+    return (letter >= 0x3400 && letter <= 0x9FFF) || (letter >= 0xF900 && letter <= 0xFAFF);
+}
+
+int KanjiCount(std::u16string_view form) {
+    return static_cast<int>(std::count_if(form.begin(), form.end(), IsKanji));
+}
+
+int Standing(std::uint8_t marks) {
+    if ((marks & kOldOrRare) != 0) {
+        return 3;
+    }
+    if ((marks & kCommon) != 0) {
+        return 0;
+    }
+    return (marks & kListed) != 0 ? 1 : 2;
+}
+
+int ScriptOrder(std::u16string_view form) {
+    const bool katakana = std::any_of(form.begin(), form.end(), [](char16_t letter) {
+        return letter >= 0x30A1 && letter <= 0x30FA;
+    });
+    const bool kanji = std::any_of(form.begin(), form.end(), IsKanji);
+    if (kanji) {
+        return katakana ? 2 : 0;
+    }
+    return 1;
+}
+
+bool HasKanji(std::u16string_view text) {
+    return std::any_of(text.begin(), text.end(), IsKanji);
+}
+
+// Returns how a word (a node of the lattice) is written: of the dictionary's writings
+// of the same word, the one a person would use. The word list decides where it knows
+// the word: a listed, common writing over one it does not list, a modern form over an
+// old one, and kana for a word usually written in kana (katakana for a common noun,
+// as with animals and plants, hiragana otherwise).
+Text ChooseWriting(const Dictionary& dictionary, const detail::Node& node,
+                   std::u16string_view letters) {
+    const WordList& list = WordList::Shared();
+    if (list.empty()) {
+        return dictionary.Writing(node.writing);
+    }
+    constexpr std::uint8_t kWritingBits = kWordKanji | kWordAllKanji | kWordKatakana;
+    const Token& chosen = dictionary.TokenAt(node.writing);
+    std::uint32_t best = node.writing;
+    std::uint8_t bestMarks = WordMarks(dictionary, list, node.writing, letters);
+    WritingRank bestRank{4, 3, std::numeric_limits<int>::max(), 0, 0};
+    for (const Entry& entry : dictionary.Lookup(engine::NormalizeVoicing(Text(letters)))) {
+        const Token& token = dictionary.TokenAt(entry.token);
+        if (dictionary.ReadingOf(entry) != letters || token.left != chosen.left ||
+            token.right != chosen.right ||
+            (entry.flags | kWritingBits) != (node.flags | kWritingBits)) {
+            continue;
+        }
+        const std::uint8_t marks = WordMarks(dictionary, list, entry.token, letters);
+        const Text form = dictionary.Writing(entry.token);
+        const WritingRank rank{Standing(marks), ScriptOrder(form), token.cost / kCostStep,
+                               -KanjiCount(form), -static_cast<int>(form.size())};
+        if (rank < bestRank) {
+            bestRank = rank;
+            best = entry.token;
+            bestMarks = marks;
+        }
+    }
+    const Text writing = dictionary.Writing(best);
+    if (!HasKanji(writing)) {
+        return writing;
+    }
+    // A form of an adjective may be a word of its own, usually in kana (良く, the
+    // adverb よく).
+    if ((bestMarks & kUsuallyKana) == 0 &&
+        (dictionary.FeatureField(best, 0) != "形容詞" ||
+         (list.Marks(engine::EncodeUtf8(writing), engine::EncodeUtf8(letters)) & kUsuallyKana) ==
+             0)) {
+        return writing;
+    }
+    const bool commonNoun =
+        dictionary.FeatureField(best, 0) == "名詞" && dictionary.FeatureField(best, 1) == "一般";
+    Text kana(letters);
+    if (commonNoun) {
+        for (char16_t& letter : kana) {
+            if (letter >= 0x3041 && letter <= 0x3096) {
+                letter = static_cast<char16_t>(letter + 0x60);
+            }
+        }
+    }
+    return kana;
 }
 
 // Sorts a ranking by cost, equal costs in counting order (the order of the variant
@@ -89,7 +192,7 @@ Reading ToReading(const Dictionary& dictionary, const detail::Lattice& lattice,
         Word word;
         word.reading = Text(lattice.LettersOf(node));
         word.known = node.token != detail::kNoToken;
-        word.writing = word.known ? dictionary.Writing(node.writing) : word.reading;
+        word.writing = word.known ? ChooseWriting(dictionary, node, word.reading) : word.reading;
         reading.words.push_back(std::move(word));
     }
     return reading;
@@ -120,6 +223,8 @@ struct Reader::Analyser {
 
 std::unique_ptr<Reader> Reader::Open(const std::string& folder, DictionaryError& error) {
     std::unique_ptr<Reader> reader(new Reader());
+    // The word list is read meanwhile: it is only needed once a word is shown.
+    WordList::Prepare();
     reader->dictionary_ = Dictionary::Open(folder, error);
     if (!reader->dictionary_) {
         return nullptr;
@@ -258,23 +363,25 @@ std::vector<Reading> Reader::RankList(const std::vector<Text>& phrases) const {
     return readings;
 }
 
-std::optional<Text> Reader::ReadText(const Text& text) const {
-    if (!analyser_) {
-        auto analyser = std::make_unique<Analyser>();
-        // The folder is named outright, and no resource file is read, so the system's
-        // default dictionary does not matter.
-        const std::string args = "-r /dev/null -d " + folder_;
-        analyser->mecab = mecab_new2(args.c_str());
-        if (analyser->mecab == nullptr) {
-            return std::nullopt;
+namespace {
+
+// How many of the analyser's best analyses of a text are looked at for a reading
+// that reads backwards.
+constexpr int kAnalyses = 200;
+
+// Returns the letters of text in hiragana, voicing marks kept, anything else left out.
+Text Letters(const Text& text) {
+    Text letters;
+    for (char16_t letter : ToHiragana(text)) {
+        if (letter >= 0x3041 && letter <= 0x3096) {
+            letters += letter;
         }
-        analyser_ = std::move(analyser);
     }
-    const std::string bytes = engine::EncodeUtf8(text);
-    const mecab_node_t* node = mecab_sparse_tonode2(analyser_->mecab, bytes.data(), bytes.size());
-    if (node == nullptr) {
-        return std::nullopt;
-    }
+    return letters;
+}
+
+// Returns the reading of one analysis (the nodes after BOS) in hiragana.
+Text ReadingOfAnalysis(const mecab_node_t* node) {
     Text reading;
     for (; node != nullptr; node = node->next) {
         if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE) {
@@ -292,12 +399,72 @@ std::optional<Text> Reader::ReadText(const Text& text) const {
         }
         if (node->stat == MECAB_NOR_NODE && !field.empty() && field != "*") {
             reading += ToHiragana(engine::DecodeUtf8Lossy(field));
-        } else {
-            reading +=
-                ToHiragana(engine::DecodeUtf8Lossy(std::string_view(node->surface, node->length)));
+            continue;
+        }
+        // A word the dictionary does not have (仔猫): each kanji by its own reading.
+        const Text surface =
+            ToHiragana(engine::DecodeUtf8Lossy(std::string_view(node->surface, node->length)));
+        for (char16_t letter : surface) {
+            const std::u16string_view alone =
+                IsKanji(letter) ? KanjiList::Shared().ReadingOf(letter) : std::u16string_view();
+            if (alone.empty()) {
+                reading += letter;
+            } else {
+                reading += alone;
+            }
         }
     }
     return reading;
+}
+
+}  // namespace
+
+std::optional<Text> Reader::ReadText(const Text& text) const {
+    if (!analyser_) {
+        auto analyser = std::make_unique<Analyser>();
+        // The folder is named outright, and no resource file is read, so the system's
+        // default dictionary does not matter. Lattice level 1 gives the best analyses
+        // in order, not only the first.
+        const std::string args = "-l 1 -r /dev/null -d " + folder_;
+        analyser->mecab = mecab_new2(args.c_str());
+        if (analyser->mecab == nullptr) {
+            return std::nullopt;
+        }
+        analyser_ = std::move(analyser);
+    }
+    // A text that is meant to read backwards is read so where the words allow it (夜 as
+    // よ, not よる, in 長き夜の): of the best analyses, the first whose letters mirror
+    // exactly, else the first that mirrors with voicing marks aside, else the best.
+    const std::string bytes = engine::EncodeUtf8(text);
+    if (mecab_nbest_init2(analyser_->mecab, bytes.data(), bytes.size()) == 0) {
+        return std::nullopt;
+    }
+    std::optional<Text> best;
+    std::optional<Text> mirrored;
+    for (int n = 0; n < kAnalyses; ++n) {
+        const mecab_node_t* node = mecab_nbest_next_tonode(analyser_->mecab);
+        if (node == nullptr) {
+            break;
+        }
+        Text reading = ReadingOfAnalysis(node);
+        const Text letters = Letters(reading);
+        if (!letters.empty() && std::equal(letters.begin(), letters.end(), letters.rbegin())) {
+            return reading;
+        }
+        if (!mirrored && ReadsBackwards(reading)) {
+            mirrored = reading;
+        }
+        if (!best) {
+            best = std::move(reading);
+        }
+    }
+    if (mirrored) {
+        return mirrored;
+    }
+    if (!best) {
+        return std::nullopt;
+    }
+    return best;
 }
 
 bool ReadsBackwards(const Text& text) {

@@ -61,6 +61,12 @@ struct RankWeights {
     int numeral = 1000;        // a number: seldom what a kana phrase means
     int properNoun = 2500;     // a name: common words read better
     int wrongEnding = 3000;  // た after 住ん, だ after 書い: an ending voiced against its stem
+    int katakanaWord = 1000;
+    // The word list's judgement of a word as read (names aside): not listed with this
+    // reading (鼓 read こ, ウブい), listed but not marked common, marked old or rare.
+    int unlistedWord = 2000;
+    int uncommonWord = 1000;
+    int oldWord = 0;          // a word the dictionary lists in katakana only
     int kanjiWriting = 3000;  // how much dearer a word written in kanji may be and still
                               // give its writing to the homophones it stands for
 };

@@ -14,7 +14,7 @@ packages=(
     xdg-user-dirs desktop-file-utils
     clang libclang-rt-14-dev llvm
     appstream man-db
-    libmecab-dev mecab-naist-jdic
+    libmecab-dev mecab-naist-jdic edict kanjidic
     dpkg-dev file lintian
 )
 

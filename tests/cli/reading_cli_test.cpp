@@ -33,6 +33,8 @@ public:
             old_ = old;
         }
         ::setenv("MIRAMO_DICTIONARY", folder, 1);
+        // The small dictionary is read alone, without the system's word list.
+        ::setenv("MIRAMO_WORDLIST", "/nonexistent/edict", 1);
     }
     ~DictionaryFolderSet() {
         if (old_.empty()) {

@@ -51,8 +51,9 @@ TEST_F(SmallDictionaryTest, ReadsTheCheapestSplitWithEveryCostCounted) {
         {u"たけやぶやけた", u"たけやぶ／やけ／た", u"竹藪／焼け／た",
          4 * connection + (2000 + w.word + w.voicedLetter) + (3000 + w.word) + (500 + w.word)},
         {u"しんぶんし", u"しんぶんし", u"新聞紙", 2 * connection + 1000 + w.word + w.voicedLetter},
-        // Katakana reads as its hiragana; the word keeps its own writing.
-        {u"トマト", u"とまと", u"トマト", 2 * connection + 1000 + w.word},
+        // Katakana reads as its hiragana; the word keeps its own writing, and costs as
+        // a word listed in katakana only.
+        {u"トマト", u"とまと", u"トマト", 2 * connection + 1000 + w.word + w.katakanaWord},
         // No word: each letter stands alone, with no connection cost.
         {u"ぬぬ", u"ぬ／ぬ", u"ぬ／ぬ", 2 * w.unknownLetter},
         {u"ぬが", u"ぬ／が", u"ぬ／が", 2 * w.unknownLetter + w.voicedLetter},

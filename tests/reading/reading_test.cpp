@@ -7,6 +7,7 @@
 #include <set>
 
 #include "lattice.h"
+#include "palindromes.h"
 #include "reader_fixture.h"
 
 namespace miramo::reading {
@@ -21,60 +22,49 @@ std::vector<Reading> RankAll(const Reader& reader, const Text& phrase, std::size
     return ranked;
 }
 
-// Well-known palindromes typed with the voicing wrong, so that only reading them can
-// put them first. Where another variant reads about as well, the case allows the
-// first three and says which variant that is.
-struct QualityCase {
-    std::u16string_view typed;
-    std::u16string_view meant;
-    std::size_t within;
-    const char* why;
-};
-
-constexpr QualityCase kQuality[] = {
-    {u"たけやふやけた", u"たけやぶやけた", 1, "竹薮焼けた"},
-    {u"たんすかすんた", u"だんすがすんだ", 3,
-     "ダンスが済んだ; 箪笥が済んだ (たんすがすんだ) is as good a sentence"},
-    {u"しんふんし", u"しんぶんし", 1, "新聞紙: one word"},
-    {u"だいやぎやいだ", u"たいやきやいた", 1, "鯛焼き焼いた"},
-    {u"なつまてまつな", u"なつまでまつな", 1, "夏まで待つな"},
-    {u"まざがさがざま", u"まさかさかさま", 1, "まさか逆さま"},
-    {u"たんなかなんた", u"だんながなんだ", 1, "旦那が何だ"},
-    {u"ようがんがうよ", u"ようかんかうよ", 3,
-     "羊羹買うよ; 羊羹が紆余 (ようかんがうよ) is two common words and the commonest particle"},
-    {u"るずになにずる", u"るすになにする", 1, "留守に何する"},
-    {u"いるがばがるい", u"いるかはかるい", 1, "イルカは軽い"},
-    {u"だじかにかじだ", u"たしかにかした", 1, "確かに貸した"},
-    {u"わだじまげまじだわ", u"わたしまけましたわ", 1, "私負けましたわ"},
-    {u"ごのごねごのご", u"このこねこのこ", 3,
-     "この子猫の子; この子猫の五 (このこねこのご) differs in one short noun"},
-    {u"いながのがない", u"いなかのかない", 1, "田舎の家内"},
-    {u"すふたににたふす", u"すぶたににたぶす", 1, "酢豚に似たブス"},
-    {u"つまかまつ", u"つまがまつ", 1, "妻が待つ"},
-    {u"ぎづづぎ", u"きつつき", 1, "キツツキ: one word"},
-    {u"どまど", u"とまと", 1, "トマト: one word"},
-    {u"ねごのごね", u"ねこのこね", 1, "猫の子ね"},
-    {u"わるいごいるわ", u"わるいこいるわ", 1, "悪い子いるわ"},
-    {u"ははかはは", u"ぱぱがぱぱ", 1, "パパがパパ: semi-voiced letters"},
-    {u"ままかまま", u"ままがまま", 1, "ママがママ"},
-    {u"うだうだう", u"うたうたう", 3, "歌歌う; うだうだう reads as the word うだうだ and う"},
-    {u"ぎずかずぎ", u"きすがすき", 3, "キスが好き; 傷が好き (きずがすき) is as good a sentence"},
-};
-
 TEST(RankQuality, WellKnownPalindromesComeFirst) {
     MIRAMO_NEED_DICTIONARY(reader);
     std::size_t first = 0;
-    for (const QualityCase& c : kQuality) {
-        const std::vector<Reading> ranked = RankAll(*reader, Text(c.typed), 10);
-        const auto at = std::find_if(ranked.begin(), ranked.end(),
-                                     [&c](const Reading& r) { return r.phrase == c.meant; });
-        const std::size_t place = static_cast<std::size_t>(at - ranked.begin()) + 1;
+    for (const quality::RankCase& c : quality::kRankCases) {
+        const std::size_t place = quality::PlaceOf(*reader, c.typed, c.meant, 10);
         EXPECT_LE(place, c.within)
-            << Utf8(c.typed) << " should read as " << Utf8(c.meant) << " (" << c.why
-            << "), but the first is " << (ranked.empty() ? "nothing" : Utf8(ranked[0].phrase));
+            << Utf8(c.typed) << " should read as " << Utf8(c.meant) << " (" << c.why << ")";
         first += place == 1 ? 1 : 0;
     }
     RecordProperty("first", static_cast<int>(first));
+}
+
+// The quality table: each well-known palindrome is written as people write it, comes
+// first when typed without voicing marks and small kana, and its usual writing reads
+// back as its kana and as a palindrome; a row that may miss a mark says why.
+TEST(RankQuality, WellKnownPalindromesReadAsPeopleReadThem) {
+    MIRAMO_NEED_DICTIONARY(reader);
+    int written = 0;
+    int ranked = 0;
+    for (const quality::Palindrome& row : quality::kPalindromes) {
+        const Text shown = quality::ShownWriting(*reader, row.kana);
+        if (std::string_view(row.writingMiss).empty()) {
+            EXPECT_EQ(shown, quality::WithoutPunctuation(row.writing)) << Utf8(row.kana);
+        }
+        written += shown == quality::WithoutPunctuation(row.writing) ? 1 : 0;
+
+        const std::size_t place = quality::RankPlace(*reader, row.kana, 5);
+        if (row.rankWithin != 0) {
+            EXPECT_LE(place, row.rankWithin) << Utf8(row.kana) << ": " << row.rankMiss;
+        }
+        EXPECT_EQ(row.rankWithin == 1, std::string_view(row.rankMiss).empty())
+            << Utf8(row.kana) << ": a row allowed past first says why, and only such a row";
+        ranked += place == 1 ? 1 : 0;
+
+        const std::optional<Text> read = reader->ReadText(Text(row.writing));
+        ASSERT_TRUE(read.has_value());
+        if (std::string_view(row.readMiss).empty()) {
+            EXPECT_EQ(*read, row.kana) << Utf8(row.writing);
+            EXPECT_TRUE(ReadsBackwards(*read)) << Utf8(row.writing) << " read " << Utf8(*read);
+        }
+    }
+    RecordProperty("written", written);
+    RecordProperty("first", ranked);
 }
 
 TEST(RankVariants, DeliversEachValidVariantOnceCheapestFirstTiesInCountingOrder) {
@@ -223,6 +213,12 @@ TEST(ReadText, GivesTheReadingOfKanji) {
         {u"新聞紙", u"しんぶんし"},
         {u"ダンスが済んだ", u"だんすがすんだ"},
         {u"今日はいい天気", u"きょうはいいてんき"},
+        // A text that can read backwards is read so: 良い as いい, 歌 as うた.
+        {u"寝付き良い狐", u"ねつきいいきつね"},
+        {u"田植え歌", u"たうえうた"},
+        {u"竹藪、焼けた。", u"たけやぶ、やけた。"},
+        // A kanji outside the dictionary's words, by its own reading.
+        {u"仔猫", u"こねこ"},
     };
     for (const auto& [text, expected] : cases) {
         const std::optional<Text> reading = reader->ReadText(Text(text));
@@ -237,6 +233,8 @@ TEST(ReadsBackwards, IgnoresVoicingSmallKanaScriptAndPunctuation) {
         {u"たんすがすんだ", true},
         {u"ダンスガスンダ", true},
         {u"しんぶんし。", true},
+        {u"たけやぶ　やけた", true},
+        {u"たけやぶ、やけた！", true},
         {u"きっつき", true},
         {u"きょうはいいてんき", false},
         {u"あいう", false},

@@ -35,9 +35,19 @@ inline std::vector<TestWord> SmallWords() {
 }
 
 // Returns a reader of the small dictionary in folder (kept by the caller).
+// The word list's judgement of words is left out: the costs are the small
+// dictionary's own and the weights', whatever word list the machine has.
 inline std::unique_ptr<Reader> SmallReader(const TestDictionary& folder) {
     DictionaryError error;
-    return Reader::Open(folder.string(), error);
+    std::unique_ptr<Reader> reader = Reader::Open(folder.string(), error);
+    if (reader) {
+        RankWeights weights = reader->weights();
+        weights.unlistedWord = 0;
+        weights.uncommonWord = 0;
+        weights.oldWord = 0;
+        reader->SetWeights(weights);
+    }
+    return reader;
 }
 
 }  // namespace miramo::reading::test

@@ -29,6 +29,8 @@ protected:
             oldFolder_ = old;
         }
         ::setenv("MIRAMO_DICTIONARY", dictionary_.string().c_str(), 1);
+        // The small dictionary is read alone, without the system's word list.
+        ::setenv("MIRAMO_WORDLIST", "/nonexistent/edict", 1);
         MainWindowTest::SetUp();
     }
     void TearDown() override {

@@ -1,0 +1,356 @@
+// The word list: EDICT lines "writing [reading] /(tags) gloss/.../(P)/", or
+// "kana /(tags) gloss/" for a word written in kana, each turned into the hashes of
+// its writing alone and of its writing with its reading.
+
+#include "wordlist.h"
+
+#include "dictionary.h"
+#include "engine.h"
+#include "utf8.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <future>
+#include <mutex>
+
+namespace miramo::reading {
+
+namespace {
+
+constexpr std::uint64_t Step(std::uint64_t hash, unsigned char c) {
+    return (hash ^ c) * 1099511628211ull;
+}
+
+// Returns the key of a writing with a reading (both EUC-JP), or of the writing alone
+// for an empty reading. The reading's katakana count as hiragana: in JIS X 0208 they
+// lie in row 5 and their hiragana at the same place in row 4 (ヴ, ヵ and ヶ, which
+// have none there, stay as they are).
+std::uint64_t Hash(std::string_view writing, std::string_view reading) {
+    std::uint64_t hash = 1469598103934665603ull;
+    for (char c : writing) {
+        hash = Step(hash, static_cast<unsigned char>(c));
+    }
+    if (reading.empty()) {
+        return hash;
+    }
+    hash = Step(hash, '\t');
+    for (std::size_t i = 0; i < reading.size(); ++i) {
+        auto lead = static_cast<unsigned char>(reading[i]);
+        if (lead >= 0x80 && i + 1 < reading.size()) {
+            const auto trail = static_cast<unsigned char>(reading[i + 1]);
+            if (lead == 0xA5 && trail >= 0xA1 && trail <= 0xF3) {
+                lead = 0xA4;
+            }
+            hash = Step(Step(hash, lead), trail);
+            ++i;
+        } else {
+            hash = Step(hash, lead);
+        }
+    }
+    return hash;
+}
+
+// Returns text (UTF-8) in EUC-JP, the word list's own encoding, or nothing when it has
+// a letter that EUC-JP lacks.
+std::string ToEucJp(std::string_view text) {
+    // One converter per thread, opened once: a lattice asks for thousands of words.
+    struct Converter {
+        iconv_t handle = ::iconv_open("EUC-JP", "UTF-8");
+        ~Converter() {
+            if (handle != reinterpret_cast<iconv_t>(-1)) {
+                ::iconv_close(handle);
+            }
+        }
+    };
+    thread_local const Converter converter;
+    const iconv_t convert = converter.handle;
+    if (convert == reinterpret_cast<iconv_t>(-1)) {
+        return {};
+    }
+    ::iconv(convert, nullptr, nullptr, nullptr, nullptr);
+    std::string out(text.size() + 8, '\0');
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    char* to = out.data();
+    std::size_t toLeft = out.size();
+    const bool ok = ::iconv(convert, &in, &inLeft, &to, &toLeft) != static_cast<std::size_t>(-1);
+    out.resize(ok ? static_cast<std::size_t>(to - out.data()) : 0);
+    return out;
+}
+
+}  // namespace
+
+namespace {
+
+std::shared_future<const WordList*> StartLoading() {
+    // The list lives as long as the process (it is never destroyed, so a load still
+    // running when the program ends writes into nothing freed); the future of
+    // std::async waits for the load when it is destroyed.
+    return std::async(
+               std::launch::async,
+               [] {
+                   auto* list = new WordList();
+                   const char* path = std::getenv("MIRAMO_WORDLIST");
+                   list->Load(path != nullptr && *path != '\0' ? path : kDefaultWordListPath);
+                   return static_cast<const WordList*>(list);
+               })
+        .share();
+}
+
+const std::shared_future<const WordList*>& Loading() {
+    static const std::shared_future<const WordList*> loading = StartLoading();
+    return loading;
+}
+
+}  // namespace
+
+void WordList::Prepare() {
+    Loading();
+}
+
+const WordList& WordList::Shared() {
+    return *Loading().get();
+}
+
+bool WordList::Load(const std::string& path) {
+    marks_.clear();
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return false;
+    }
+    // A block at a time, so that the file is never held whole in memory.
+    constexpr std::size_t kBlock = std::size_t{1} << 20;
+    std::string buffer;
+    std::string block(kBlock, '\0');
+    while (file.read(block.data(), static_cast<std::streamsize>(block.size())) ||
+           file.gcount() > 0) {
+        buffer.append(block.data(), static_cast<std::size_t>(file.gcount()));
+        const std::size_t lastLine = buffer.rfind('\n');
+        if (lastLine != std::string::npos) {
+            AddLines(std::string_view(buffer).substr(0, lastLine + 1));
+            buffer.erase(0, lastLine + 1);
+        }
+    }
+    AddLines(buffer);
+    Finish();
+    return !marks_.empty();
+}
+
+void WordList::Parse(std::string_view text) {
+    marks_.clear();
+    AddLines(text);
+    Finish();
+}
+
+void WordList::AddLines(std::string_view text) {
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        const std::string_view line = text.substr(from, end - from);
+        from = end + 1;
+        const std::size_t space = line.find(' ');
+        const std::size_t slash = line.find(" /");
+        if (space == std::string_view::npos || slash == std::string_view::npos || space == 0) {
+            continue;
+        }
+        const std::string_view writing = line.substr(0, space);
+        std::string_view reading;
+        if (line.size() > space + 1 && line[space + 1] == '[') {
+            const std::size_t close = line.find(']', space);
+            if (close != std::string_view::npos) {
+                reading = line.substr(space + 2, close - space - 2);
+            }
+        }
+        // The marks of the first sense speak for the word; a later sense (an old use,
+        // a slang use written in kana) does not. Only (P) stands for the whole entry.
+        const std::string_view glosses = line.substr(slash);
+        std::uint8_t marks = kListed;
+        bool firstSense = true;
+        for (std::size_t at = glosses.find('('); at != std::string_view::npos;
+             at = glosses.find('(', at + 1)) {
+            const std::string_view tag = glosses.substr(at, glosses.find(')', at) - at + 1);
+            if (tag == "(P)") {
+                marks |= kCommon;
+            } else if (tag == "(2)") {
+                firstSense = false;
+            } else if (firstSense && tag == "(uk)") {
+                marks |= kUsuallyKana;
+            } else if (firstSense &&
+                       (tag == "(arch)" || tag == "(obs)" || tag == "(oK)" || tag == "(iK)" ||
+                        tag == "(ok)" || tag == "(ik)" || tag == "(rare)")) {
+                marks |= kOldOrRare;
+            }
+        }
+        Add(writing, reading, marks);
+    }
+}
+
+void WordList::Finish() {
+    std::sort(marks_.begin(), marks_.end());
+    // One entry per key: listed, common or usually in kana when one of its lines says
+    // so, old or rare only when all of them do.
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < marks_.size(); ++i) {
+        if (out > 0 && (marks_[out - 1] & ~kMarkBits) == (marks_[i] & ~kMarkBits)) {
+            const std::uint64_t both = marks_[out - 1] & marks_[i];
+            marks_[out - 1] =
+                ((marks_[out - 1] | marks_[i]) & ~std::uint64_t{kOldOrRare}) | (both & kOldOrRare);
+        } else {
+            marks_[out++] = marks_[i];
+        }
+    }
+    marks_.resize(out);
+    marks_.shrink_to_fit();
+}
+
+void WordList::Add(std::string_view writing, std::string_view reading, std::uint8_t marks) {
+    // Readings are compared in hiragana; a word written in kana is its own reading.
+    marks_.push_back((Hash(writing, {}) & ~kMarkBits) | marks);
+    marks_.push_back((Hash(writing, reading.empty() ? writing : reading) & ~kMarkBits) | marks);
+}
+
+std::uint8_t WordList::Marks(std::string_view writing, std::string_view reading) const {
+    if (marks_.empty()) {
+        return 0;
+    }
+    const std::string euc = ToEucJp(writing);
+    if (euc.empty()) {
+        return 0;
+    }
+    const std::string eucReading = reading.empty() ? std::string() : ToEucJp(reading);
+    if (!reading.empty() && eucReading.empty()) {
+        return 0;
+    }
+    const std::uint64_t key = Hash(euc, eucReading);
+    const auto at = std::lower_bound(marks_.begin(), marks_.end(), key & ~kMarkBits);
+    return at != marks_.end() && (*at & ~kMarkBits) == (key & ~kMarkBits)
+               ? static_cast<std::uint8_t>(*at & kMarkBits)
+               : 0;
+}
+
+std::uint8_t WordMarks(const Dictionary& dictionary, const WordList& list, std::uint32_t token,
+                       std::u16string_view letters) {
+    if (list.empty()) {
+        return 0;
+    }
+    const std::string_view base = dictionary.FeatureField(token, 6);
+    if (dictionary.FeatureField(token, 4) == "*") {
+        return list.Marks(base, engine::EncodeUtf8(letters));
+    }
+    return list.Marks(base);
+}
+
+const KanjiList& KanjiList::Shared() {
+    static const KanjiList* const list = [] {
+        auto* loaded = new KanjiList();
+        const char* path = std::getenv("MIRAMO_KANJILIST");
+        loaded->Load(path != nullptr && *path != '\0' ? path : kDefaultKanjiListPath);
+        return loaded;
+    }();
+    return *list;
+}
+
+bool KanjiList::Load(const std::string& path) {
+    readings_.clear();
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return false;
+    }
+    std::string bytes;
+    std::string block(std::size_t{1} << 16, '\0');
+    while (file.read(block.data(), static_cast<std::streamsize>(block.size())) ||
+           file.gcount() > 0) {
+        bytes.append(block.data(), static_cast<std::size_t>(file.gcount()));
+    }
+    const iconv_t convert = ::iconv_open("UTF-8", "EUC-JP");
+    if (convert == reinterpret_cast<iconv_t>(-1)) {
+        return false;
+    }
+    std::string text(bytes.size() * 2, '\0');
+    char* in = bytes.data();
+    std::size_t inLeft = bytes.size();
+    char* to = text.data();
+    std::size_t toLeft = text.size();
+    while (inLeft > 0 &&
+           ::iconv(convert, &in, &inLeft, &to, &toLeft) == static_cast<std::size_t>(-1)) {
+        if (errno != EILSEQ && errno != EINVAL) {
+            break;
+        }
+        ++in;  // a byte that is not EUC-JP
+        --inLeft;
+    }
+    ::iconv_close(convert);
+    text.resize(text.size() - toLeft);
+    Parse(text);
+    return !readings_.empty();
+}
+
+void KanjiList::Parse(std::string_view text) {
+    // A line: the kanji, codes and indexes, then its readings in katakana (Sino-
+    // Japanese) and hiragana (Japanese; "た.える" marks its kana ending, "-" a prefix or
+    // suffix), up to "T1" (readings in names) or the first "{" (meanings).
+    readings_.clear();
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        const std::string_view line = text.substr(from, end - from);
+        from = end + 1;
+        const Text letters = engine::DecodeUtf8Lossy(line);
+        if (letters.size() < 2 || letters[1] != u' ' || letters[0] < 0x3400) {
+            continue;
+        }
+        Text kun;
+        Text on;
+        std::size_t at = 2;
+        while (at < letters.size() && letters[at] != u'{') {
+            std::size_t stop = letters.find(u' ', at);
+            if (stop == Text::npos) {
+                stop = letters.size();
+            }
+            const std::u16string_view field = std::u16string_view(letters).substr(at, stop - at);
+            at = stop + 1;
+            if (field == u"T1" || field == u"T2") {
+                break;
+            }
+            const char16_t first = field.empty() ? u' ' : field.front();
+            if (kun.empty() && first >= 0x3041 && first <= 0x3096) {
+                for (char16_t letter : field.substr(0, field.find(u'.'))) {
+                    if (letter != u'-') {
+                        kun += letter;
+                    }
+                }
+            } else if (on.empty() && first >= 0x30A1 && first <= 0x30F6) {
+                for (char16_t letter : field) {
+                    if (letter != u'-') {
+                        on += engine::ToHiragana(letter);
+                    }
+                }
+            }
+        }
+        const Text& reading = kun.empty() ? on : kun;
+        if (!reading.empty()) {
+            readings_.emplace_back(letters[0], reading);
+        }
+    }
+    std::sort(readings_.begin(), readings_.end());
+}
+
+std::u16string_view KanjiList::ReadingOf(char32_t kanji) const {
+    const auto at = std::lower_bound(readings_.begin(), readings_.end(), kanji,
+                                     [](const std::pair<char32_t, std::u16string>& entry,
+                                        char32_t k) { return entry.first < k; });
+    return at != readings_.end() && at->first == kanji ? std::u16string_view(at->second)
+                                                       : std::u16string_view();
+}
+
+}  // namespace miramo::reading

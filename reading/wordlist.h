@@ -1,0 +1,85 @@
+#pragma once
+
+// What a Japanese word list (EDICT, Debian package edict) says about how words are
+// written: whether a writing is listed at all, whether it is marked as a common
+// word, and whether the word is usually written in kana alone. Read once, on first
+// use; without the file every answer is "nothing known" and reading goes on.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace miramo::reading {
+
+inline constexpr const char* kDefaultWordListPath = "/usr/share/edict/edict";
+// The Debian package that brings the word list.
+inline constexpr const char* kWordListPackage = "edict";
+
+// The marks of a writing in the word list.
+inline constexpr std::uint8_t kListed = 1;       // the writing is a headword
+inline constexpr std::uint8_t kCommon = 2;       // marked as a common word
+inline constexpr std::uint8_t kUsuallyKana = 4;  // usually written in kana alone
+inline constexpr std::uint8_t kOldOrRare = 8;    // an archaic, obsolete or rare form
+
+class WordList {
+public:
+    // Starts reading the shared word list in the background, once.
+    static void Prepare();
+    // Returns the word list of $MIRAMO_WORDLIST, else of the default path, waiting
+    // until it is read (read on the first call when Prepare was not called).
+    static const WordList& Shared();
+
+    // Reads the EDICT file at path (EUC-JP); false, and an empty list, when it cannot.
+    bool Load(const std::string& path);
+    // Returns the marks of writing (UTF-8) read as reading (hiragana, UTF-8); with an
+    // empty reading, the marks of the writing under any reading.
+    std::uint8_t Marks(std::string_view writing, std::string_view reading = {}) const;
+    bool empty() const { return marks_.empty(); }
+
+    // Reads EDICT lines in EUC-JP (the loader and the tests use it).
+    void Parse(std::string_view text);
+
+private:
+    void AddLines(std::string_view text);
+    void Add(std::string_view writing, std::string_view reading, std::uint8_t marks);
+    // Sorts the keys and joins the marks of equal ones.
+    void Finish();
+
+    // The marks of each key in the low bits of its hash; sorted.
+    static constexpr std::uint64_t kMarkBits = 0xF;
+    std::vector<std::uint64_t> marks_;
+};
+
+// What a kanji list (KANJIDIC, Debian package kanjidic) gives as the reading of a
+// kanji read alone: its first Japanese reading (仔: こ), else its first Sino-Japanese
+// one, in hiragana.
+inline constexpr const char* kDefaultKanjiListPath = "/usr/share/edict/kanjidic";
+inline constexpr const char* kKanjiListPackage = "kanjidic";
+
+class KanjiList {
+public:
+    // Returns the kanji list of $MIRAMO_KANJILIST, else of the default path, read on
+    // the first call; empty when there is none.
+    static const KanjiList& Shared();
+    // Reads a KANJIDIC file (EUC-JP); false, and an empty list, when it cannot.
+    bool Load(const std::string& path);
+    // Reads KANJIDIC lines in UTF-8.
+    void Parse(std::string_view text);
+    // Returns the reading of kanji, or nothing when the list does not have it.
+    std::u16string_view ReadingOf(char32_t kanji) const;
+
+private:
+    std::vector<std::pair<char32_t, std::u16string>> readings_;  // sorted by kanji
+};
+
+class Dictionary;
+
+// Returns the word list's marks of a word of the dictionary read as letters (hiragana):
+// of its base form with that reading when the word does not inflect, else of its base
+// form under any reading.
+std::uint8_t WordMarks(const Dictionary& dictionary, const WordList& list, std::uint32_t token,
+                       std::u16string_view letters);
+
+}  // namespace miramo::reading

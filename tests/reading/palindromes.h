@@ -1,0 +1,177 @@
+#pragma once
+
+// Well-known palindromes with the way people usually write them: the quality table
+// of reading. Each row is checked three ways: the writing that Read shows for the
+// kana, the place of the kana when its voicing-free form is ranked, and the kana
+// that ReadText gives for the usual writing. A row that is allowed to miss a mark
+// says why; an empty reason means the row must meet it.
+
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "reading.h"
+
+namespace miramo::reading::quality {
+
+struct Palindrome {
+    std::u16string_view kana;     // the palindrome as read, in hiragana
+    std::u16string_view writing;  // how it is usually written (punctuation left out)
+    const char* writingMiss;      // why the shown writing may differ, or ""
+    std::size_t rankWithin;       // the place that ranking must reach (1: first; 0: none)
+    const char* rankMiss;         // why it may come later than first, or ""
+    const char* readMiss;         // why ReadText of the writing may differ from kana, or ""
+};
+
+inline constexpr Palindrome kPalindromes[] = {
+    // clang-format off
+    {u"たけやぶやけた", u"竹藪焼けた", "the dictionary has only 竹薮, a variant form of 藪", 1, "", ""},
+    {u"わたしまけましたわ", u"私負けましたわ", "", 1, "", ""},
+    {u"だんすがすんだ", u"ダンスが済んだ", "住ん and 済ん are both common and inflect alike; only the sense tells them apart", 1, "", ""},
+    {u"しんぶんし", u"新聞紙", "", 1, "", ""},
+    {u"たいやきやいた", u"鯛焼き焼いた", "", 1, "", ""},
+    {u"なつまでまつな", u"夏まで待つな", "", 1, "", ""},
+    {u"まさかさかさま", u"まさか逆さま", "逆様 and 逆さま are both listed, neither marked common", 1, "", ""},
+    {u"るすになにする", u"留守に何する", "", 1, "", ""},
+    {u"いるかはかるい", u"イルカは軽い", "", 1, "", ""},
+    {u"たしかにかした", u"確かに貸した", "", 1, "", ""},
+    {u"いなかのかない", u"田舎の家内", "", 1, "", ""},
+    {u"すぶたににたぶす", u"酢豚に似たブス", "煮た and 似た inflect alike; 附子 is the listed kanji of ぶす", 1, "", ""},
+    {u"つまがまつ", u"妻が待つ", "", 1, "", ""},
+    {u"きつつき", u"キツツキ", "", 1, "", ""},
+    {u"とまと", u"トマト", "", 1, "", ""},
+    {u"ねこのこね", u"猫の子ね", "the noun コネ reads more cheaply than 子 and the particle ね", 1, "", ""},
+    {u"かきのきか", u"柿の木か", "火器 and 帰化 are common words; 柿 and 木か need the sense", 1, "", ""},
+    {u"ながきよのとおのねぶりのみなめざめなみのりぶねのおとのよきかな",
+     u"長き夜の遠の眠りの皆目醒め波乗り船の音の良きかな",
+     "a classical poem: ねぶり, 遠の and the particle かな are beyond the dictionary's words", 0, "a classical poem beyond the dictionary's words",
+     "眠り read ねぶり and 船 read ぶね are not among the analyser's readings"},
+    {u"このこねこのこ", u"この子猫の子", "", 3, "この子猫の五 (このこねこのご) differs in one short noun", ""},
+    {u"だんながなんだ", u"旦那が何だ", "なん read as the verb なる before だ", 1, "", ""},
+    {u"ようかんかうよ", u"羊羹買うよ", "", 3, "溶岩買うよ (ようがんかうよ) is as good a sentence", ""},
+    {u"わるいこいるわ", u"悪い子いるわ", "コイル reads as one word", 1, "", ""},
+    {u"きすがすき", u"キスが好き", "", 1, "", ""},
+    {u"ままがまま", u"ママがママ", "", 1, "", ""},
+    {u"かるいきびんなこねこなんびきいるか", u"軽い機敏な子猫何匹いるか", "何びき: 匹 read びき is no word of the dictionary", 0, "a long sentence: 何匹 read なんびき is no word of the dictionary", "匹 is read ひき; the analyser has no voiced reading びき (the judgement, voicing aside, holds)"},
+    {u"よのなかねかおかおかねかなのよ", u"世の中ね顔かお金かなのよ", "ナノ, a listed prefix, reads more cheaply than な and の", 0, "世の中寝顔がお金がナノよ (ねがおが...) reads before it", ""},
+    {u"いかたべたかい", u"イカ食べたかい", "医科 and イカ are both common; only the sense tells them apart", 0, "鋳型へ高い (いがたへたかい) reads before イカ食べたかい", ""},
+    {u"いかのだんすはすんだのかい", u"イカのダンスは済んだのかい", "医科 and 住ん for イカ and 済ん; only the sense tells them apart", 1, "", ""},
+    {u"にわとりとことりとわに", u"鶏と小鳥とワニ", "", 1, "", ""},
+    {u"くさのなはしらずめずらしはなのさく", u"草の名は知らず珍し花の咲く", "菜 and 柵 for 名 and 咲く: classical grammar", 1, "", ""},
+    {u"たうえうた", u"田植え歌", "唄 and 歌 are both common writings of うた", 1, "", ""},
+    {u"ねつきいいきつね", u"寝付き良い狐", "the word list marks 狐 as usually written in kana", 1, "", ""},
+    {u"わたしがしたわ", u"私がしたわ", "慕わ reads as one word before the particle わ", 1, "", ""},
+    {u"しかのかし", u"鹿の菓子", "歯科 and 鹿 are both common; only the sense tells them apart", 1, "", ""},
+    {u"みなみ", u"南", "", 1, "", ""},
+    {u"やおや", u"八百屋", "", 1, "", ""},
+    {u"やどや", u"宿屋", "", 1, "", ""},
+    {u"しかし", u"しかし", "", 1, "", ""},
+    {u"たいふうふいた", u"台風吹いた", "", 1, "", ""},
+    {u"たけやがやけた", u"竹屋が焼けた", "", 3, "他下野が焼けた (たげやが...): 竹屋 is not a listed word", ""},
+    {u"みがかぬかがみ", u"磨かぬ鏡", "", 1, "", ""},
+    {u"たいにいた", u"タイにいた", "", 3, "第二位だ (だいにいだ) and 対二位だ read as well", ""},
+    {u"わたしおしたわ", u"私押したわ", "", 3, "私を慕わ (わたしをしたわ) with the particle を reads as well", ""},
+    {u"よくきくよ", u"よく聞くよ", "", 1, "", ""},
+    {u"なくな", u"泣くな", "the adjective 無い's なく reads before the verb 泣く", 1, "", ""},
+    {u"ねてね", u"寝てね", "", 1, "", ""},
+    {u"かめのめか", u"亀の目か", "the noun メカ reads more cheaply than 目 and the particle か", 1, "", ""},
+    {u"わにのにわ", u"ワニの庭", "二羽 (a numeral and its counter) reads before 庭", 1, "", ""},
+    {u"よいここいよ", u"良い子来いよ", "濃い, an adjective, reads before the verb 来い", 3, "良い五濃いよ (よいごこいよ) differs in one short noun", ""},
+    {u"にくのくに", u"肉の国", "", 1, "", ""},
+    {u"よるいるよ", u"夜いるよ", "", 1, "", ""},
+    {u"しんし", u"紳士", "", 3, "人事 (じんじ) is as common as 紳士", ""},
+    {u"よくかくよ", u"よく書くよ", "the noun 核 and the particle よ read before the verb 書く", 3, "良く嗅ぐよ (よくかぐよ) is as good a sentence", ""},
+    {u"よわいわよ", u"弱いわよ", "", 1, "", ""},
+    {u"すなおなおなす", u"素直なおなす", "ナス is the listed writing of なす", 3, "素直なをなす (すなおなをなす) and 砂をなおなす read as well", ""},
+    {u"きのみのき", u"木の実の木", "木の実 is three words to the dictionary, and 気 reads before 木", 1, "", ""},
+    {u"たかいかた", u"高い方", "肩 reads before 方", 1, "", ""},
+    {u"なかまかな", u"仲間かな", "", 1, "", ""},
+    {u"ままのまま", u"ママのママ", "", 1, "", ""},
+    {u"うたうたう", u"歌歌う", "", 3, "うだうだう reads as the word うだうだ and う", ""},
+    // clang-format on
+};
+
+// Well-known palindromes typed with the voicing wrong, so that only reading them can
+// put them first. Where another variant reads about as well, the case allows the
+// first three and says which variant that is.
+struct RankCase {
+    std::u16string_view typed;
+    std::u16string_view meant;
+    std::size_t within;
+    const char* why;
+};
+
+inline constexpr RankCase kRankCases[] = {
+    {u"たけやふやけた", u"たけやぶやけた", 1, "竹薮焼けた"},
+    {u"たんすかすんた", u"だんすがすんだ", 3,
+     "ダンスが済んだ; 箪笥が済んだ (たんすがすんだ) is as good a sentence"},
+    {u"しんふんし", u"しんぶんし", 1, "新聞紙: one word"},
+    {u"だいやぎやいだ", u"たいやきやいた", 1, "鯛焼き焼いた"},
+    {u"なつまてまつな", u"なつまでまつな", 1, "夏まで待つな"},
+    {u"まざがさがざま", u"まさかさかさま", 1, "まさか逆さま"},
+    {u"たんなかなんた", u"だんながなんだ", 1, "旦那が何だ"},
+    {u"ようがんがうよ", u"ようかんかうよ", 3,
+     "羊羹買うよ; 羊羹が紆余 (ようかんがうよ) is two common words and the commonest particle"},
+    {u"るずになにずる", u"るすになにする", 1, "留守に何する"},
+    {u"いるがばがるい", u"いるかはかるい", 1, "イルカは軽い"},
+    {u"だじかにかじだ", u"たしかにかした", 1, "確かに貸した"},
+    {u"わだじまげまじだわ", u"わたしまけましたわ", 1, "私負けましたわ"},
+    {u"ごのごねごのご", u"このこねこのこ", 3,
+     "この子猫の子; この子猫の五 (このこねこのご) differs in one short noun"},
+    {u"いながのがない", u"いなかのかない", 1, "田舎の家内"},
+    {u"すふたににたふす", u"すぶたににたぶす", 1, "酢豚に似たブス"},
+    {u"つまかまつ", u"つまがまつ", 1, "妻が待つ"},
+    {u"ぎづづぎ", u"きつつき", 1, "キツツキ: one word"},
+    {u"どまど", u"とまと", 1, "トマト: one word"},
+    {u"ねごのごね", u"ねこのこね", 1, "猫の子ね"},
+    {u"わるいごいるわ", u"わるいこいるわ", 1, "悪い子いるわ"},
+    {u"ははかはは", u"ぱぱがぱぱ", 1, "パパがパパ: semi-voiced letters"},
+    {u"ままかまま", u"ままがまま", 1, "ママがママ"},
+    {u"うだうだう", u"うたうたう", 3, "歌歌う; うだうだう reads as the word うだうだ and う"},
+    {u"ぎずかずぎ", u"きすがすき", 3, "キスが好き; 傷が好き (きずがすき) is as good a sentence"},
+};
+
+// Returns text without punctuation and spaces (a palindrome's writing is compared so).
+inline Text WithoutPunctuation(std::u16string_view text) {
+    constexpr std::u16string_view kPunctuation = u"、。？！?!・… 　,.「」『』（）()";
+    Text out;
+    for (char16_t letter : text) {
+        if (kPunctuation.find(letter) == std::u16string_view::npos) {
+            out += letter;
+        }
+    }
+    return out;
+}
+
+// Returns the writing that Read shows for kana, its words joined without separator.
+inline Text ShownWriting(const Reader& reader, std::u16string_view kana) {
+    Text shown;
+    for (const Word& word : reader.Read(Text(kana)).words) {
+        shown += word.writing;
+    }
+    return shown;
+}
+
+// Returns the place (1 is the best) of meant among the ranked variants of typed, or
+// beyond + 1 when it is not among the first beyond.
+inline std::size_t PlaceOf(const Reader& reader, std::u16string_view typed,
+                           std::u16string_view meant, std::size_t beyond) {
+    std::size_t place = 0;
+    std::size_t found = beyond + 1;
+    reader.Rank(Text(typed), beyond, [&](const Reading& r) {
+        ++place;
+        if (found > beyond && r.phrase == meant) {
+            found = place;
+        }
+    });
+    return found;
+}
+
+// Returns the place of kana when it is typed with every voicing mark and small kana
+// taken away, or beyond + 1 when it is not among the first beyond.
+inline std::size_t RankPlace(const Reader& reader, std::u16string_view kana, std::size_t beyond) {
+    return PlaceOf(reader, engine::NormalizeVoicing(Text(kana)), kana, beyond);
+}
+
+}  // namespace miramo::reading::quality

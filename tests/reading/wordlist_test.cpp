@@ -1,0 +1,107 @@
+// The word list: the marks it gives a writing, read from a small EDICT file.
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "wordlist.h"
+
+namespace miramo::reading {
+namespace {
+
+// Returns UTF-8 text in EUC-JP, the encoding of EDICT files.
+std::string EucJp(const std::string& text) {
+    const iconv_t convert = ::iconv_open("EUC-JP", "UTF-8");
+    std::string out(text.size() * 2, '\0');
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    char* to = out.data();
+    std::size_t toLeft = out.size();
+    ::iconv(convert, &in, &inLeft, &to, &toLeft);
+    ::iconv_close(convert);
+    out.resize(out.size() - toLeft);
+    return out;
+}
+
+constexpr const char* kLines =
+    "　？？？ /EDICT, EDICT_SUB(P), EDICT2 Japanese-English Electronic Dictionary Files/\n"
+    "亀 [かめ] /(n) (1) tortoise/turtle/(n) (2) heavy drinker/(P)/\n"
+    "龜 [かめ] /(oK) (n) tortoise/turtle/\n"
+    "鰐 [わに] /(n) (1) (uk) crocodile/alligator/(n) (2) (arch) shark/\n"
+    "猫 [ねこ] /(n) (1) cat/(n) (2) (uk) (col) bottom/(P)/\n"
+    "子 [こ] /(n) (1) child/(P)/\n"
+    "子 [こ] /(suf) (arch) suffix of old names/\n"
+    "ダンス /(n,vs) dance/dancing/(P)/\n"
+    "負ける [まける] /(v1,vi) (1) to lose/(P)/\n";
+
+struct MarksCase {
+    const char* writing;
+    const char* reading;
+    std::uint8_t marks;
+    const char* why;
+};
+
+TEST(WordList, MarksAWritingAsItsLinesSay) {
+    WordList list;
+    list.Parse(EucJp(kLines));
+    const MarksCase cases[] = {
+        {"亀", "かめ", kListed | kCommon, "(P) after the senses counts"},
+        {"亀", "", kListed | kCommon, "the writing under any reading"},
+        {"亀", "き", 0, "a reading the list does not give"},
+        {"龜", "かめ", kListed | kOldOrRare, "an old kanji form"},
+        {"鰐", "わに", kListed | kUsuallyKana,
+         "(uk) in the first sense; (arch) only in a later one"},
+        {"猫", "ねこ", kListed | kCommon, "(uk) only in a later sense"},
+        {"子", "こ", kListed | kCommon, "old only when every line says so"},
+        {"ダンス", "だんす", kListed | kCommon, "a word in katakana is its own reading"},
+        {"ダンス", "ダンス", kListed | kCommon, "readings compare in hiragana"},
+        {"負ける", "", kListed | kCommon, "an inflecting word by its base form"},
+        {"蛙", "", 0, "not listed"},
+    };
+    for (const MarksCase& c : cases) {
+        EXPECT_EQ(list.Marks(c.writing, c.reading), c.marks)
+            << c.writing << " " << c.reading << ": " << c.why;
+    }
+}
+
+TEST(WordList, LoadsAFileAndKnowsNothingWithoutOne) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("miramo-edict-" + std::to_string(::getpid()));
+    std::ofstream(path, std::ios::binary) << EucJp(kLines);
+    WordList list;
+    EXPECT_TRUE(list.Load(path.string()));
+    EXPECT_EQ(list.Marks("亀", "かめ"), kListed | kCommon);
+    std::filesystem::remove(path);
+
+    WordList missing;
+    EXPECT_FALSE(missing.Load(path.string()));
+    EXPECT_TRUE(missing.empty());
+    EXPECT_EQ(missing.Marks("亀", "かめ"), 0);
+}
+
+TEST(KanjiList, ReadsAKanjiByItsFirstJapaneseReadingElseItsFirstSinoJapanese) {
+    KanjiList list;
+    list.Parse(
+        "仔 3B46 U4ed4 B9 G9 S5 Yzi3 Wja シ こ た.える {offspring (animal)}\n"
+        "眠 4C32 U7720 B109 G8 S10 ミン ねむ.る ねむ.い T1 ね {sleep}\n"
+        "亜 3021 U4e9c B7 G8 S7 ア つ.ぐ {Asia}\n"
+        "丼 4E6D U4e3c B3 S5 トン タン ショウ セイ どんぶり {bowl}\n"
+        "腺 412B U817a B130 S13 セン {gland}\n"
+        "# a comment line\n");
+    const std::pair<char32_t, std::u16string_view> cases[] = {
+        {U'仔', u"こ"},       {U'眠', u"ねむ"}, {U'亜', u"つ"},
+        {U'丼', u"どんぶり"}, {U'腺', u"せん"}, {U'猫', u""},
+    };
+    for (const auto& [kanji, reading] : cases) {
+        EXPECT_EQ(list.ReadingOf(kanji), reading) << static_cast<std::uint32_t>(kanji);
+    }
+}
+
+}  // namespace
+}  // namespace miramo::reading
