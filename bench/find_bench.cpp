@@ -22,7 +22,7 @@ using namespace miramo::reading;
 
 const Reader* SharedReader() {
     static const std::unique_ptr<Reader> reader = [] {
-        std::string error;
+        miramo::reading::DictionaryError error;
         return Reader::Open(DictionaryFolder(), error);
     }();
     return reader.get();

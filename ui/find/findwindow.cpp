@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "errorreason.h"
 #include "fonts.h"
 #include "reading.h"
 #include "search.h"
@@ -223,12 +224,12 @@ void FindWindow::search() {
             shared->done = true;
         };
         if (!dictionary->reader) {
-            std::string error;
+            reading::DictionaryError error;
             dictionary->reader = reading::Reader::Open(reading::DictionaryFolder(), error);
             if (!dictionary->reader) {
                 finish(reading::FindEnd::Exhausted,
-                       QStringLiteral("辞書を開けません（%1）。パッケージ %2 を入れると探せます。")
-                           .arg(QString::fromStdString(error),
+                       QStringLiteral("%1。パッケージ %2 を入れると探せます。")
+                           .arg(platform::DictionaryFailure(error),
                                 QString::fromLatin1(reading::kDictionaryPackage)));
                 return;
             }
