@@ -107,6 +107,8 @@ section() {
     awk -v name="$1" '/^[A-Z]/ { on = ($0 == name); next } on' <<<"$page"
 }
 synopsis=$(section SYNOPSIS)
+# Held whole: a grep -q that stops reading early would end the section in a broken pipe.
+commands_section=$(section COMMANDS)
 for command in "${commands[@]}"; do
     line=$(grep -E "^ +miramo-cli $command( |$)" <<<"$synopsis" || true)
     if [[ -z "$line" ]]; then
@@ -117,7 +119,7 @@ for command in "${commands[@]}"; do
     got=$(options_of "$line")
     [[ "$got" == "$want" ]] ||
         fail "the man page's synopsis of $command differs (< --help, > man page): $(differ "$want" "$got")"
-    section COMMANDS | grep -qE "^ {7}$command( |$)" ||
+    grep -qE "^ {7}$command( |$)" <<<"$commands_section" ||
         fail "the man page does not describe the command $command"
 done
 # Every command option has an entry under OPTIONS, and the entry names every
