@@ -101,6 +101,20 @@ std::shared_future<const WordList*> StartLoading() {
         .share();
 }
 
+// Calls each with every line of text, without its line break.
+template <typename Each>
+void ForEachLine(std::string_view text, Each&& each) {
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        each(text.substr(from, end - from));
+        from = end + 1;
+    }
+}
+
 const std::shared_future<const WordList*>& Loading() {
     static const std::shared_future<const WordList*> loading = StartLoading();
     return loading;
@@ -147,18 +161,11 @@ void WordList::Parse(std::string_view text) {
 }
 
 void WordList::AddLines(std::string_view text) {
-    std::size_t from = 0;
-    while (from < text.size()) {
-        std::size_t end = text.find('\n', from);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        const std::string_view line = text.substr(from, end - from);
-        from = end + 1;
+    ForEachLine(text, [&](std::string_view line) {
         const std::size_t space = line.find(' ');
         const std::size_t slash = line.find(" /");
         if (space == std::string_view::npos || slash == std::string_view::npos || space == 0) {
-            continue;
+            return;
         }
         const std::string_view writing = line.substr(0, space);
         std::string_view reading;
@@ -189,7 +196,7 @@ void WordList::AddLines(std::string_view text) {
             }
         }
         Add(writing, reading, marks);
-    }
+    });
 }
 
 void WordList::Finish() {
@@ -297,17 +304,10 @@ void KanjiList::Parse(std::string_view text) {
     // Japanese) and hiragana (Japanese; "た.える" marks its kana ending, "-" a prefix or
     // suffix), up to "T1" (readings in names) or the first "{" (meanings).
     readings_.clear();
-    std::size_t from = 0;
-    while (from < text.size()) {
-        std::size_t end = text.find('\n', from);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        const std::string_view line = text.substr(from, end - from);
-        from = end + 1;
+    ForEachLine(text, [&](std::string_view line) {
         const Text letters = engine::DecodeUtf8Lossy(line);
         if (letters.size() < 2 || letters[1] != u' ' || letters[0] < 0x3400) {
-            continue;
+            return;
         }
         Text kun;
         Text on;
@@ -341,7 +341,7 @@ void KanjiList::Parse(std::string_view text) {
         if (!reading.empty()) {
             readings_.emplace_back(letters[0], reading);
         }
-    }
+    });
     std::sort(readings_.begin(), readings_.end());
 }
 
