@@ -11,6 +11,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -86,14 +87,20 @@ std::string ToEucJp(std::string_view text) {
 
 namespace {
 
+// The shared list once it is read. The list lives as long as the process; this
+// pointer, which is never destroyed, keeps it in reach after the future that handed
+// it out is gone, so that a leak checker does not take it for lost.
+std::atomic<const WordList*> sharedList{nullptr};
+
 std::shared_future<const WordList*> StartLoading() {
-    // The list lives as long as the process (it is never destroyed, so a load still
-    // running when the program ends writes into nothing freed); the future of
-    // std::async waits for the load when it is destroyed.
+    // The list is never destroyed, so a load still running when the program ends
+    // writes into nothing freed; the future of std::async waits for the load when it
+    // is destroyed.
     return std::async(
                std::launch::async,
                [] {
                    auto* list = new WordList();
+                   sharedList.store(list);
                    const char* path = std::getenv("MIRAMO_WORDLIST");
                    list->Load(path != nullptr && *path != '\0' ? path : kDefaultWordListPath);
                    return static_cast<const WordList*>(list);
