@@ -44,6 +44,16 @@ const QString kSavedNote = QStringLiteral(" に保存しました。");
 const QByteArray kOldPalindromes =
     Cp932(QStringLiteral("2024/3/1,09:05,しんぶんし,\r\n2024/3/2,10:00,たけやぶやけた,\r\n"));
 
+// Returns what the editor holds for the palindrome file; open says whether the window
+// the write was to close is still open.
+Observed EditorState(const ui::TForm4& editor, bool open) {
+    Observed o;
+    o.keptText = editor.text();
+    o.modified = editor.isModified();
+    o.open = open;
+    return o;
+}
+
 // The palindrome-file editor of the program's windows, opened from the main menu.
 class EditorPath : public WritePath {
 public:
@@ -87,13 +97,7 @@ public:
             ui::RecordLine(QDateTime(QDate(2024, 3, 3), QTime(11, 30)), QStringLiteral("みなみ")));
     }
 
-    Observed state() const override {
-        Observed o;
-        o.keptText = editor_->text();
-        o.modified = editor_->isModified();
-        o.open = editor_->isVisible();
-        return o;
-    }
+    Observed state() const override { return EditorState(*editor_, editor_->isVisible()); }
 
 protected:
     bool runWrite() override {
@@ -163,11 +167,7 @@ public:
     }
 
     Observed state() const override {
-        Observed o;
-        o.keptText = editor_->text();
-        o.modified = editor_->isModified();
-        o.open = form_->isVisible() && editor_->isVisible();
-        return o;
+        return EditorState(*editor_, form_->isVisible() && editor_->isVisible());
     }
 
 protected:
@@ -396,13 +396,7 @@ public:
         editor_->Memo1->insertPlainText(QStringLiteral("みなみ"));  // typed, not yet written
     }
 
-    Observed state() const override {
-        Observed o;
-        o.keptText = editor_->text();
-        o.modified = editor_->isModified();
-        o.open = editor_->isVisible();
-        return o;
-    }
+    Observed state() const override { return EditorState(*editor_, editor_->isVisible()); }
 
 protected:
     bool runWrite() override { return editor_->flushJournal(); }
