@@ -40,6 +40,34 @@ std::uint64_t Extend(std::uint64_t hash, std::u16string_view letters) {
 
 }  // namespace
 
+int WordCost(const Dictionary& dictionary, const Weights& weights, const Entry& entry,
+             std::u16string_view letters) {
+    int cost = dictionary.TokenAt(entry.token).cost + weights.word;
+    for (char16_t letter : letters) {
+        if (kVoiced.find(letter) != std::u16string_view::npos) {
+            cost += weights.voicedLetter;
+        }
+    }
+    if ((entry.flags & kWordProperNoun) != 0) {
+        cost += weights.properNoun;
+    } else if (weights.unlistedWord != 0 || weights.uncommonWord != 0 || weights.oldWord != 0) {
+        // What the word list says of the word (a name it need not know).
+        const WordList& list = WordList::Shared();
+        if (!list.empty()) {
+            const std::uint8_t marks = WordMarks(dictionary, list, entry.token, letters);
+            if ((marks & kListed) == 0) {
+                cost += weights.unlistedWord;
+            } else {
+                cost += ((marks & kCommon) == 0 ? weights.uncommonWord : 0) +
+                        ((marks & kOldOrRare) != 0 ? weights.oldWord : 0);
+            }
+        }
+    }
+    cost += (entry.flags & kWordNumeral) != 0 ? weights.numeral : 0;
+    cost += (entry.flags & kWordKatakana) != 0 ? weights.katakanaWord : 0;
+    return cost;
+}
+
 int Lattice::Connect(const Node& prev, const Node& next) const {
     if (prev.right == kNoAttribute || next.left == kNoAttribute) {
         return 0;
@@ -79,22 +107,6 @@ Lattice::Lattice(const Dictionary& dictionary, const Text& phrase, bool exact,
         return cost;
     };
 
-    // What the word list says of a word, as the weights count it.
-    const WordList* list = nullptr;
-    if (weights.unlistedWord != 0 || weights.uncommonWord != 0 || weights.oldWord != 0) {
-        list = &WordList::Shared();
-    }
-    const auto listCost = [&](const Entry& entry, std::u16string_view letters) {
-        if (list == nullptr || list->empty() || (entry.flags & kWordProperNoun) != 0) {
-            return 0;
-        }
-        const std::uint8_t marks = WordMarks(dictionary, *list, entry.token, letters);
-        if ((marks & kListed) == 0) {
-            return weights.unlistedWord;
-        }
-        return ((marks & kCommon) == 0 ? weights.uncommonWord : 0) +
-               ((marks & kOldOrRare) != 0 ? weights.oldWord : 0);
-    };
     Add({0, 0, 0, 0, 0, kNoToken, kNoToken, 0, 0, 0}, {});
     bos_ = 0;
     const std::size_t maxLength = dictionary.MaxReading();
@@ -112,11 +124,7 @@ Lattice::Lattice(const Dictionary& dictionary, const Text& phrase, bool exact,
                     continue;
                 }
                 const Token& token = dictionary.TokenAt(entry.token);
-                const int cost = token.cost + prior(reading) + weights.word +
-                                 listCost(entry, reading) +
-                                 ((entry.flags & kWordProperNoun) != 0 ? weights.properNoun : 0) +
-                                 ((entry.flags & kWordNumeral) != 0 ? weights.numeral : 0) +
-                                 ((entry.flags & kWordKatakana) != 0 ? weights.katakanaWord : 0);
+                const int cost = WordCost(dictionary, weights, entry, reading);
                 const int writingScore =
                     cost - ((entry.flags & kWordKanji) != 0 ? weights.kanjiWriting : 0) -
                     ((entry.flags & kWordAllKanji) != 0 ? 1 : 0);

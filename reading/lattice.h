@@ -35,6 +35,13 @@ inline constexpr std::uint32_t kNoToken = std::numeric_limits<std::uint32_t>::ma
 inline constexpr std::uint16_t kNoAttribute = std::numeric_limits<std::uint16_t>::max();
 inline constexpr int kUnreachable = std::numeric_limits<int>::max() / 4;
 
+// Returns what a dictionary word read as letters costs in a reading: the dictionary's
+// own cost, the word itself, each voiced letter, and what the weights add for its
+// kind and for the word list's judgement of it. Readings and the palindrome search
+// count words alike.
+int WordCost(const Dictionary& dictionary, const Weights& weights, const Entry& entry,
+             std::u16string_view letters);
+
 class Lattice {
 public:
     // Builds the lattice of phrase; exact keeps every letter as written.

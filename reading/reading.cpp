@@ -340,7 +340,8 @@ bool Reader::RankEvery(const Text& phrase, RankedList& list, const engine::Yield
                     Word word;
                     word.reading = Text(lattice.LettersOf(node));
                     word.known = node.token != detail::kNoToken;
-                    word.writing = word.known ? dictionary_->Writing(node.writing) : word.reading;
+                    word.writing =
+                        word.known ? ChooseWriting(*dictionary_, node, word.reading) : word.reading;
                     wordOfNode[n] = static_cast<std::uint32_t>(list.words.size());
                     list.words.push_back(std::move(word));
                 }

@@ -14,13 +14,12 @@
 #include <unordered_set>
 
 #include "dictionary.h"
+#include "lattice.h"
 #include "utf8.h"
 
 namespace miramo::reading {
 
 namespace {
-
-constexpr std::u16string_view kVoiced = u"がぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽ";
 
 // How many words a step may try, and how many covers of the word a search starts from.
 constexpr std::size_t kStepBranches = 48;
@@ -157,7 +156,10 @@ std::vector<std::uint32_t> SortedBy(const WordTable::Index& x, View view) {
 
 WordTable::WordTable(const Reader& reader) : reader_(reader), index_(std::make_unique<Index>()) {
     const Dictionary& dictionary = reader.dictionary();
-    const RankWeights& weights = reader.weights();
+    // Words are counted as a reading counts them, but for the word list's judgement,
+    // which would cost a lookup for each of the dictionary's words.
+    RankWeights costs = reader.weights();
+    costs.unlistedWord = costs.uncommonWord = costs.oldWord = 0;
     Index& x = *index_;
     // The words with their readings as the dictionary pools them.
     struct Raw {
@@ -174,14 +176,7 @@ WordTable::WordTable(const Reader& reader) : reader_(reader), index_(std::make_u
             continue;  // a long-vowel mark: no letter the palindrome rules compare
         }
         const Token& token = dictionary.TokenAt(entry.token);
-        int cost = token.cost + weights.word +
-                   ((entry.flags & kWordProperNoun) != 0 ? weights.properNoun : 0) +
-                   ((entry.flags & kWordNumeral) != 0 ? weights.numeral : 0);
-        for (char16_t letter : reading) {
-            if (kVoiced.find(letter) != std::u16string_view::npos) {
-                cost += weights.voicedLetter;
-            }
-        }
+        const int cost = detail::WordCost(dictionary, costs, entry, reading);
         raw.push_back({SortCode(reading),
                        reading,
                        {0, entry.length, token.left, token.right, cost, entry.token, entry.flags}});
@@ -413,31 +408,39 @@ void Search::MakeCovers(const Text& word) {
             AddCover({holding[k].second});
         }
     }
-    // Several words: the first ends with its beginning, the last begins with its end,
-    // the ones between spell its middle exactly.
+    // Several words: the first ends with its beginning or starts with it, the last
+    // begins with its end or ends with it, the ones between spell its middle exactly
+    // (肉／の／国 as well as 一気／に／句).
     std::vector<Cover> several;
     std::vector<std::uint32_t> chain;
     std::function<void(std::size_t)> rest = [&](std::size_t at) {
         if (several.size() > 20 * kCoversKept) {
             return;
         }
-        for (std::uint32_t last :
-             Cheapest(x_, x_.byKey, x_.Starting(std::u16string_view(word).substr(at), false),
-                      kEndsPerCover)) {
-            chain.push_back(last);
-            several.push_back({chain, 0});
-            chain.pop_back();
+        if (!chain.empty()) {
+            for (std::uint32_t last :
+                 Cheapest(x_, x_.byKey, x_.Starting(std::u16string_view(word).substr(at), false),
+                          kEndsPerCover)) {
+                chain.push_back(last);
+                several.push_back({chain, 0});
+                chain.pop_back();
+            }
         }
-        for (std::size_t to = at + 1; to < n; ++to) {
+        for (std::size_t to = at + 1; to <= n; ++to) {
             for (std::uint32_t middle :
                  Cheapest(x_, x_.byKey,
                           x_.Starting(std::u16string_view(word).substr(at, to - at), true), 4)) {
                 chain.push_back(middle);
-                rest(to);
+                if (to < n) {
+                    rest(to);
+                } else if (chain.size() > 1) {
+                    several.push_back({chain, 0});
+                }
                 chain.pop_back();
             }
         }
     };
+    rest(0);
     for (std::size_t j = 1; j < n; ++j) {
         for (std::uint32_t first :
              Cheapest(x_, x_.byReversed, x_.Ending(std::u16string_view(word).substr(0, j), false),
@@ -816,7 +819,7 @@ FindEnd FindPalindromes(const WordTable& table, const Text& fragment,
 
 std::vector<Palindrome> BestPalindromes(const WordTable& table, const Text& fragment,
                                         std::size_t top, const FindLimits& limits) {
-    const std::size_t wanted = std::max(top * 2, top + 20);
+    const std::size_t wanted = std::max(top * 6, top + 60);
     std::vector<Palindrome> found;
     FindPalindromes(
         table, fragment,

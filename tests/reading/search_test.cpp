@@ -70,6 +70,18 @@ TEST(FindPalindromes, FindsTheWellKnownOnesFirst) {
     }
 }
 
+// A fragment that is a whole palindrome of several words, beginning and ending on a
+// word's edge (肉／の／国), is found as it stands (voicing aside), not only inside
+// longer texts.
+TEST(FindPalindromes, FindsAWholePalindromeTypedAsTheFragment) {
+    MIRAMO_NEED_TABLE(table);
+    for (const char16_t* whole : {u"にくのくに", u"ねこのこね", u"かめのめか", u"たしかにかした"}) {
+        const std::vector<Palindrome> found = BestPalindromes(*table, whole, 5);
+        ASSERT_FALSE(found.empty()) << Utf8(whole);
+        EXPECT_EQ(Utf8(Reduced(found.front().kana)), Utf8(Reduced(whole)));
+    }
+}
+
 TEST(FindPalindromes, EndsWhenAskedOrWhenNoWordHoldsTheFragment) {
     MIRAMO_NEED_TABLE(table);
     std::size_t delivered = 0;
