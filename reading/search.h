@@ -90,7 +90,7 @@ FindEnd FindPalindromes(const WordTable& table, const Text& fragment,
                         const FindLimits& limits = {}, const engine::StopRequest& stop = {});
 
 // Returns the top palindromes holding fragment (prepared), best first by the Reader's
-// cost: it looks at twice as many as asked (at least twenty more) and keeps the best.
+// cost: it looks at six times as many as asked (at least sixty more) and keeps the best.
 std::vector<Palindrome> BestPalindromes(const WordTable& table, const Text& fragment,
                                         std::size_t top, const FindLimits& limits = {});
 
