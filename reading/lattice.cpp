@@ -38,6 +38,21 @@ std::uint64_t Extend(std::uint64_t hash, std::u16string_view letters) {
     return hash;
 }
 
+// Returns whether the word is a form that something must follow, so that it cannot
+// end a phrase: a stem before ない or れる (慕わ), before た or て (住ん, 書い), before
+// ば (書け as 仮定形), or before a noun (the old 体言接続 forms).
+bool EndsNothing(const Dictionary& dictionary, const Entry& entry) {
+    const std::string_view form = dictionary.FeatureField(entry.token, 5);
+    for (const std::string_view start :
+         {std::string_view("未然"), std::string_view("連用タ接続"), std::string_view("連用テ接続"),
+          std::string_view("仮定形"), std::string_view("体言接続"), std::string_view("ガル接続")}) {
+        if (form.starts_with(start)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int WordCost(const Dictionary& dictionary, const Weights& weights, const Entry& entry,
@@ -124,7 +139,10 @@ Lattice::Lattice(const Dictionary& dictionary, const Text& phrase, bool exact,
                     continue;
                 }
                 const Token& token = dictionary.TokenAt(entry.token);
-                const int cost = WordCost(dictionary, weights, entry, reading);
+                const int cost = WordCost(dictionary, weights, entry, reading) +
+                                 (start + length == length_ && EndsNothing(dictionary, entry)
+                                      ? weights.wrongEnding
+                                      : 0);
                 const int writingScore =
                     cost - ((entry.flags & kWordKanji) != 0 ? weights.kanjiWriting : 0) -
                     ((entry.flags & kWordAllKanji) != 0 ? 1 : 0);

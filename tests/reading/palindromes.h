@@ -61,7 +61,7 @@ inline constexpr Palindrome kPalindromes[] = {
     {u"くさのなはしらずめずらしはなのさく", u"草の名は知らず珍し花の咲く", "菜 and 柵 for 名 and 咲く: classical grammar", 1, "", ""},
     {u"たうえうた", u"田植え歌", "唄 and 歌 are both common writings of うた", 1, "", ""},
     {u"ねつきいいきつね", u"寝付き良い狐", "the word list marks 狐 as usually written in kana", 1, "", ""},
-    {u"わたしがしたわ", u"私がしたわ", "慕わ reads as one word before the particle わ", 1, "", ""},
+    {u"わたしがしたわ", u"私がしたわ", "", 1, "", ""},
     {u"しかのかし", u"鹿の菓子", "歯科 and 鹿 are both common; only the sense tells them apart", 1, "", ""},
     {u"みなみ", u"南", "", 1, "", ""},
     {u"やおや", u"八百屋", "", 1, "", ""},
