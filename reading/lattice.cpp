@@ -38,19 +38,23 @@ std::uint64_t Extend(std::uint64_t hash, std::u16string_view letters) {
     return hash;
 }
 
-// Returns whether the word is a form that something must follow, so that it cannot
-// end a phrase: a stem before ない or れる (慕わ), before た or て (住ん, 書い), before
-// ば (書け as 仮定形), or before a noun (the old 体言接続 forms).
-bool EndsNothing(const Dictionary& dictionary, const Entry& entry) {
+// Returns the kForm... bits of a word. A form that something must follow is a stem
+// before ない or れる (慕わ), before た or て (住ん, 書い, なく), before ば (書け as
+// 仮定形), or before a noun (the old 体言接続 forms).
+std::uint8_t FormOf(const Dictionary& dictionary, const Entry& entry) {
     const std::string_view form = dictionary.FeatureField(entry.token, 5);
     for (const std::string_view start :
          {std::string_view("未然"), std::string_view("連用タ接続"), std::string_view("連用テ接続"),
           std::string_view("仮定形"), std::string_view("体言接続"), std::string_view("ガル接続")}) {
         if (form.starts_with(start)) {
-            return true;
+            return kFormGoesOn;
         }
     }
-    return false;
+    if (dictionary.FeatureField(entry.token, 0) == "助詞" &&
+        dictionary.FeatureField(entry.token, 1) == "終助詞") {
+        return kFormFinalParticle;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -88,6 +92,12 @@ int Lattice::Connect(const Node& prev, const Node& next) const {
         return 0;
     }
     int cost = dictionary_.Connection(prev.right, next.left);
+    // The end of the phrase (an empty node) or a particle that ends a sentence after
+    // a form that must go on.
+    if ((prev.form & kFormGoesOn) != 0 &&
+        (next.start == next.end || (next.form & kFormFinalParticle) != 0)) {
+        cost += weights_.wrongEnding;
+    }
     if ((next.flags & kWordTaEnding) != 0 && (prev.flags & (kWordTakesTa | kWordTakesDa)) != 0) {
         const bool voiced = kVoiced.find(pool_[next.letters]) != std::u16string_view::npos;
         if (voiced != ((prev.flags & kWordTakesDa) != 0)) {
@@ -122,7 +132,7 @@ Lattice::Lattice(const Dictionary& dictionary, const Text& phrase, bool exact,
         return cost;
     };
 
-    Add({0, 0, 0, 0, 0, kNoToken, kNoToken, 0, 0, 0}, {});
+    Add({0, 0, 0, 0, 0, kNoToken, kNoToken, 0, 0, 0, 0}, {});
     bos_ = 0;
     const std::size_t maxLength = dictionary.MaxReading();
     for (std::size_t start = 0; start < length_; ++start) {
@@ -139,10 +149,7 @@ Lattice::Lattice(const Dictionary& dictionary, const Text& phrase, bool exact,
                     continue;
                 }
                 const Token& token = dictionary.TokenAt(entry.token);
-                const int cost = WordCost(dictionary, weights, entry, reading) +
-                                 (start + length == length_ && EndsNothing(dictionary, entry)
-                                      ? weights.wrongEnding
-                                      : 0);
+                const int cost = WordCost(dictionary, weights, entry, reading);
                 const int writingScore =
                     cost - ((entry.flags & kWordKanji) != 0 ? weights.kanjiWriting : 0) -
                     ((entry.flags & kWordAllKanji) != 0 ? 1 : 0);
@@ -167,7 +174,8 @@ Lattice::Lattice(const Dictionary& dictionary, const Text& phrase, bool exact,
                 if (!merged) {
                     Add({static_cast<std::uint16_t>(start),
                          static_cast<std::uint16_t>(start + length), token.left, token.right, cost,
-                         entry.token, entry.token, writingScore, 0, entry.flags},
+                         entry.token, entry.token, writingScore, 0, entry.flags,
+                         FormOf(dictionary, entry)},
                         reading);
                 }
             }
@@ -180,13 +188,13 @@ Lattice::Lattice(const Dictionary& dictionary, const Text& phrase, bool exact,
             Add({static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(start + 1),
                  kNoAttribute, kNoAttribute,
                  weights.unknownLetter + prior(std::u16string_view(one, 1)), kNoToken, kNoToken, 0,
-                 0, 0},
+                 0, 0, 0},
                 std::u16string_view(one, 1));
         }
     }
     eos_ = static_cast<std::uint32_t>(nodes_.size());
     Add({static_cast<std::uint16_t>(length_), static_cast<std::uint16_t>(length_), 0, 0, 0,
-         kNoToken, kNoToken, 0, 0, 0},
+         kNoToken, kNoToken, 0, 0, 0, 0},
         {});
 
     startingAt_.assign(length_ + 1, {});

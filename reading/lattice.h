@@ -29,7 +29,14 @@ struct Node {
     std::int32_t writingScore;
     std::uint32_t letters;  // offset of the node's letters in the lattice's pool
     std::uint8_t flags;     // the dictionary's kWord... bits
+    std::uint8_t form = 0;  // kForm... bits
 };
+
+// A form that something must follow (慕わ before ない, 住ん before だ): it cannot end
+// a phrase, nor come right before a particle that ends a sentence (な, よ, わ).
+inline constexpr std::uint8_t kFormGoesOn = 1;
+// A particle that ends a sentence.
+inline constexpr std::uint8_t kFormFinalParticle = 2;
 
 inline constexpr std::uint32_t kNoToken = std::numeric_limits<std::uint32_t>::max();
 inline constexpr std::uint16_t kNoAttribute = std::numeric_limits<std::uint16_t>::max();

@@ -130,8 +130,9 @@ TEST_F(SmallDictionaryTest, TheEndingAgainstItsStemCostsTheWrongEndingWeight) {
 }
 
 // A form that something must follow (慕わ before ない, 慕っ before た) pays the wrong
-// ending's weight when it ends the phrase; the base form and the 連用形, which may
-// end one, do not. Every form costs the same in the dictionary.
+// ending's weight when it ends the phrase or comes before a particle that ends a
+// sentence; the base form and the 連用形, which may end one, do not. Every form costs
+// the same in the dictionary, every connection 100.
 TEST(SmallDictionary, AFormThatMustBeFollowedDoesNotEndThePhraseCheaply) {
     const std::string type = "動詞,自立,*,*,五段・ワ行促音便,";
     TestDictionary folder({
@@ -140,11 +141,13 @@ TEST(SmallDictionary, AFormThatMustBeFollowedDoesNotEndThePhraseCheaply) {
         test::Word("慕っ", "シタッ", 1000, type + "連用タ接続", "慕う", 2, 2),
         test::Word("慕い", "シタイ", 1000, type + "連用形", "慕う", 2, 2),
         test::Word("ない", "ナイ", 500, "助動詞,*,*,*,特殊・ナイ,基本形", "ない", 3, 3),
+        test::Word("よ", "ヨ", 500, "助詞,終助詞,*,*,*,*", "よ", 3, 3),
     });
     const std::unique_ptr<Reader> reader = SmallReader(folder);
     ASSERT_NE(reader, nullptr);
     const int base = reader->Read(u"したう").cost;
     const int wrong = reader->weights().wrongEnding;
+    const int oneMore = 500 + reader->weights().word + 100;  // a word of 500 after it
     const struct {
         const char16_t* phrase;
         const char16_t* writing;
@@ -153,16 +156,15 @@ TEST(SmallDictionary, AFormThatMustBeFollowedDoesNotEndThePhraseCheaply) {
         {u"したわ", u"慕わ", wrong},
         {u"したっ", u"慕っ", wrong},
         {u"したい", u"慕い", 0},
+        {u"したわよ", u"慕わ／よ", wrong + oneMore},
+        {u"したうよ", u"慕う／よ", oneMore},
+        {u"したわない", u"慕わ／ない", oneMore},
     };
     for (const auto& c : cases) {
         const Reading reading = reader->Read(c.phrase);
         EXPECT_EQ(JoinWritings(reading.words), c.writing) << Utf8(c.phrase);
         EXPECT_EQ(reading.cost - base, c.extra) << Utf8(c.phrase);
     }
-    // Followed, the same form pays nothing more: only the word after it.
-    const int followed = reader->Read(u"したわない").cost;
-    EXPECT_EQ(JoinWritings(reader->Read(u"したわない").words), u"慕わ／ない");
-    EXPECT_EQ(followed - base, 500 + reader->weights().word + 100);
 }
 
 TEST(SmallDictionary, ConnectionCostsGoFromTheRightAttributeToTheLeft) {

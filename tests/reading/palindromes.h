@@ -73,7 +73,7 @@ inline constexpr Palindrome kPalindromes[] = {
     {u"たいにいた", u"タイにいた", "", 3, "第二位だ (だいにいだ) and 対二位だ read as well", ""},
     {u"わたしおしたわ", u"私押したわ", "", 3, "私を慕わ (わたしをしたわ) with the particle を reads as well", ""},
     {u"よくきくよ", u"よく聞くよ", "", 1, "", ""},
-    {u"なくな", u"泣くな", "the adjective 無い's なく reads before the verb 泣く", 1, "", ""},
+    {u"なくな", u"泣くな", "", 1, "", ""},
     {u"ねてね", u"寝てね", "", 1, "", ""},
     {u"かめのめか", u"亀の目か", "the noun メカ reads more cheaply than 目 and the particle か", 1, "", ""},
     {u"わにのにわ", u"ワニの庭", "二羽 (a numeral and its counter) reads before 庭", 1, "", ""},
