@@ -58,7 +58,7 @@ struct RankWeights {
     int unknownLetter = 9000;  // a letter that no dictionary word covers
     int voicedLetter = 200;    // each letter with a voicing mark
     int word = 1000;           // each word: fewer, longer words read better
-    int numeral = 1000;        // a number: seldom what a kana phrase means
+    int numeral = 2000;        // a number: seldom what a kana phrase means (二羽 for 庭)
     int properNoun = 2500;     // a name: common words read better
     int wrongEnding = 3000;  // た after 住ん, だ after 書い: an ending voiced against its stem
     int katakanaWord = 1000;

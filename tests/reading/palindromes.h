@@ -76,7 +76,7 @@ inline constexpr Palindrome kPalindromes[] = {
     {u"なくな", u"泣くな", "", 1, "", ""},
     {u"ねてね", u"寝てね", "", 1, "", ""},
     {u"かめのめか", u"亀の目か", "the noun メカ reads more cheaply than 目 and the particle か", 1, "", ""},
-    {u"わにのにわ", u"ワニの庭", "二羽 (a numeral and its counter) reads before 庭", 1, "", ""},
+    {u"わにのにわ", u"ワニの庭", "", 1, "", ""},
     {u"よいここいよ", u"良い子来いよ", "濃い, an adjective, reads before the verb 来い", 3, "良い五濃いよ (よいごこいよ) differs in one short noun", ""},
     {u"にくのくに", u"肉の国", "", 1, "", ""},
     {u"よるいるよ", u"夜いるよ", "", 1, "", ""},
