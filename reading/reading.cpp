@@ -143,6 +143,11 @@ Text ChooseWriting(const Dictionary& dictionary, const detail::Node& node,
     }
     const bool commonNoun =
         dictionary.FeatureField(best, 0) == "名詞" && dictionary.FeatureField(best, 1) == "一般";
+    // A noun of one kanji that newspapers use often keeps it (狐), one that they
+    // seldom use is written in katakana (鰐: ワニ).
+    if (commonNoun && writing.size() == 1 && KanjiList::Shared().Frequent(writing.front())) {
+        return writing;
+    }
     Text kana(letters);
     if (commonNoun) {
         for (char16_t& letter : kana) {

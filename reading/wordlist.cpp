@@ -311,6 +311,7 @@ void KanjiList::Parse(std::string_view text) {
     // Japanese) and hiragana (Japanese; "た.える" marks its kana ending, "-" a prefix or
     // suffix), up to "T1" (readings in names) or the first "{" (meanings).
     readings_.clear();
+    frequent_.clear();
     ForEachLine(text, [&](std::string_view line) {
         const Text letters = engine::DecodeUtf8Lossy(line);
         if (letters.size() < 2 || letters[1] != u' ' || letters[0] < 0x3400) {
@@ -330,7 +331,9 @@ void KanjiList::Parse(std::string_view text) {
                 break;
             }
             const char16_t first = field.empty() ? u' ' : field.front();
-            if (kun.empty() && first >= 0x3041 && first <= 0x3096) {
+            if (first == u'F' && field.size() > 1 && field[1] >= u'0' && field[1] <= u'9') {
+                frequent_.push_back(letters[0]);
+            } else if (kun.empty() && first >= 0x3041 && first <= 0x3096) {
                 for (char16_t letter : field.substr(0, field.find(u'.'))) {
                     if (letter != u'-') {
                         kun += letter;
@@ -350,6 +353,11 @@ void KanjiList::Parse(std::string_view text) {
         }
     });
     std::sort(readings_.begin(), readings_.end());
+    std::sort(frequent_.begin(), frequent_.end());
+}
+
+bool KanjiList::Frequent(char32_t kanji) const {
+    return std::binary_search(frequent_.begin(), frequent_.end(), kanji);
 }
 
 std::u16string_view KanjiList::ReadingOf(char32_t kanji) const {

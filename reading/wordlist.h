@@ -69,9 +69,13 @@ public:
     void Parse(std::string_view text);
     // Returns the reading of kanji, or nothing when the list does not have it.
     std::u16string_view ReadingOf(char32_t kanji) const;
+    // Returns whether kanji is among the 2500 that newspapers use most (the list
+    // gives it a frequency rank).
+    bool Frequent(char32_t kanji) const;
 
 private:
     std::vector<std::pair<char32_t, std::u16string>> readings_;  // sorted by kanji
+    std::vector<char32_t> frequent_;                             // sorted
 };
 
 class Dictionary;

@@ -103,5 +103,22 @@ TEST(KanjiList, ReadsAKanjiByItsFirstJapaneseReadingElseItsFirstSinoJapanese) {
     }
 }
 
+// The frequency rank (F) marks the kanji that newspapers use most; a kanji without
+// one is not, whatever its other fields.
+TEST(KanjiList, TellsTheKanjiNewspapersUseMostByTheirRank) {
+    KanjiList list;
+    list.Parse(
+        "狐 385F U72d0 B94 S8 F2185 N2923 V3458 コ きつね {fox}\n"
+        "鰐 7C7D U9c10 B195 S20 N5323 V6784 ガク わに {crocodile}\n"
+        "悪 302D U60aa B61 G3 S11 F530 J2 N1783 V1884 アク オ わる.い {bad}\n"
+        "茄 7358 U8304 B140 G9 S8 XN3795 カ ケ なす {eggplant}\n");
+    const std::pair<char32_t, bool> cases[] = {
+        {U'狐', true}, {U'悪', true}, {U'鰐', false}, {U'茄', false}, {U'猫', false},
+    };
+    for (const auto& [kanji, frequent] : cases) {
+        EXPECT_EQ(list.Frequent(kanji), frequent) << static_cast<std::uint32_t>(kanji);
+    }
+}
+
 }  // namespace
 }  // namespace miramo::reading
