@@ -145,7 +145,8 @@ Text ChooseWriting(const Dictionary& dictionary, const detail::Node& node,
         dictionary.FeatureField(best, 0) == "名詞" && dictionary.FeatureField(best, 1) == "一般";
     // A noun of one kanji that newspapers use often keeps it (狐), one that they
     // seldom use is written in katakana (鰐: ワニ).
-    if (commonNoun && writing.size() == 1 && KanjiList::Shared().Frequent(writing.front())) {
+    if (commonNoun && writing.size() == 1 &&
+        KanjiList::Shared().FrequencyRank(writing.front()) != 0) {
         return writing;
     }
     Text kana(letters);

@@ -311,7 +311,7 @@ void KanjiList::Parse(std::string_view text) {
     // Japanese) and hiragana (Japanese; "た.える" marks its kana ending, "-" a prefix or
     // suffix), up to "T1" (readings in names) or the first "{" (meanings).
     readings_.clear();
-    frequent_.clear();
+    ranks_.clear();
     ForEachLine(text, [&](std::string_view line) {
         const Text letters = engine::DecodeUtf8Lossy(line);
         if (letters.size() < 2 || letters[1] != u' ' || letters[0] < 0x3400) {
@@ -332,7 +332,13 @@ void KanjiList::Parse(std::string_view text) {
             }
             const char16_t first = field.empty() ? u' ' : field.front();
             if (first == u'F' && field.size() > 1 && field[1] >= u'0' && field[1] <= u'9') {
-                frequent_.push_back(letters[0]);
+                int rank = 0;
+                for (char16_t digit : field.substr(1)) {
+                    rank = digit >= u'0' && digit <= u'9' && rank < 100000
+                               ? rank * 10 + (digit - u'0')
+                               : rank;
+                }
+                ranks_.emplace_back(letters[0], rank);
             } else if (kun.empty() && first >= 0x3041 && first <= 0x3096) {
                 for (char16_t letter : field.substr(0, field.find(u'.'))) {
                     if (letter != u'-') {
@@ -353,11 +359,14 @@ void KanjiList::Parse(std::string_view text) {
         }
     });
     std::sort(readings_.begin(), readings_.end());
-    std::sort(frequent_.begin(), frequent_.end());
+    std::sort(ranks_.begin(), ranks_.end());
 }
 
-bool KanjiList::Frequent(char32_t kanji) const {
-    return std::binary_search(frequent_.begin(), frequent_.end(), kanji);
+int KanjiList::FrequencyRank(char32_t kanji) const {
+    const auto at = std::lower_bound(
+        ranks_.begin(), ranks_.end(), kanji,
+        [](const std::pair<char32_t, int>& entry, char32_t k) { return entry.first < k; });
+    return at != ranks_.end() && at->first == kanji ? at->second : 0;
 }
 
 std::u16string_view KanjiList::ReadingOf(char32_t kanji) const {

@@ -69,13 +69,13 @@ public:
     void Parse(std::string_view text);
     // Returns the reading of kanji, or nothing when the list does not have it.
     std::u16string_view ReadingOf(char32_t kanji) const;
-    // Returns whether kanji is among the 2500 that newspapers use most (the list
-    // gives it a frequency rank).
-    bool Frequent(char32_t kanji) const;
+    // Returns the place of kanji among the 2500 that newspapers use most (1 for the
+    // commonest), or 0 when the list gives it no such rank.
+    int FrequencyRank(char32_t kanji) const;
 
 private:
     std::vector<std::pair<char32_t, std::u16string>> readings_;  // sorted by kanji
-    std::vector<char32_t> frequent_;                             // sorted
+    std::vector<std::pair<char32_t, int>> ranks_;                // sorted by kanji
 };
 
 class Dictionary;

@@ -112,11 +112,11 @@ TEST(KanjiList, TellsTheKanjiNewspapersUseMostByTheirRank) {
         "鰐 7C7D U9c10 B195 S20 N5323 V6784 ガク わに {crocodile}\n"
         "悪 302D U60aa B61 G3 S11 F530 J2 N1783 V1884 アク オ わる.い {bad}\n"
         "茄 7358 U8304 B140 G9 S8 XN3795 カ ケ なす {eggplant}\n");
-    const std::pair<char32_t, bool> cases[] = {
-        {U'狐', true}, {U'悪', true}, {U'鰐', false}, {U'茄', false}, {U'猫', false},
+    const std::pair<char32_t, int> cases[] = {
+        {U'狐', 2185}, {U'悪', 530}, {U'鰐', 0}, {U'茄', 0}, {U'猫', 0},
     };
-    for (const auto& [kanji, frequent] : cases) {
-        EXPECT_EQ(list.Frequent(kanji), frequent) << static_cast<std::uint32_t>(kanji);
+    for (const auto& [kanji, rank] : cases) {
+        EXPECT_EQ(list.FrequencyRank(kanji), rank) << static_cast<std::uint32_t>(kanji);
     }
 }
 
