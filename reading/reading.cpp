@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <limits>
+#include <map>
 #include <span>
 #include <tuple>
 
@@ -387,42 +389,203 @@ Text Letters(const Text& text) {
     return letters;
 }
 
-// Returns the reading of one analysis (the nodes after BOS) in hiragana.
-Text ReadingOfAnalysis(const mecab_node_t* node) {
+// One word of an analysis: where its writing lies in the text (bytes), its writing
+// and its reading in hiragana.
+struct Piece {
+    std::size_t from;
+    std::size_t to;
+    Text writing;
     Text reading;
-    for (; node != nullptr; node = node->next) {
-        if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE) {
-            continue;
-        }
-        const std::string_view feature(node->feature);
-        std::size_t from = 0;
-        for (int i = 0; i < 7 && from != std::string_view::npos; ++i) {
-            from = feature.find(',', from);
-            from = from == std::string_view::npos ? from : from + 1;
-        }
-        std::string_view field;
-        if (from != std::string_view::npos) {
-            field = feature.substr(from, feature.find(',', from) - from);
-        }
-        if (node->stat == MECAB_NOR_NODE && !field.empty() && field != "*") {
-            reading += ToHiragana(engine::DecodeUtf8Lossy(field));
-            continue;
-        }
-        // A word the dictionary does not have (仔猫): each kanji by its own reading.
-        const Text surface =
-            ToHiragana(engine::DecodeUtf8Lossy(std::string_view(node->surface, node->length)));
-        for (char16_t letter : surface) {
-            const std::u16string_view alone =
-                IsKanji(letter) ? KanjiList::Shared().ReadingOf(letter) : std::u16string_view();
-            if (alone.empty()) {
-                reading += letter;
-            } else {
-                reading += alone;
-            }
+};
+
+// Returns the reading of one word of an analysis in hiragana.
+Text ReadingOfNode(const mecab_node_t* node) {
+    const std::string_view feature(node->feature);
+    std::size_t from = 0;
+    for (int i = 0; i < 7 && from != std::string_view::npos; ++i) {
+        from = feature.find(',', from);
+        from = from == std::string_view::npos ? from : from + 1;
+    }
+    std::string_view field;
+    if (from != std::string_view::npos) {
+        field = feature.substr(from, feature.find(',', from) - from);
+    }
+    if (node->stat == MECAB_NOR_NODE && !field.empty() && field != "*") {
+        return ToHiragana(engine::DecodeUtf8Lossy(field));
+    }
+    // A word the dictionary does not have (仔猫): each kanji by its own reading.
+    const Text surface =
+        ToHiragana(engine::DecodeUtf8Lossy(std::string_view(node->surface, node->length)));
+    Text reading;
+    for (char16_t letter : surface) {
+        const std::u16string_view alone =
+            IsKanji(letter) ? KanjiList::Shared().ReadingOf(letter) : std::u16string_view();
+        if (alone.empty()) {
+            reading += letter;
+        } else {
+            reading += alone;
         }
     }
     return reading;
 }
+
+// Returns the words of one analysis (the nodes after BOS).
+std::vector<Piece> PiecesOfAnalysis(const mecab_node_t* node) {
+    std::vector<Piece> pieces;
+    std::size_t at = 0;
+    for (; node != nullptr; node = node->next) {
+        if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE) {
+            continue;
+        }
+        at += node->rlength;
+        pieces.push_back({at - node->length, at,
+                          engine::DecodeUtf8Lossy(std::string_view(node->surface, node->length)),
+                          ReadingOfNode(node)});
+    }
+    return pieces;
+}
+
+Text JoinPieces(const std::vector<Piece>& pieces) {
+    Text reading;
+    for (const Piece& piece : pieces) {
+        reading += piece.reading;
+    }
+    return reading;
+}
+
+// Returns the letters that a palindrome's judgement compares: hiragana reduced to
+// their voicing bases, anything else left out.
+Text Compared(const Text& text) {
+    Text letters;
+    for (char16_t letter : engine::NormalizeVoicing(ToHiragana(text))) {
+        if (letter >= 0x3041 && letter <= 0x3096) {
+            letters += letter;
+        }
+    }
+    return letters;
+}
+
+// Reads the words of an analysis so that their letters mirror, voicing marks aside,
+// from both ends inwards: each word takes one of the readings that the analyses gave
+// its writing, or, for a word written with kanji, a reading that the word list has
+// for the writing and that the other side asks for (夜 as よ, 眠り as ねぶり: old and
+// poetic readings).
+class Mirror {
+public:
+    Mirror(const std::vector<Piece>& pieces, std::vector<std::vector<Text>> readings)
+        : pieces_(pieces), readings_(std::move(readings)), chosen_(pieces.size()) {}
+
+    std::optional<Text> Find() {
+        if (!Walk(0, pieces_.size(), {}, true)) {
+            return std::nullopt;
+        }
+        Text reading;
+        for (const Text& part : chosen_) {
+            reading += part;
+        }
+        return reading;
+    }
+
+private:
+    // The most steps a search may take, and the longest stretch a word may be asked for.
+    static constexpr std::size_t kMostSteps = 20000;
+    static constexpr std::size_t kLongestAsked = 6;
+    // The most readings looked up in the word list, so that a text which cannot be
+    // read backwards is given up quickly.
+    static constexpr std::size_t kMostLookups = 20000;
+
+    // Pieces i to j are left; pending are the letters one side has beyond the other, in
+    // the order the other side must match them (the left side's when leftAhead).
+    bool Walk(std::size_t i, std::size_t j, const Text& pending, bool leftAhead) {
+        if (++steps_ > kMostSteps) {
+            return false;
+        }
+        if (i == j) {
+            return std::equal(pending.begin(), pending.end(), pending.rbegin());
+        }
+        if (pending.empty()) {
+            return Extend(i, j, pending, true) || Extend(i, j, pending, false);
+        }
+        return Extend(i, j, pending, !leftAhead);
+    }
+
+    // Puts a reading on piece i (left) or j - 1 (right) against pending.
+    bool Extend(std::size_t i, std::size_t j, const Text& pending, bool left) {
+        const std::size_t k = left ? i : j - 1;
+        for (const Text& reading : Options(k, pending, left)) {
+            Text letters = Compared(reading);
+            if (!left) {
+                std::reverse(letters.begin(), letters.end());
+            }
+            const std::size_t common = std::min(letters.size(), pending.size());
+            if (!std::equal(letters.begin(), letters.begin() + static_cast<std::ptrdiff_t>(common),
+                            pending.begin())) {
+                continue;
+            }
+            chosen_[k] = reading;
+            const bool ahead = letters.size() > pending.size();
+            const Text rest = ahead ? letters.substr(common) : pending.substr(common);
+            if (Walk(left ? i + 1 : i, left ? j : j - 1, rest, ahead ? left : !left)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The readings piece k may take: those the analyses gave it, then, for a writing
+    // with kanji, those the word list has that begin (or end, on the right) with what
+    // the other side asks for, its kana ending kept.
+    std::vector<Text> Options(std::size_t k, const Text& pending, bool left) const {
+        std::vector<Text> options = readings_[k];
+        const Text& writing = pieces_[k].writing;
+        if (pending.empty() || !std::any_of(writing.begin(), writing.end(), IsKanji)) {
+            return options;
+        }
+        std::size_t kanaEnd = writing.size();
+        while (kanaEnd > 0 && !IsKanji(writing[kanaEnd - 1])) {
+            --kanaEnd;
+        }
+        const Text ending = ToHiragana(writing.substr(kanaEnd));
+        const WordList& list = WordList::Shared();
+        const std::string written = engine::EncodeUtf8(writing);
+        for (std::size_t m = 1; m <= std::min(pending.size(), kLongestAsked); ++m) {
+            Text asked = pending.substr(0, m);
+            if (!left) {
+                std::reverse(asked.begin(), asked.end());
+                if (!Compared(ending).empty() && !Compared(asked).ends_with(Compared(ending))) {
+                    continue;
+                }
+            } else {
+                asked += ending;
+            }
+            // The letters asked for are voicing bases: each of their voicings is tried.
+            Text tried = asked;
+            const std::function<void(std::size_t)> vary = [&](std::size_t at) {
+                if (at == tried.size()) {
+                    if (++lookups_ <= kMostLookups &&
+                        std::find(options.begin(), options.end(), tried) == options.end() &&
+                        (list.Marks(written, engine::EncodeUtf8(tried)) & kListed) != 0) {
+                        options.push_back(tried);
+                    }
+                    return;
+                }
+                for (char16_t letter : engine::CycleOf(asked[at])) {
+                    tried[at] = letter;
+                    vary(at + 1);
+                }
+                tried[at] = asked[at];
+            };
+            vary(0);
+        }
+        return options;
+    }
+
+    const std::vector<Piece>& pieces_;
+    std::vector<std::vector<Text>> readings_;
+    std::vector<Text> chosen_;
+    std::size_t steps_ = 0;
+    mutable std::size_t lookups_ = 0;
+};
 
 }  // namespace
 
@@ -446,14 +609,17 @@ std::optional<Text> Reader::ReadText(const Text& text) const {
     if (mecab_nbest_init2(analyser_->mecab, bytes.data(), bytes.size()) == 0) {
         return std::nullopt;
     }
-    std::optional<Text> best;
+    std::optional<std::vector<Piece>> best;
     std::optional<Text> mirrored;
+    // The readings that the analyses give each stretch of the text, by its bytes.
+    std::map<std::pair<std::size_t, std::size_t>, std::vector<Text>> readings;
     for (int n = 0; n < kAnalyses; ++n) {
         const mecab_node_t* node = mecab_nbest_next_tonode(analyser_->mecab);
         if (node == nullptr) {
             break;
         }
-        Text reading = ReadingOfAnalysis(node);
+        std::vector<Piece> pieces = PiecesOfAnalysis(node);
+        Text reading = JoinPieces(pieces);
         const Text letters = Letters(reading);
         if (!letters.empty() && std::equal(letters.begin(), letters.end(), letters.rbegin())) {
             return reading;
@@ -461,8 +627,14 @@ std::optional<Text> Reader::ReadText(const Text& text) const {
         if (!mirrored && ReadsBackwards(reading)) {
             mirrored = reading;
         }
+        for (const Piece& piece : pieces) {
+            std::vector<Text>& known = readings[{piece.from, piece.to}];
+            if (std::find(known.begin(), known.end(), piece.reading) == known.end()) {
+                known.push_back(piece.reading);
+            }
+        }
         if (!best) {
-            best = std::move(reading);
+            best = std::move(pieces);
         }
     }
     if (mirrored) {
@@ -471,7 +643,16 @@ std::optional<Text> Reader::ReadText(const Text& text) const {
     if (!best) {
         return std::nullopt;
     }
-    return best;
+    // No analysis reads backwards: the best one's words, each read as the other side
+    // asks where the readings known for its writing allow it.
+    std::vector<std::vector<Text>> options;
+    for (const Piece& piece : *best) {
+        options.push_back(readings[{piece.from, piece.to}]);
+    }
+    if (std::optional<Text> reading = Mirror(*best, std::move(options)).Find()) {
+        return reading;
+    }
+    return JoinPieces(*best);
 }
 
 bool ReadsBackwards(const Text& text) {

@@ -46,7 +46,7 @@ inline constexpr Palindrome kPalindromes[] = {
     {u"ながきよのとおのねぶりのみなめざめなみのりぶねのおとのよきかな",
      u"長き夜の遠の眠りの皆目醒め波乗り船の音の良きかな",
      "a classical poem: ねぶり, 遠の and the particle かな are beyond the dictionary's words", 0, "a classical poem beyond the dictionary's words",
-     "眠り read ねぶり and 船 read ぶね are not among the analyser's readings"},
+     "船 is read ふね, as the word list has it, not ぶね (the judgement, voicing aside, holds)"},
     {u"このこねこのこ", u"この子猫の子", "", 3, "この子猫の五 (このこねこのご) differs in one short noun", ""},
     {u"だんながなんだ", u"旦那が何だ", "なん read as the verb なる before だ", 1, "", ""},
     {u"ようかんかうよ", u"羊羹買うよ", "", 3, "溶岩買うよ (ようがんかうよ) is as good a sentence", ""},

@@ -60,8 +60,9 @@ TEST(RankQuality, WellKnownPalindromesReadAsPeopleReadThem) {
         ASSERT_TRUE(read.has_value());
         if (std::string_view(row.readMiss).empty()) {
             EXPECT_EQ(*read, row.kana) << Utf8(row.writing);
-            EXPECT_TRUE(ReadsBackwards(*read)) << Utf8(row.writing) << " read " << Utf8(*read);
         }
+        // Every row is judged a palindrome, even one whose exact reading may differ.
+        EXPECT_TRUE(ReadsBackwards(*read)) << Utf8(row.writing) << " read " << Utf8(*read);
     }
     RecordProperty("written", written);
     RecordProperty("first", ranked);
@@ -219,6 +220,11 @@ TEST(ReadText, GivesTheReadingOfKanji) {
         {u"竹藪、焼けた。", u"たけやぶ、やけた。"},
         // A kanji outside the dictionary's words, by its own reading.
         {u"仔猫", u"こねこ"},
+        // Old and poetic readings that the word list has, where the other side asks for
+        // them (夜 よ, 眠り ねぶり); none where nothing reads backwards.
+        {u"長き夜の遠の眠りの皆目醒め波乗り船の音の良きかな",
+         u"ながきよのとおのねぶりのみなめざめなみのりふねのおとのよきかな"},
+        {u"船の眠り", u"ふねのねむり"},
     };
     for (const auto& [text, expected] : cases) {
         const std::optional<Text> reading = reader->ReadText(Text(text));
