@@ -228,6 +228,11 @@ void WordList::Add(std::string_view writing, std::string_view reading, std::uint
     // Readings are compared in hiragana; a word written in kana is its own reading.
     marks_.push_back((Hash(writing, {}) & ~kMarkBits) | marks);
     marks_.push_back((Hash(writing, reading.empty() ? writing : reading) & ~kMarkBits) | marks);
+    // A word usually written in kana is listed in kana too (為る read する: する); an
+    // old or irregular kanji (oK, iK) says nothing of the kana.
+    if ((marks & kUsuallyKana) != 0 && !reading.empty() && reading != writing) {
+        Add(reading, {}, static_cast<std::uint8_t>(marks & ~kOldOrRare));
+    }
 }
 
 std::uint8_t WordList::Marks(std::string_view writing, std::string_view reading) const {
@@ -258,7 +263,25 @@ std::uint8_t WordMarks(const Dictionary& dictionary, const WordList& list, std::
     if (dictionary.FeatureField(token, 4) == "*") {
         return list.Marks(base, engine::EncodeUtf8(letters));
     }
-    return list.Marks(base);
+    // An inflected form: the base form read as the form's reading with the base's
+    // ending (悪かっ read わるかっ: 悪い read わるい, not 悪い read にくい).
+    const Text form = dictionary.Writing(token);
+    const Text baseText = engine::DecodeUtf8Lossy(base);
+    const auto split = std::mismatch(form.begin(), form.end(), baseText.begin(), baseText.end());
+    const std::u16string_view formEnd =
+        std::u16string_view(form).substr(static_cast<std::size_t>(split.first - form.begin()));
+    const std::u16string_view baseEnd = std::u16string_view(baseText).substr(
+        static_cast<std::size_t>(split.second - baseText.begin()));
+    const auto kana = [](std::u16string_view text) {
+        return std::all_of(text.begin(), text.end(),
+                           [](char16_t letter) { return letter >= 0x3041 && letter <= 0x309F; });
+    };
+    if (!kana(formEnd) || !kana(baseEnd) || !letters.ends_with(formEnd)) {
+        return list.Marks(base);
+    }
+    Text reading(letters.substr(0, letters.size() - formEnd.size()));
+    reading += baseEnd;
+    return list.Marks(base, engine::EncodeUtf8(reading));
 }
 
 const KanjiList& KanjiList::Shared() {

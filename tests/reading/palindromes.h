@@ -33,7 +33,7 @@ inline constexpr Palindrome kPalindromes[] = {
     {u"たいやきやいた", u"鯛焼き焼いた", "", 1, "", ""},
     {u"なつまでまつな", u"夏まで待つな", "", 1, "", ""},
     {u"まさかさかさま", u"まさか逆さま", "逆様 and 逆さま are both listed, neither marked common", 1, "", ""},
-    {u"るすになにする", u"留守に何する", "", 1, "", ""},
+    {u"るすになにする", u"留守に何する", "菜 and the particle に before する read better than 何 and する without a particle", 1, "", ""},
     {u"いるかはかるい", u"イルカは軽い", "", 1, "", ""},
     {u"たしかにかした", u"確かに貸した", "", 1, "", ""},
     {u"いなかのかない", u"田舎の家内", "", 1, "", ""},
@@ -87,7 +87,7 @@ inline constexpr Palindrome kPalindromes[] = {
     {u"きのみのき", u"木の実の木", "木の実 is three words to the dictionary, and 気 reads before 木", 1, "", ""},
     {u"たかいかた", u"高い方", "肩 reads before 方", 1, "", ""},
     {u"なかまかな", u"仲間かな", "", 1, "", ""},
-    {u"ままのまま", u"ママのママ", "", 1, "", ""},
+    {u"ままのまま", u"ママのママ", "まま (儘), usually written in kana, reads as well as a second ママ", 1, "", ""},
     {u"うたうたう", u"歌歌う", "", 3, "うだうだう reads as the word うだうだ and う", ""},
     // clang-format on
 };

@@ -10,6 +10,9 @@
 
 #include <unistd.h>
 
+#include "dictionary.h"
+#include "test_dictionary.h"
+#include "utf8.h"
 #include "wordlist.h"
 
 namespace miramo::reading {
@@ -38,7 +41,8 @@ constexpr const char* kLines =
     "子 [こ] /(n) (1) child/(P)/\n"
     "子 [こ] /(suf) (arch) suffix of old names/\n"
     "ダンス /(n,vs) dance/dancing/(P)/\n"
-    "負ける [まける] /(v1,vi) (1) to lose/(P)/\n";
+    "負ける [まける] /(v1,vi) (1) to lose/(P)/\n"
+    "為る [する] /(oK) (vs-i) (1) (uk) to do/(P)/\n";
 
 struct MarksCase {
     const char* writing;
@@ -63,10 +67,50 @@ TEST(WordList, MarksAWritingAsItsLinesSay) {
         {"ダンス", "ダンス", kListed | kCommon, "readings compare in hiragana"},
         {"負ける", "", kListed | kCommon, "an inflecting word by its base form"},
         {"蛙", "", 0, "not listed"},
+        {"為る", "する", kListed | kCommon | kUsuallyKana | kOldOrRare, "an old kanji form"},
+        {"する", "する", kListed | kCommon | kUsuallyKana,
+         "a word usually in kana is listed in kana too, the old kanji aside"},
+        {"わに", "", kListed | kUsuallyKana, "鰐 in kana, whatever the later senses"},
+        {"かめ", "", 0, "a word not usually in kana is not listed in kana"},
     };
     for (const MarksCase& c : cases) {
         EXPECT_EQ(list.Marks(c.writing, c.reading), c.marks)
             << c.writing << " " << c.reading << ": " << c.why;
+    }
+}
+
+// A dictionary word is judged by its base form read as the word is read: 悪かっ read
+// わるかっ by 悪い read わるい, not by the suffix 悪い read にくい, usually in kana.
+TEST(WordList, JudgesAnInflectedWordByItsBaseFormAndItsReading) {
+    WordList list;
+    list.Parse(
+        EucJp("悪い [わるい] /(adj-i) (1) bad/(P)/\n"
+              "悪い [にくい] /(suf,adj-i) (uk) difficult to/\n"
+              "鰐 [わに] /(n) (1) (uk) crocodile/\n"));
+    const std::string adjective = "形容詞,自立,*,*,形容詞・アウオ段,";
+    const test::TestDictionary folder({
+        test::Word("悪い", "ワルイ", 1000, adjective + "基本形", "悪い"),
+        test::Word("悪かっ", "ワルカッ", 1000, adjective + "連用タ接続", "悪い"),
+        test::Word("にくい", "ニクイ", 1000, adjective + "基本形", "悪い"),
+        test::Word("鰐", "ワニ", 1000),
+    });
+    DictionaryError error;
+    const std::unique_ptr<Dictionary> dictionary = Dictionary::Open(folder.string(), error);
+    ASSERT_NE(dictionary, nullptr);
+    const struct {
+        std::u16string_view reading;
+        std::uint8_t marks;
+    } cases[] = {
+        {u"わるい", kListed | kCommon},
+        {u"わるかっ", kListed | kCommon},
+        {u"にくい", kListed | kUsuallyKana},
+        {u"わに", kListed | kUsuallyKana},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Entry> entries = dictionary->Lookup(c.reading);
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(WordMarks(*dictionary, list, entries.front().token, c.reading), c.marks)
+            << engine::EncodeUtf8(c.reading);
     }
 }
 
