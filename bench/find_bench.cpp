@@ -70,19 +70,20 @@ BENCHMARK_CAPTURE(FindFirst, まけ_20, u"まけ", 20)->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(FindFirst, よのなか_50, u"よのなか", 50)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FindFirst, さかさま_50, u"さかさま", 50)->Unit(benchmark::kMillisecond);
 
-// The reversed words of a fragment.
-void Reverse(benchmark::State& state, const Text& fragment) {
+// The reversed words of a fragment: all of them, or as many as the window shows.
+void Reverse(benchmark::State& state, const Text& fragment, std::size_t top) {
     const WordTable* table = SharedTable();
     if (table == nullptr) {
         state.SkipWithError("no dictionary");
         return;
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(FindReversed(*table, fragment, 0));
+        benchmark::DoNotOptimize(FindReversed(*table, fragment, top));
     }
 }
-BENCHMARK_CAPTURE(Reverse, さけ, u"さけ")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Reverse, か, u"か")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Reverse, さけ, u"さけ", 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Reverse, か, u"か", 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Reverse, か_300, u"か", 300)->Unit(benchmark::kMillisecond);
 
 // How early the palindromes of the known table come among the 50 best of their word.
 void BM_KnownTable(benchmark::State& state) {
