@@ -13,6 +13,10 @@
 //        mainwindow_bench bestfirst  the same list best first (よく読める順), three
 // rounds: time until the first rows and until all are there, gap, peak memory.
 //
+//        mainwindow_bench find       回文さがし searching たけやぶ, しんぶん and まけ, three
+// rounds: time until the first and the twentieth result are listed, until the search
+// ended, the longest gap of the event loop meanwhile and the peak memory.
+//
 //        mainwindow_bench budget     はひふへほはひふへ and 偶数句 instead: 387 million
 // variants, far beyond the list's memory budget. Reports the time until the list
 // stopped, the rows it kept and the peak resident and virtual memory (run it under
@@ -27,6 +31,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -36,8 +41,9 @@
 #include <memory>
 #include <vector>
 
-#include "program.h"
+#include "findwindow.h"
 #include "keyboard.h"
+#include "program.h"
 #include "scripted_dialogs.h"
 #include "tform1.h"
 #include "variantlistmodel.h"
@@ -281,6 +287,58 @@ bool RunBestFirstRound(int round) {
     return ok;
 }
 
+// 回文さがし opened from the assembled program, searching words one after another;
+// the first search opens the window's dictionary as well.
+bool RunFindRound(int round) {
+    auto program = std::make_unique<miramo::ui::Program>();
+    miramo::ui::FindWindow& find = program->findWindow();
+    program->show();
+    find.showWindow(&program->form1());
+    if (!QTest::qWaitForWindowExposed(&find)) {
+        return false;
+    }
+    bool ok = true;
+    ResetPeak();
+    for (const QString& word :
+         {QStringLiteral("たけやぶ"), QStringLiteral("しんぶん"), QStringLiteral("まけ")}) {
+        find.WordEdit->setText(word);
+        LoopWatch watch;
+        double firstMs = -1;
+        double twentiethMs = -1;
+        const auto counted =
+            QObject::connect(find.Results->model(), &QAbstractItemModel::rowsInserted, &find, [&] {
+                const int rows = find.Results->count();
+                if (firstMs < 0 && rows > 0) {
+                    firstMs = watch.elapsedMs();
+                }
+                if (twentiethMs < 0 && rows >= 20) {
+                    twentiethMs = watch.elapsedMs();
+                }
+            });
+        watch.start();
+        find.search();
+        QElapsedTimer wait;
+        wait.start();
+        while (find.searching() && wait.elapsed() < 120000) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        }
+        const double endedMs = watch.elapsedMs();
+        const double gapMs = watch.longestGapMs();
+        watch.stop();
+        QObject::disconnect(counted);
+        const bool right = !find.searching() && find.Results->count() > 0;
+        std::printf("%5d %-10s %9.0f %9.0f %9.0f %9.1f %9.1f  %s %s\n", round,
+                    word.toUtf8().constData(), firstMs, twentiethMs, endedMs, gapMs, PeakMb(),
+                    right ? "ok" : "WRONG",
+                    right ? find.Results->item(0)->text().toUtf8().constData() : "");
+        std::fflush(stdout);
+        ok = ok && right;
+    }
+    program.reset();
+    QApplication::processEvents();
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -297,6 +355,19 @@ int main(int argc, char** argv) {
 
     if (argc > 1 && QByteArray(argv[1]) == "budget") {
         return RunBudgetRound() ? 0 : 1;
+    }
+    if (argc > 1 && QByteArray(argv[1]) == "find") {
+        std::printf(
+            "回文さがし: goals: 20 results <= 1000 ms, gap <= 50 ms; round 1's first search "
+            "opens the dictionary; a search ends at %d results or %d s\n",
+            miramo::ui::FindWindow::kMostResults, miramo::ui::FindWindow::kSecondsPerSearch);
+        std::printf("%5s %-10s %9s %9s %9s %9s %9s  %s\n", "round", "word", "first ms", "20th ms",
+                    "ended ms", "gap ms", "peak MB", "result, first row");
+        bool allRight = true;
+        for (int round = 1; round <= 3; ++round) {
+            allRight = RunFindRound(round) && allRight;
+        }
+        return allRight ? 0 : 1;
     }
     if (argc > 1 && QByteArray(argv[1]) == "bestfirst") {
         std::printf(
