@@ -14,13 +14,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
 
 #include "dictionary.h"
 #include "fuzz_support.h"
 #include "reading.h"
+#include "test_dictionary.h"
 
 namespace {
 
@@ -30,7 +30,10 @@ using miramo::reading::DictionaryFault;
 using miramo::reading::Reader;
 using miramo::reading::Text;
 
-constexpr std::size_t kHeaderBytes = 72;
+using miramo::test::GetWord;
+using miramo::test::kSysDicHeaderBytes;
+using miramo::test::kSysDicMagic;
+using miramo::test::SetWord;
 
 // The folder the files live in (under TMPDIR), made once for the whole run.
 const std::string& Folder() {
@@ -48,16 +51,6 @@ void PutBytes(const std::string& path, const char* data, std::size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(data, static_cast<std::streamsize>(size));
     MIRAMO_FUZZ_CHECK(static_cast<bool>(out.flush()));
-}
-
-std::uint32_t Get(const std::string& bytes, std::size_t at) {
-    std::uint32_t value;
-    std::memcpy(&value, bytes.data() + at, sizeof value);
-    return value;
-}
-
-void Set(std::string& bytes, std::size_t at, std::uint32_t value) {
-    std::memcpy(bytes.data() + at, &value, sizeof value);
 }
 
 // Uses whatever the dictionary holds, as the reading code does.
@@ -89,15 +82,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     matrixBytes = std::min(matrixBytes, size);
     const std::string matrix(reinterpret_cast<const char*>(data), matrixBytes);
     std::string sys(reinterpret_cast<const char*>(data) + matrixBytes, size - matrixBytes);
-    if (sys.size() >= kHeaderBytes) {
+    if (sys.size() >= kSysDicHeaderBytes) {
         if ((flags & 2) != 0) {
-            const std::uint64_t used = kHeaderBytes + std::uint64_t{Get(sys, 24)} + Get(sys, 28);
+            const std::uint64_t used =
+                kSysDicHeaderBytes +
+                std::uint64_t{GetWord(sys, miramo::test::kSysDicArrayBytesAt)} +
+                GetWord(sys, miramo::test::kSysDicTokenBytesAt);
             if (used <= sys.size()) {
-                Set(sys, 32, static_cast<std::uint32_t>(sys.size() - used));
+                SetWord(sys, miramo::test::kSysDicFeatureBytesAt,
+                        static_cast<std::uint32_t>(sys.size() - used));
             }
         }
         if ((flags & 1) != 0) {
-            Set(sys, 0, static_cast<std::uint32_t>(sys.size()) ^ 0xef718f77u);
+            SetWord(sys, 0, static_cast<std::uint32_t>(sys.size()) ^ kSysDicMagic);
         }
     }
     const std::string sysPath = Folder() + "/sys.dic";

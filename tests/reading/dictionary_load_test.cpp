@@ -23,22 +23,13 @@ using miramo::test::SysDicBytes;
 using miramo::test::TestFolder;
 using miramo::test::WriteBytes;
 
-// The header's fields, by byte offset.
-constexpr std::size_t kVersionAt = 4;
-constexpr std::size_t kArrayBytesAt = 24;
-constexpr std::size_t kTokenBytesAt = 28;
-constexpr std::size_t kFeatureBytesAt = 32;
-constexpr std::size_t kCharsetAt = 40;
-
-std::uint32_t Get(const std::string& bytes, std::size_t at) {
-    std::uint32_t value;
-    std::memcpy(&value, bytes.data() + at, sizeof value);
-    return value;
-}
-
-void Set(std::string& bytes, std::size_t at, std::uint32_t value) {
-    std::memcpy(bytes.data() + at, &value, sizeof value);
-}
+using miramo::test::GetWord;
+using miramo::test::SetWord;
+constexpr std::size_t kVersionAt = miramo::test::kSysDicVersionAt;
+constexpr std::size_t kArrayBytesAt = miramo::test::kSysDicArrayBytesAt;
+constexpr std::size_t kTokenBytesAt = miramo::test::kSysDicTokenBytesAt;
+constexpr std::size_t kFeatureBytesAt = miramo::test::kSysDicFeatureBytesAt;
+constexpr std::size_t kCharsetAt = miramo::test::kSysDicCharsetAt;
 
 struct LoadCase {
     const char* name;
@@ -65,7 +56,7 @@ TEST(DictionaryLoad, RefusesEachKindOfBadFileNamingItAndWhy) {
          DictionaryFault::NotDictionary, "sys.dic"},
         {"another magic number", [](std::string& sys, std::string&) { sys[1] ^= 0x10; },
          DictionaryFault::NotDictionary, "sys.dic"},
-        {"another version", [](std::string& sys, std::string&) { Set(sys, kVersionAt, 101); },
+        {"another version", [](std::string& sys, std::string&) { SetWord(sys, kVersionAt, 101); },
          DictionaryFault::NotDictionary, "sys.dic"},
         {"cut short", [](std::string& sys, std::string&) { sys.resize(sys.size() - 8); },
          DictionaryFault::NotDictionary, "sys.dic"},
@@ -77,19 +68,19 @@ TEST(DictionaryLoad, RefusesEachKindOfBadFileNamingItAndWhy) {
          DictionaryFault::NotUtf8, "sys.dic"},
         {"parts that do not fill the file",
          [](std::string& sys, std::string&) {
-             Set(sys, kFeatureBytesAt, Get(sys, kFeatureBytesAt) - 1);
+             SetWord(sys, kFeatureBytesAt, GetWord(sys, kFeatureBytesAt) - 1);
          },
          DictionaryFault::Damaged, "sys.dic"},
         {"tokens that are not whole",
          [](std::string& sys, std::string&) {
-             Set(sys, kTokenBytesAt, Get(sys, kTokenBytesAt) - 8);
-             Set(sys, kFeatureBytesAt, Get(sys, kFeatureBytesAt) + 8);
+             SetWord(sys, kTokenBytesAt, GetWord(sys, kTokenBytesAt) - 8);
+             SetWord(sys, kFeatureBytesAt, GetWord(sys, kFeatureBytesAt) + 8);
          },
          DictionaryFault::Damaged, "sys.dic"},
         {"an array that ends inside a unit",
          [](std::string& sys, std::string&) {
-             Set(sys, kArrayBytesAt, Get(sys, kArrayBytesAt) - 4);
-             Set(sys, kFeatureBytesAt, Get(sys, kFeatureBytesAt) + 4);
+             SetWord(sys, kArrayBytesAt, GetWord(sys, kArrayBytesAt) - 4);
+             SetWord(sys, kFeatureBytesAt, GetWord(sys, kFeatureBytesAt) + 4);
          },
          DictionaryFault::Damaged, "sys.dic"},
         {"a matrix shorter than its sizes",

@@ -16,9 +16,8 @@ namespace miramo::test {
 
 namespace {
 
-constexpr std::uint32_t kMagic = 0xef718f77u;
 constexpr std::uint32_t kVersion = 102;
-constexpr std::size_t kCharsetBytes = 32;
+constexpr std::size_t kCharsetBytes = kSysDicHeaderBytes - kSysDicCharsetAt;
 
 struct Unit {
     std::int32_t base = 0;
@@ -144,10 +143,9 @@ std::string SysDicBytes(const std::vector<TestWord>& words, const std::string& c
         Put(units, unit.base);
         Put(units, unit.check);
     }
-    constexpr std::size_t kHeader = 10 * 4 + kCharsetBytes;
-    const std::size_t size = kHeader + units.size() + tokens.size() + features.size();
+    const std::size_t size = kSysDicHeaderBytes + units.size() + tokens.size() + features.size();
     std::string out;
-    Put<std::uint32_t>(out, static_cast<std::uint32_t>(size) ^ kMagic);
+    Put<std::uint32_t>(out, static_cast<std::uint32_t>(size) ^ kSysDicMagic);
     Put<std::uint32_t>(out, kVersion);
     Put<std::uint32_t>(out, 0);  // the dictionary's type: a system dictionary
     Put<std::uint32_t>(out, static_cast<std::uint32_t>(sorted.size()));

@@ -6,6 +6,7 @@
 // C++: the fuzz targets and the benchmarks use it too.
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -47,6 +48,29 @@ struct TestMatrix {
     std::int16_t cost = 100;
     std::map<std::pair<std::uint16_t, std::uint16_t>, std::int16_t> pairs;
 };
+
+// The header of a sys.dic: ten 32-bit words, then the character set's name. The
+// first word is the file's size masked with kSysDicMagic; the others are named by
+// their byte offsets.
+inline constexpr std::size_t kSysDicHeaderBytes = 10 * 4 + 32;
+inline constexpr std::uint32_t kSysDicMagic = 0xef718f77u;
+inline constexpr std::size_t kSysDicVersionAt = 4;
+inline constexpr std::size_t kSysDicArrayBytesAt = 24;
+inline constexpr std::size_t kSysDicTokenBytesAt = 28;
+inline constexpr std::size_t kSysDicFeatureBytesAt = 32;
+inline constexpr std::size_t kSysDicCharsetAt = 40;
+
+// Returns the 32-bit word of bytes at offset at (native byte order, as MeCab writes).
+inline std::uint32_t GetWord(const std::string& bytes, std::size_t at) {
+    std::uint32_t value;
+    std::memcpy(&value, bytes.data() + at, sizeof value);
+    return value;
+}
+
+// Puts value as the 32-bit word of bytes at offset at.
+inline void SetWord(std::string& bytes, std::size_t at, std::uint32_t value) {
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+}
 
 // Returns the bytes of a sys.dic holding words (in the given character set name).
 std::string SysDicBytes(const std::vector<TestWord>& words, const std::string& charset = "UTF-8");
