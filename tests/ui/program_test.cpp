@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -18,7 +19,9 @@
 #include <QTabWidget>
 #include <QtTest/QTest>
 
+#include "findwindow.h"
 #include "partsforms.h"
+#include "readingservice.h"
 #include "record.h"
 #include "settings_fixture.h"
 #include "test_strings.h"
@@ -318,6 +321,43 @@ TEST_F(ProgramTest, WindowsOpenWhollyOnTheScreen) {
         Stop();
         dialogs.clear();
     }
+}
+
+// 回文さがし keeps its best result current and in view while results arrive, so that
+// Enter records the best; a row the user picks meanwhile stays picked.
+TEST_F(ProgramTest, SearchWindowKeepsTheBestRowCurrentUntilTheUserPicksOne) {
+    if (!ui::ReadingService::Installed()) {
+        GTEST_SKIP() << "the dictionary (package mecab-naist-jdic) is not installed";
+    }
+    Start();
+    ui::FindWindow& find = program->findWindow();
+    find.showWindow(form1);
+    const auto searchFor = [&find](const QString& word, int pickAt) {
+        find.WordEdit->setText(word);
+        find.search();
+        QString picked;
+        QElapsedTimer wait;
+        wait.start();
+        while (find.searching() && wait.elapsed() < 120000) {
+            if (pickAt > 0 && picked.isEmpty() && find.Results->count() > pickAt) {
+                find.Results->setFocus();
+                QTest::keyClick(find.Results, Qt::Key_Down);  // the user moves down a row
+                picked = find.Results->currentItem()->text();
+            }
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        }
+        return picked;
+    };
+    // にく's first results are not its best: better ones arrive later, above them.
+    searchFor(QStringLiteral("にく"), 0);
+    ASSERT_GT(find.Results->count(), 1);
+    EXPECT_EQ(find.Results->currentRow(), 0) << find.Results->currentItem()->text().toStdString();
+
+    const QString picked = searchFor(QStringLiteral("しんぶん"), 3);
+    ASSERT_FALSE(picked.isEmpty());
+    EXPECT_EQ(find.Results->currentItem()->text(), picked);
+    find.close();
+    Stop();
 }
 
 }  // namespace

@@ -146,6 +146,12 @@ FindWindow::FindWindow(QWidget* parent)
     connect(WordEdit, &QLineEdit::returnPressed, this, &FindWindow::search);
     connect(StopButton, &QPushButton::clicked, this, &FindWindow::stop);
     connect(Results, &QListWidget::itemActivated, this, &FindWindow::recordCurrent);
+    // A row the user picks stays theirs while better results keep arriving.
+    connect(Results, &QListWidget::currentRowChanged, this, [this] {
+        if (!placingBest_) {
+            userPicked_ = true;
+        }
+    });
     connect(RecordButton, &QPushButton::clicked, this, &FindWindow::recordCurrent);
     connect(SendButton, &QPushButton::clicked, this, &FindWindow::sendCurrent);
     resize(560, 460);
@@ -205,7 +211,10 @@ void FindWindow::search() {
     joinWorker();
     stopping_ = false;
     finished_ = false;
+    placingBest_ = true;
     Results->clear();
+    placingBest_ = false;
+    userPicked_ = false;
     Reversed->clear();
     costs_.clear();
     shared_ = std::make_shared<Shared>();
@@ -310,10 +319,16 @@ void FindWindow::takeResults() {
         auto* item = new QListWidgetItem(kana + QStringLiteral("　") + writing);
         item->setData(kKanaRole, kana);
         item->setData(kWritingRole, writing);
+        placingBest_ = true;
         Results->insertItem(row, item);
-        if (Results->currentRow() < 0) {
-            Results->setCurrentRow(0);
-        }
+        placingBest_ = false;
+    }
+    // The best row is the current one and in view, until the user picks another.
+    if (!found.empty() && !userPicked_) {
+        placingBest_ = true;
+        Results->setCurrentRow(0);
+        Results->scrollToTop();
+        placingBest_ = false;
     }
     const QString count = QStringLiteral("%1件").arg(Results->count());
     if (!done) {

@@ -93,6 +93,8 @@ private:
     QTimer* drain_ = nullptr;
     std::vector<int> costs_;  // of the listed palindromes, best first
     bool placed_ = false;
+    bool placingBest_ = false;  // the window, not the user, is moving the current row
+    bool userPicked_ = false;   // the user chose a row during this search
     struct Dictionary;
     std::shared_ptr<Dictionary> dictionary_;  // the worker's reader and word table
 };
