@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <span>
 #include <tuple>
 
@@ -238,6 +239,19 @@ std::unique_ptr<Reader> Reader::Open(const std::string& folder, DictionaryError&
         return nullptr;
     }
     reader->folder_ = folder;
+    return reader;
+}
+
+std::shared_ptr<const Reader> Reader::Shared(const std::string& folder, DictionaryError& error) {
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<const Reader>> shared;  // by folder
+    const std::lock_guard lock(mutex);
+    std::weak_ptr<const Reader>& held = shared[folder];
+    if (std::shared_ptr<const Reader> reader = held.lock()) {
+        return reader;
+    }
+    std::shared_ptr<const Reader> reader = Open(folder, error);
+    held = reader;
     return reader;
 }
 

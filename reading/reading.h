@@ -92,6 +92,13 @@ class Reader {
 public:
     // Returns the reader of the dictionary in folder, or null with what went wrong in error.
     static std::unique_ptr<Reader> Open(const std::string& folder, DictionaryError& error);
+    // Returns the one reader of the dictionary in folder that the whole process
+    // shares (the windows of the program read through the same one): opened by the
+    // first call, from any thread, while later calls wait for it; kept while anyone
+    // holds it. Null, with what went wrong in error, when it cannot be opened; a later
+    // call tries again. Its const members may be called from several threads at once,
+    // all but ReadText.
+    static std::shared_ptr<const Reader> Shared(const std::string& folder, DictionaryError& error);
     ~Reader();
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dictionary.h"
@@ -165,6 +166,36 @@ TEST(SmallDictionary, AFormThatMustBeFollowedDoesNotEndThePhraseCheaply) {
         EXPECT_EQ(JoinWritings(reading.words), c.writing) << Utf8(c.phrase);
         EXPECT_EQ(reading.cost - base, c.extra) << Utf8(c.phrase);
     }
+}
+
+// The windows of the program read through one reader: every caller, from any
+// thread, gets the same one while anyone holds it; a folder that cannot be opened
+// gets nothing and its reason, and leaves the others alone.
+TEST(SharedReader, OneReaderPerFolderForTheWholeProcess) {
+    TestDictionary folder{SmallWords()};
+    std::shared_ptr<const Reader> readers[4];
+    DictionaryError errors[4];
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([&, i] { readers[i] = Reader::Shared(folder.string(), errors[i]); });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    ASSERT_NE(readers[0], nullptr);
+    for (const auto& reader : readers) {
+        EXPECT_EQ(reader.get(), readers[0].get());
+    }
+    EXPECT_EQ(JoinWritings(readers[0]->Read(u"たけやぶやけた").words), u"竹藪／焼け／た");
+
+    TestDictionary other{SmallWords()};
+    DictionaryError error;
+    const std::shared_ptr<const Reader> another = Reader::Shared(other.string(), error);
+    ASSERT_NE(another, nullptr);
+    EXPECT_NE(another.get(), readers[0].get());
+    EXPECT_EQ(Reader::Shared("/nonexistent/naist-jdic", error), nullptr);
+    EXPECT_EQ(error.fault, DictionaryFault::Unreadable);
+    EXPECT_EQ(Reader::Shared(folder.string(), error).get(), readers[0].get());
 }
 
 TEST(SmallDictionary, ConnectionCostsGoFromTheRightAttributeToTheLeft) {

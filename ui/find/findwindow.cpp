@@ -45,7 +45,7 @@ QString Writing(const std::vector<reading::Word>& words) {
 
 // The dictionary of the worker: opened by the first search, used by one worker at a time.
 struct FindWindow::Dictionary {
-    std::unique_ptr<reading::Reader> reader;
+    std::shared_ptr<const reading::Reader> reader;  // the one the main window reads with too
     std::unique_ptr<reading::WordTable> table;
 };
 
@@ -234,7 +234,7 @@ void FindWindow::search() {
         };
         if (!dictionary->reader) {
             reading::DictionaryError error;
-            dictionary->reader = reading::Reader::Open(reading::DictionaryFolder(), error);
+            dictionary->reader = reading::Reader::Shared(reading::DictionaryFolder(), error);
             if (!dictionary->reader) {
                 finish(reading::FindEnd::Exhausted,
                        QStringLiteral("%1。パッケージ %2 を入れると探せます。")

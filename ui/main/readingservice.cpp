@@ -25,7 +25,7 @@ const reading::Reader* ReadingService::reader(const std::function<void()>& wait)
         opening_ = std::async(std::launch::async, [] {
                        Opened opened;
                        opened.reader =
-                           reading::Reader::Open(reading::DictionaryFolder(), opened.error);
+                           reading::Reader::Shared(reading::DictionaryFolder(), opened.error);
                        return opened;
                    }).share();
     }

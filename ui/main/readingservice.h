@@ -2,7 +2,8 @@
 
 // The dictionary for the main window: opened at its first use, in a worker thread
 // while the window keeps processing its events, and kept until the window closes.
-// Nothing is loaded at start, so a user who never asks for it pays nothing.
+// Nothing is loaded at start, so a user who never asks for it pays nothing. It is the
+// process's shared reader, so 回文さがし reads with the same one.
 
 #include <QString>
 #include <functional>
@@ -30,10 +31,10 @@ public:
 
 private:
     struct Opened {
-        std::shared_ptr<reading::Reader> reader;
+        std::shared_ptr<const reading::Reader> reader;
         reading::DictionaryError error;
     };
-    std::shared_ptr<reading::Reader> reader_;
+    std::shared_ptr<const reading::Reader> reader_;
     std::shared_future<Opened> opening_;
     QString error_;
     bool failed_ = false;
