@@ -116,6 +116,15 @@ TEST(RankVariants, RankingEveryVariantAtOnceAgreesWithTheSearch) {
             EXPECT_EQ(every.variant(i), searched[i].phrase) << Utf8(phrase) << " place " << i;
             EXPECT_EQ(every.cost(i), searched[i].cost) << Utf8(phrase) << " place " << i;
         }
+        // With its words asked for, each row is written as the search writes it.
+        Reader::RankedList words;
+        ASSERT_TRUE(reader->RankEvery(phrase, words, {}, {}, true));
+        ASSERT_EQ(words.size(), searched.size());
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            EXPECT_EQ(Utf8(JoinWritings(words.reading(i).words)),
+                      Utf8(JoinWritings(searched[i].words)))
+                << Utf8(phrase) << " place " << i;
+        }
     }
     int yields = 0;
     Reader::RankedList stopped;
