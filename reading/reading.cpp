@@ -193,16 +193,21 @@ bool SortRanked(std::vector<std::pair<int, std::uint32_t>>& order,
     return true;
 }
 
+// Returns the word that a node of the lattice reads as, with its writing.
+Word WordOf(const Dictionary& dictionary, const detail::Lattice& lattice,
+            const detail::Node& node) {
+    Word word;
+    word.reading = Text(lattice.LettersOf(node));
+    word.known = node.token != detail::kNoToken;
+    word.writing = word.known ? ChooseWriting(dictionary, node, word.reading) : word.reading;
+    return word;
+}
+
 Reading ToReading(const Dictionary& dictionary, const detail::Lattice& lattice,
                   detail::Lattice::Path&& path) {
     Reading reading{std::move(path.variant), path.cost, {}};
     for (std::uint32_t n : path.nodes) {
-        const detail::Node& node = lattice.NodeAt(n);
-        Word word;
-        word.reading = Text(lattice.LettersOf(node));
-        word.known = node.token != detail::kNoToken;
-        word.writing = word.known ? ChooseWriting(dictionary, node, word.reading) : word.reading;
-        reading.words.push_back(std::move(word));
+        reading.words.push_back(WordOf(dictionary, lattice, lattice.NodeAt(n)));
     }
     return reading;
 }
@@ -358,14 +363,8 @@ bool Reader::RankEvery(const Text& phrase, RankedList& list, const engine::Yield
             }
             for (std::uint32_t n : path) {
                 if (wordOfNode[n] == kNoWord) {
-                    const detail::Node& node = lattice.NodeAt(n);
-                    Word word;
-                    word.reading = Text(lattice.LettersOf(node));
-                    word.known = node.token != detail::kNoToken;
-                    word.writing =
-                        word.known ? ChooseWriting(*dictionary_, node, word.reading) : word.reading;
                     wordOfNode[n] = static_cast<std::uint32_t>(list.words.size());
-                    list.words.push_back(std::move(word));
+                    list.words.push_back(WordOf(*dictionary_, lattice, lattice.NodeAt(n)));
                 }
                 list.wordIds.push_back(wordOfNode[n]);
             }
@@ -467,18 +466,6 @@ Text JoinPieces(const std::vector<Piece>& pieces) {
     return reading;
 }
 
-// Returns the letters that a palindrome's judgement compares: hiragana reduced to
-// their voicing bases, anything else left out.
-Text Compared(const Text& text) {
-    Text letters;
-    for (char16_t letter : engine::NormalizeVoicing(ToHiragana(text))) {
-        if (letter >= 0x3041 && letter <= 0x3096) {
-            letters += letter;
-        }
-    }
-    return letters;
-}
-
 // Reads the words of an analysis so that their letters mirror, voicing marks aside,
 // from both ends inwards: each word takes one of the readings that the analyses gave
 // its writing, or, for a word written with kanji, a reading that the word list has
@@ -527,7 +514,7 @@ private:
     bool Extend(std::size_t i, std::size_t j, const Text& pending, bool left) {
         const std::size_t k = left ? i : j - 1;
         for (const Text& reading : Options(k, pending, left)) {
-            Text letters = Compared(reading);
+            Text letters = ComparedLetters(reading);
             if (!left) {
                 std::reverse(letters.begin(), letters.end());
             }
@@ -566,7 +553,8 @@ private:
             Text asked = pending.substr(0, m);
             if (!left) {
                 std::reverse(asked.begin(), asked.end());
-                if (!Compared(ending).empty() && !Compared(asked).ends_with(Compared(ending))) {
+                if (!ComparedLetters(ending).empty() &&
+                    !ComparedLetters(asked).ends_with(ComparedLetters(ending))) {
                     continue;
                 }
             } else {
@@ -669,13 +657,18 @@ std::optional<Text> Reader::ReadText(const Text& text) const {
     return JoinPieces(*best);
 }
 
-bool ReadsBackwards(const Text& text) {
+Text ComparedLetters(std::u16string_view text) {
     Text letters;
     for (char16_t letter : engine::NormalizeVoicing(ToHiragana(text))) {
         if (letter >= 0x3041 && letter <= 0x3096) {
             letters += letter;
         }
     }
+    return letters;
+}
+
+bool ReadsBackwards(const Text& text) {
+    const Text letters = ComparedLetters(text);
     return !letters.empty() && std::equal(letters.begin(), letters.end(), letters.rbegin());
 }
 

@@ -171,5 +171,8 @@ private:
 
 // Returns whether text reads the same backwards, voicing marks and small kana aside.
 bool ReadsBackwards(const Text& text);
+// Returns the letters that judgement compares: the kana in hiragana, reduced to their
+// voicing bases; anything else left out.
+Text ComparedLetters(std::u16string_view text);
 
 }  // namespace miramo::reading

@@ -38,17 +38,6 @@ bool IsKana(char16_t letter) {
     return letter >= 0x3041 && letter <= 0x3096;
 }
 
-// Returns the letters ReadsBackwards compares: hiragana reduced to their voicing base.
-Text Reduced(std::u16string_view text) {
-    Text out;
-    for (char16_t letter : engine::NormalizeVoicing(ToHiragana(text))) {
-        if (IsKana(letter)) {
-            out += letter;
-        }
-    }
-    return out;
-}
-
 Text Reversed(std::u16string_view text) {
     return Text(text.rbegin(), text.rend());
 }
@@ -310,7 +299,7 @@ struct Cover {
 class Search {
 public:
     Search(const WordTable& table, const Text& fragment, const FindLimits& limits)
-        : table_(table), x_(table.index()), fragment_(Reduced(fragment)), limits_(limits) {
+        : table_(table), x_(table.index()), fragment_(ComparedLetters(fragment)), limits_(limits) {
         states_.reserve(limits_.states);
     }
 
@@ -753,12 +742,12 @@ bool Search::Emit(std::int32_t at, const std::function<bool(Palindrome&&)>& foun
         kana += x_.Exact(x_.items[*i]);
     }
     if (!seenKana_.insert(kana).second || !ReadsBackwards(kana) || !engine::IsValidPhrase(kana) ||
-        Reduced(kana).find(fragment_) == Text::npos) {
+        ComparedLetters(kana).find(fragment_) == Text::npos) {
         return true;
     }
     Reading reading = table_.reader().Read(kana);
     // The same letters but for voicing count once, unless they are written otherwise.
-    Text key = Reduced(kana) + u'\t';
+    Text key = ComparedLetters(kana) + u'\t';
     for (const Word& word : reading.words) {
         key += word.writing;
     }
@@ -847,7 +836,7 @@ Text NothingFoundText(const WordTable& table, const Text& fragment) {
 std::vector<ReversedWord> FindReversed(const WordTable& table, const Text& fragment,
                                        std::size_t top) {
     const Index& x = table.index();
-    const Text key = Reduced(fragment);
+    const Text key = ComparedLetters(fragment);
     struct Pair {
         int cost;
         std::uint32_t word;
