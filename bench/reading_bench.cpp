@@ -85,8 +85,9 @@ void BM_RankTop30Odd(benchmark::State& state) {
 }
 BENCHMARK(BM_RankTop30Odd)->Unit(benchmark::kMillisecond);
 
-// The whole best-first view of 531441 variants: every variant ranked.
-void BM_RankEveryOdd(benchmark::State& state) {
+// Every variant of はひふへほははほへふひは ranked at once, with each variant's words
+// (as the rank command prints them) or without.
+void RankEveryOdd(benchmark::State& state, bool words) {
     const Reader* reader = SharedReader();
     if (reader == nullptr) {
         state.SkipWithError("no dictionary");
@@ -94,26 +95,22 @@ void BM_RankEveryOdd(benchmark::State& state) {
     }
     Reader::RankedList list;
     for (auto _ : state) {
-        reader->RankEvery(u"はひふへほははほへふひは", list);
+        reader->RankEvery(u"はひふへほははほへふひは", list, {}, {}, words);
         benchmark::DoNotOptimize(list.order.data());
-    }
-    state.counters["variants"] = static_cast<double>(list.size());
-}
-BENCHMARK(BM_RankEveryOdd)->Unit(benchmark::kMillisecond);
-
-// The same with each variant's words, as the rank command prints them.
-void BM_RankEveryWithWordsOdd(benchmark::State& state) {
-    const Reader* reader = SharedReader();
-    if (reader == nullptr) {
-        state.SkipWithError("no dictionary");
-        return;
-    }
-    Reader::RankedList list;
-    for (auto _ : state) {
-        reader->RankEvery(u"はひふへほははほへふひは", list, {}, {}, true);
         benchmark::DoNotOptimize(list.wordIds.data());
     }
     state.counters["variants"] = static_cast<double>(list.size());
+}
+
+// The whole best-first view of 531441 variants: every variant ranked.
+void BM_RankEveryOdd(benchmark::State& state) {
+    RankEveryOdd(state, false);
+}
+BENCHMARK(BM_RankEveryOdd)->Unit(benchmark::kMillisecond);
+
+// The same with each variant's words.
+void BM_RankEveryWithWordsOdd(benchmark::State& state) {
+    RankEveryOdd(state, true);
 }
 BENCHMARK(BM_RankEveryWithWordsOdd)->Unit(benchmark::kMillisecond);
 
