@@ -111,6 +111,11 @@ bool MayFollow(char16_t before, char16_t after);
 // cycle bases follow the kana tables instead, which leave ヴ, ヵ and ヶ as written.
 char16_t ToHiragana(char16_t letter);
 Text ToHiragana(std::u16string_view text);
+// Returns whether letter is a hiragana letter (U+3041..U+3096: ぁ..ゖ).
+bool IsHiragana(char16_t letter);
+// Returns text with each hiragana letter in katakana (あ to ア, ゔ to ヴ); any other
+// letter as it is.
+Text ToKatakana(std::u16string_view text);
 
 // --- Voicing cycles -------------------------------------------------------------
 

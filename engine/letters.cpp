@@ -58,6 +58,20 @@ Text ToHiragana(std::u16string_view text) {
     return hiragana;
 }
 
+bool IsHiragana(char16_t letter) {
+    return letter >= kFirstKatakana - kKatakanaOffset && letter <= kLastKatakana - kKatakanaOffset;
+}
+
+Text ToKatakana(std::u16string_view text) {
+    Text katakana(text);
+    for (char16_t& letter : katakana) {
+        if (IsHiragana(letter)) {
+            letter = static_cast<char16_t>(letter + kKatakanaOffset);
+        }
+    }
+    return katakana;
+}
+
 bool VoicingCycle::Holds(char16_t letter) const {
     for (char16_t member : *this) {
         if (member == letter) {

@@ -141,7 +141,7 @@ bool AppendKanaReading(std::string_view bytes, std::u16string& pool) {
         if (letter <= 0xFFFF) {
             letter = engine::ToHiragana(static_cast<char16_t>(letter));
         }
-        if (!(letter >= 0x3041 && letter <= 0x3096) && letter != 0x30FC) {
+        if (!engine::IsHiragana(letter) && letter != 0x30FC) {
             return false;
         }
         pool += static_cast<char16_t>(letter);
@@ -516,7 +516,7 @@ Text Dictionary::Writing(std::uint32_t token) const {
     }
     const Text reading = ToHiragana(engine::DecodeUtf8Lossy(FeatureField(token, kReadingField)));
     Text stem = engine::DecodeUtf8Lossy(base);
-    while (!stem.empty() && stem.back() >= 0x3041 && stem.back() <= 0x3096) {
+    while (!stem.empty() && engine::IsHiragana(stem.back())) {
         stem.pop_back();
     }
     for (std::size_t j = 0; j <= reading.size(); ++j) {
@@ -525,12 +525,7 @@ Text Dictionary::Writing(std::uint32_t token) const {
             return engine::DecodeUtf8Lossy(form);
         }
     }
-    Text katakana = reading;
-    for (char16_t& letter : katakana) {
-        if (letter >= 0x3041 && letter <= 0x3096) {
-            letter = static_cast<char16_t>(letter + 0x60);
-        }
-    }
+    const Text katakana = engine::ToKatakana(reading);
     if (holds(engine::EncodeUtf8(katakana))) {
         return katakana;
     }

@@ -152,15 +152,7 @@ Text ChooseWriting(const Dictionary& dictionary, const detail::Node& node,
         KanjiList::Shared().FrequencyRank(writing.front()) != 0) {
         return writing;
     }
-    Text kana(letters);
-    if (commonNoun) {
-        for (char16_t& letter : kana) {
-            if (letter >= 0x3041 && letter <= 0x3096) {
-                letter = static_cast<char16_t>(letter + 0x60);
-            }
-        }
-    }
-    return kana;
+    return commonNoun ? engine::ToKatakana(letters) : Text(letters);
 }
 
 // Sorts a ranking by cost, equal costs in counting order (the order of the variant
@@ -395,7 +387,7 @@ constexpr int kAnalyses = 200;
 Text Letters(const Text& text) {
     Text letters;
     for (char16_t letter : ToHiragana(text)) {
-        if (letter >= 0x3041 && letter <= 0x3096) {
+        if (engine::IsHiragana(letter)) {
             letters += letter;
         }
     }
@@ -660,7 +652,7 @@ std::optional<Text> Reader::ReadText(const Text& text) const {
 Text ComparedLetters(std::u16string_view text) {
     Text letters;
     for (char16_t letter : engine::NormalizeVoicing(ToHiragana(text))) {
-        if (letter >= 0x3041 && letter <= 0x3096) {
+        if (engine::IsHiragana(letter)) {
             letters += letter;
         }
     }

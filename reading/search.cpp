@@ -34,10 +34,6 @@ constexpr int kLetterCost = 1000;
 // The cost of a lacking text that no run of words can supply.
 constexpr int kDead = std::numeric_limits<int>::max() / 4;
 
-bool IsKana(char16_t letter) {
-    return letter >= 0x3041 && letter <= 0x3096;
-}
-
 Text Reversed(std::u16string_view text) {
     return Text(text.rbegin(), text.rend());
 }
@@ -161,7 +157,7 @@ WordTable::WordTable(const Reader& reader) : reader_(reader), index_(std::make_u
     raw.reserve(entries.size());
     for (const Entry& entry : entries) {
         const std::u16string_view reading = dictionary.ReadingOf(entry);
-        if (!std::all_of(reading.begin(), reading.end(), IsKana)) {
+        if (!std::all_of(reading.begin(), reading.end(), engine::IsHiragana)) {
             continue;  // a long-vowel mark: no letter the palindrome rules compare
         }
         const Token& token = dictionary.TokenAt(entry.token);
@@ -255,7 +251,7 @@ std::optional<Text> PrepareFragment(const Text& raw, Text& problem) {
         return std::nullopt;
     }
     for (char16_t letter : fragment) {
-        if (!IsKana(letter)) {
+        if (!engine::IsHiragana(letter)) {
             problem = u"「" + Text(1, letter) +
                       u"」はかなではありません。探す言葉はひらがなかカタカナで入力してください。";
             return std::nullopt;

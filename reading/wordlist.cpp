@@ -362,7 +362,7 @@ void KanjiList::Parse(std::string_view text) {
                                : rank;
                 }
                 ranks_.emplace_back(letters[0], rank);
-            } else if (kun.empty() && first >= 0x3041 && first <= 0x3096) {
+            } else if (kun.empty() && engine::IsHiragana(first)) {
                 for (char16_t letter : field.substr(0, field.find(u'.'))) {
                     if (letter != u'-') {
                         kun += letter;

@@ -193,5 +193,26 @@ TEST(ToHiragana, TheMirroredHalfFollowsTheTablesInstead) {
     }
 }
 
+// Hiragana and katakana turn into each other letter for letter, ぁ..ゖ only; marks,
+// the long-vowel mark, kanji and Latin letters stay as they are.
+TEST(ToKatakana, TurnsEveryHiraganaLetterAndNothingElse) {
+    const struct {
+        char16_t letter;
+        bool hiragana;
+    } cases[] = {
+        {u'ぁ', true},  {u'あ', true},  {u'ゔ', true},  {u'ゖ', true},  {u'ゝ', false},
+        {u'゛', false}, {u'ア', false}, {u'ー', false}, {u'猫', false}, {u'a', false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsHiragana(c.letter), c.hiragana) << test::Utf8(Text(1, c.letter));
+    }
+    EXPECT_EQ(ToKatakana(u"ゔぁいおりんとぴあのー猫"), u"ヴァイオリントピアノー猫");
+    EXPECT_EQ(ToKatakana(u"ゖ"), u"ヶ");
+    for (std::size_t i = 0; i < tables::HiraganaLetters.size(); ++i) {
+        EXPECT_EQ(ToHiragana(ToKatakana(Text(1, tables::HiraganaLetters[i]))),
+                  Text(1, tables::HiraganaLetters[i]));
+    }
+}
+
 }  // namespace
 }  // namespace miramo::engine
