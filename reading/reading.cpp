@@ -528,7 +528,7 @@ private:
     // The readings piece k may take: those the analyses gave it, then, for a writing
     // with kanji, those the word list has that begin (or end, on the right) with what
     // the other side asks for, its kana ending kept.
-    std::vector<Text> Options(std::size_t k, const Text& pending, bool left) const {
+    std::vector<Text> Options(std::size_t k, const Text& pending, bool left) {
         std::vector<Text> options = readings_[k];
         const Text& writing = pieces_[k].writing;
         if (pending.empty() || !std::any_of(writing.begin(), writing.end(), IsKanji)) {
@@ -578,7 +578,7 @@ private:
     std::vector<std::vector<Text>> readings_;
     std::vector<Text> chosen_;
     std::size_t steps_ = 0;
-    mutable std::size_t lookups_ = 0;
+    std::size_t lookups_ = 0;
 };
 
 }  // namespace
