@@ -99,6 +99,36 @@ bool HasKanji(std::u16string_view text) {
     return std::any_of(text.begin(), text.end(), IsKanji);
 }
 
+// Returns the writing of a word that the dictionary lists in kana alone: that kana,
+// but a counter whose first letter has changed its sound after a number takes the
+// kanji of the same counter as listed with its other sounds (何びき: 匹, listed as
+// ひき and ぴき).
+Text KanaWordWriting(const Dictionary& dictionary, std::uint32_t word,
+                     std::u16string_view letters) {
+    Text writing = dictionary.Writing(word);
+    if (letters.empty() || engine::CyclePlace(letters.front()) == 0 ||
+        dictionary.FeatureField(word, 2) != "助数詞") {
+        return writing;
+    }
+    const Token& kind = dictionary.TokenAt(word);
+    int cheapest = std::numeric_limits<int>::max();
+    for (const Entry& entry : dictionary.Lookup(engine::NormalizeVoicing(Text(letters)))) {
+        const Token& token = dictionary.TokenAt(entry.token);
+        const std::u16string_view reading = dictionary.ReadingOf(entry);
+        if (token.left != kind.left || token.right != kind.right || token.cost >= cheapest ||
+            reading.size() != letters.size() || reading.front() == letters.front() ||
+            reading.substr(1) != letters.substr(1)) {
+            continue;
+        }
+        Text form = dictionary.Writing(entry.token);
+        if (HasKanji(form)) {
+            writing = std::move(form);
+            cheapest = token.cost;
+        }
+    }
+    return writing;
+}
+
 // Returns how a word (a node of the lattice) is written: of the dictionary's writings
 // of the same word, the one a person would use. The word list decides where it knows
 // the word: a listed, common writing over one it does not list, a modern form over an
@@ -108,7 +138,8 @@ Text ChooseWriting(const Dictionary& dictionary, const detail::Node& node,
                    std::u16string_view letters) {
     const WordList& list = WordList::Shared();
     if (list.empty()) {
-        return dictionary.Writing(node.writing);
+        const Text writing = dictionary.Writing(node.writing);
+        return HasKanji(writing) ? writing : KanaWordWriting(dictionary, node.writing, letters);
     }
     constexpr std::uint8_t kWritingBits = kWordKanji | kWordAllKanji | kWordKatakana;
     const Token& chosen = dictionary.TokenAt(node.writing);
@@ -134,7 +165,7 @@ Text ChooseWriting(const Dictionary& dictionary, const detail::Node& node,
     }
     const Text writing = dictionary.Writing(best);
     if (!HasKanji(writing)) {
-        return writing;
+        return KanaWordWriting(dictionary, best, letters);
     }
     // A form of an adjective may be a word of its own, usually in kana (良く, the
     // adverb よく).

@@ -281,7 +281,14 @@ std::uint8_t WordMarks(const Dictionary& dictionary, const WordList& list, std::
     }
     Text reading(letters.substr(0, letters.size() - formEnd.size()));
     reading += baseEnd;
-    return list.Marks(base, engine::EncodeUtf8(reading));
+    const std::string readingUtf8 = engine::EncodeUtf8(reading);
+    const std::uint8_t marks = list.Marks(base, readingUtf8);
+    if ((marks & kListed) != 0) {
+        return marks;
+    }
+    // A word the list gives only in kana under this reading (良い read いい: いい) is
+    // judged by that kana headword; its kanji writing still stands.
+    return static_cast<std::uint8_t>(list.Marks(readingUtf8) & ~kUsuallyKana);
 }
 
 const KanjiList& KanjiList::Shared() {

@@ -168,6 +168,35 @@ TEST(SmallDictionary, AFormThatMustBeFollowedDoesNotEndThePhraseCheaply) {
     }
 }
 
+// A counter changes its first sound after a number (何匹 read なんびき); the
+// dictionary may list that sound in kana alone, and the counter keeps its kanji all
+// the same. A word that is not a counter keeps the dictionary's kana.
+TEST(SmallDictionary, ACounterWhoseSoundChangedKeepsItsKanji) {
+    const std::string counter = "名詞,接尾,助数詞,*,*,*";
+    TestDictionary folder({
+        test::Word("何", "ナン", 1000, "名詞,数,*,*,*,*", "何"),
+        test::Word("匹", "ヒキ", 1000, counter, "匹"),
+        test::Word("びき", "ビキ", 1000, counter, "びき"),
+        test::Word("ぴょう", "ピョウ", 1000, counter, "ぴょう"),
+        test::Word("本", "ホン", 1000, counter, "本"),
+        test::Word("ぼん", "ボン", 1000, "名詞,一般,*,*,*,*", "ぼん"),
+    });
+    const std::unique_ptr<Reader> reader = SmallReader(folder);
+    ASSERT_NE(reader, nullptr);
+    const struct {
+        const char16_t* phrase;
+        const char16_t* writing;
+    } cases[] = {
+        {u"なんびき", u"何／匹"},
+        {u"なんひき", u"何／匹"},
+        {u"なんぼん", u"何／ぼん"},      // ぼん is listed, but not as a counter
+        {u"なんぴょう", u"何／ぴょう"},  // no kanji for this counter at all
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(JoinWritings(reader->Read(c.phrase).words), c.writing) << Utf8(c.phrase);
+    }
+}
+
 // The windows of the program read through one reader: every caller, from any
 // thread, gets the same one while anyone holds it; a folder that cannot be opened
 // gets nothing and its reason, and leaves the others alone.

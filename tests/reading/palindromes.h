@@ -53,7 +53,7 @@ inline constexpr Palindrome kPalindromes[] = {
     {u"わるいこいるわ", u"悪い子いるわ", "コイル reads as one word", 1, "", ""},
     {u"きすがすき", u"キスが好き", "", 1, "", ""},
     {u"ままがまま", u"ママがママ", "", 1, "", ""},
-    {u"かるいきびんなこねこなんびきいるか", u"軽い機敏な子猫何匹いるか", "何びき: 匹 read びき is no word of the dictionary", 0, "a long sentence: 何匹 read なんびき is no word of the dictionary", "匹 is read ひき; the analyser has no voiced reading びき (the judgement, voicing aside, holds)"},
+    {u"かるいきびんなこねこなんびきいるか", u"軽い機敏な子猫何匹いるか", "", 0, "a long sentence: 何匹 read なんびき is no word of the dictionary", "匹 is read ひき; the analyser has no voiced reading びき (the judgement, voicing aside, holds)"},
     {u"よのなかねかおかおかねかなのよ", u"世の中ね顔かお金かなのよ", "ナノ, a listed prefix, reads more cheaply than な and の", 0, "世の中寝顔がお金がナノよ (ねがおが...) reads before it", ""},
     {u"いかたべたかい", u"イカ食べたかい", "医科 and イカ are both common; only the sense tells them apart", 0, "鋳型へ高い (いがたへたかい) reads before イカ食べたかい", ""},
     {u"いかのだんすはすんだのかい", u"イカのダンスは済んだのかい", "医科 and 住ん for イカ and 済ん; only the sense tells them apart", 1, "", ""},

@@ -86,13 +86,16 @@ TEST(WordList, JudgesAnInflectedWordByItsBaseFormAndItsReading) {
     list.Parse(
         EucJp("悪い [わるい] /(adj-i) (1) bad/(P)/\n"
               "悪い [にくい] /(suf,adj-i) (uk) difficult to/\n"
-              "鰐 [わに] /(n) (1) (uk) crocodile/\n"));
+              "鰐 [わに] /(n) (1) (uk) crocodile/\n"
+              "良い [よい] /(adj-i) (1) good/(P)/\n"
+              "いい /(adj-ix) (1) good/(P)/\n"));
     const std::string adjective = "形容詞,自立,*,*,形容詞・アウオ段,";
     const test::TestDictionary folder({
         test::Word("悪い", "ワルイ", 1000, adjective + "基本形", "悪い"),
         test::Word("悪かっ", "ワルカッ", 1000, adjective + "連用タ接続", "悪い"),
         test::Word("にくい", "ニクイ", 1000, adjective + "基本形", "悪い"),
         test::Word("鰐", "ワニ", 1000),
+        test::Word("良い", "イイ", 1000, adjective + "基本形", "良い"),
     });
     DictionaryError error;
     const std::unique_ptr<Dictionary> dictionary = Dictionary::Open(folder.string(), error);
@@ -105,6 +108,8 @@ TEST(WordList, JudgesAnInflectedWordByItsBaseFormAndItsReading) {
         {u"わるかっ", kListed | kCommon},
         {u"にくい", kListed | kUsuallyKana},
         {u"わに", kListed | kUsuallyKana},
+        // listed under this reading in kana alone: judged by the kana headword
+        {u"いい", kListed | kCommon},
     };
     for (const auto& c : cases) {
         const std::vector<Entry> entries = dictionary->Lookup(c.reading);
