@@ -350,6 +350,10 @@ void Dictionary::BuildIndex() {
         if (!Classify(fields, flags)) {
             continue;
         }
+        if (t < commonNoun_ && fields.field[0] == "名詞" && fields.field[1] == "一般" &&
+            (flags & kWordProperNoun) == 0) {
+            commonNoun_ = t;
+        }
         const std::string_view reading = fields.field[kReadingField];
         const std::size_t offset = pool_.size();
         if (reading.size() > kMaxReading * 3 || !AppendKanaReading(reading, pool_)) {
@@ -495,6 +499,21 @@ std::int64_t Dictionary::ExactMatch(std::string_view key) const {
         return -static_cast<std::int64_t>(n) - 1;
     }
     return -1;
+}
+
+int Dictionary::SurfaceCost(std::string_view surface) const {
+    const std::int64_t value = ExactMatch(surface);
+    if (value < 0) {
+        return -1;
+    }
+    const std::uint64_t first = static_cast<std::uint64_t>(value) >> 8;
+    const std::uint64_t count = static_cast<std::uint64_t>(value) & 0xFF;
+    int cheapest = -1;
+    for (std::uint64_t t = first; t < first + count && t < tokens_.size(); ++t) {
+        const int cost = tokens_[t].cost;
+        cheapest = cheapest < 0 ? cost : std::min(cheapest, cost);
+    }
+    return cheapest;
 }
 
 Text Dictionary::Writing(std::uint32_t token) const {

@@ -6,6 +6,7 @@
 // every word that some voicing variant of a stretch of a phrase could spell.
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -75,10 +76,19 @@ public:
     std::string_view FeatureField(std::uint32_t token, int k) const;
     // Returns how token is written (its surface form) in UTF-16.
     Text Writing(std::uint32_t token) const;
+    // Returns the cost of the cheapest word written surface (UTF-8), or -1 when no word
+    // is written so.
+    int SurfaceCost(std::string_view surface) const;
     // Returns the longest reading in the index.
     std::size_t MaxReading() const { return maxReading_; }
     // Returns every entry of the index (grouped by key hash, in no useful order).
     std::span<const Entry> Entries() const { return entries_; }
+    // Returns a common noun (名詞,一般), whose attributes a noun the dictionary lacks may
+    // borrow; false when the dictionary has none.
+    bool CommonNoun(std::uint32_t& token) const {
+        token = commonNoun_;
+        return commonNoun_ < tokens_.size();
+    }
 
 private:
     Dictionary() = default;
@@ -119,6 +129,7 @@ private:
     std::vector<Entry> entries_;
     std::u16string pool_;
     std::size_t maxReading_ = 0;
+    std::uint32_t commonNoun_ = std::numeric_limits<std::uint32_t>::max();
 };
 
 // Returns the hash of a text reduced to cycle bases (the index key).

@@ -11,6 +11,7 @@
 #include <queue>
 #include <unordered_set>
 
+#include "utf8.h"
 #include "wordlist.h"
 
 namespace miramo::reading::detail {
@@ -42,7 +43,14 @@ std::uint64_t Extend(std::uint64_t hash, std::u16string_view letters) {
 // before ない or れる (慕わ), before た or て (住ん, 書い, なく), before ば (書け as
 // 仮定形), or before a noun (the old 体言接続 forms).
 std::uint8_t FormOf(const Dictionary& dictionary, const Entry& entry) {
+    const std::string_view kind = dictionary.FeatureField(entry.token, 0);
+    if (kind == "名詞" || kind == "接頭詞") {
+        return kFormNoun;
+    }
     const std::string_view form = dictionary.FeatureField(entry.token, 5);
+    if (form.starts_with("体言接続")) {
+        return kFormGoesOn | kFormBeforeNoun;
+    }
     for (const std::string_view start :
          {std::string_view("未然"), std::string_view("連用タ接続"), std::string_view("連用テ接続"),
           std::string_view("仮定形"), std::string_view("体言接続"), std::string_view("ガル接続")}) {
@@ -98,6 +106,10 @@ int Lattice::Connect(const Node& prev, const Node& next) const {
         (next.start == next.end || (next.form & kFormFinalParticle) != 0)) {
         cost += weights_.wrongEnding;
     }
+    if ((prev.form & kFormBeforeNoun) != 0 && next.start != next.end &&
+        (next.form & kFormNoun) == 0 && pool_[next.letters] != u'の') {
+        cost += weights_.wrongEnding;
+    }
     if ((next.flags & kWordTaEnding) != 0 && (prev.flags & (kWordTakesTa | kWordTakesDa)) != 0) {
         const bool voiced = kVoiced.find(pool_[next.letters]) != std::u16string_view::npos;
         if (voiced != ((prev.flags & kWordTakesDa) != 0)) {
@@ -105,6 +117,93 @@ int Lattice::Connect(const Node& prev, const Node& next) const {
         }
     }
     return cost;
+}
+
+namespace {
+
+// Returns what the dictionary makes of a writing: the words it is written with, taken
+// longest first, each at its cheapest cost, and a dear cost for each letter no word
+// begins with. Of the writings of one compound (良い子 and 好い子) the cheapest is the
+// one people use.
+int WritingCost(const Dictionary& dictionary, std::u16string_view writing) {
+    constexpr int kNoWordHere = 10000;
+    int cost = 0;
+    for (std::size_t at = 0; at < writing.size();) {
+        std::size_t length = writing.size() - at;
+        int word = -1;
+        while (length > 0 && (word = dictionary.SurfaceCost(
+                                  engine::EncodeUtf8(writing.substr(at, length)))) < 0) {
+            --length;
+        }
+        cost += word < 0 ? kNoWordHere : word;
+        at += std::max<std::size_t>(length, 1);
+    }
+    return cost;
+}
+
+}  // namespace
+
+template <typename Fits, typename Prior>
+void Lattice::AddCompounds(std::size_t start, const Fits& fits, const Prior& prior) {
+    std::uint32_t noun = 0;
+    if (weights_.compoundWord == 0 || !dictionary_.CommonNoun(noun)) {
+        return;
+    }
+    const WordList& list = WordList::Shared();
+    if (list.empty()) {
+        return;
+    }
+    const Token& nounToken = dictionary_.TokenAt(noun);
+    for (std::size_t length = kShortestCompound;
+         length <= kLongestCompound && start + length <= length_; ++length) {
+        const std::u16string_view key = std::u16string_view(base_).substr(start, length);
+        const std::span<const Compound> compounds = list.CompoundsOf(key);
+        std::vector<Entry> known;
+        if (!compounds.empty()) {
+            known = dictionary_.Lookup(key);
+        }
+        // The writings of one reading lie together: the common one, else the one the
+        // dictionary finds cheapest, stands for them all.
+        for (std::size_t i = 0; i < compounds.size();) {
+            std::size_t end = i + 1;
+            while (end < compounds.size() && compounds[end].reading == compounds[i].reading) {
+                ++end;
+            }
+            const Compound* best = nullptr;
+            std::pair<bool, int> bestPlace{true, 0};
+            bool ok = true;
+            for (std::size_t at = 0; at < length && ok; ++at) {
+                ok = fits(compounds[i].reading[at], start + at);
+            }
+            for (std::size_t k = i; k < end && ok; ++k) {
+                const Compound& compound = compounds[k];
+                // A compound the dictionary has is the dictionary's (but not one it knows
+                // only as a name: 柿の木, a place).
+                for (const Entry& entry : known) {
+                    ok = ok && !((entry.flags & kWordProperNoun) == 0 &&
+                                 dictionary_.ReadingOf(entry) == compound.reading &&
+                                 dictionary_.Writing(entry.token) == compound.writing);
+                }
+                const std::pair<bool, int> place{(compound.marks & kCommon) == 0,
+                                                 WritingCost(dictionary_, compound.writing)};
+                if (best == nullptr || place < bestPlace) {
+                    best = &compound;
+                    bestPlace = place;
+                }
+            }
+            i = end;
+            if (!ok || best == nullptr) {
+                continue;
+            }
+            const int cost = weights_.compoundWord + weights_.word + prior(best->reading) +
+                             ((best->marks & kCommon) == 0 ? weights_.uncommonWord : 0);
+            Add({static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(start + length),
+                 nounToken.left, nounToken.right, cost, noun,
+                 static_cast<std::uint32_t>(list.IndexOf(*best)), 0, 0, 0,
+                 kFormCompound | kFormNoun},
+                best->reading);
+        }
+    }
 }
 
 void Lattice::Add(Node node, std::u16string_view letters) {
@@ -180,6 +279,7 @@ Lattice::Lattice(const Dictionary& dictionary, const Text& phrase, bool exact,
                 }
             }
         }
+        AddCompounds(start, fits, prior);
         // A lone letter for every letter the position may hold, so that a path always exists.
         const engine::VoicingCycle letters =
             exact ? engine::VoicingCycle{{written[start]}, 1} : engine::CycleOf(base[start]);

@@ -2,7 +2,8 @@
 
 // The lattice of a phrase: every dictionary word that some voicing variant of a
 // stretch of the phrase spells (or, read exactly, that the stretch spells as
-// written), a lone-letter fallback at every position, and a best-first search for
+// written), the word list's compound nouns that the dictionary lacks, a lone-letter
+// fallback at every position, and a best-first search for
 // the cheapest paths, one per distinct variant.
 
 #include <cstdint>
@@ -37,6 +38,17 @@ struct Node {
 inline constexpr std::uint8_t kFormGoesOn = 1;
 // A particle that ends a sentence.
 inline constexpr std::uint8_t kFormFinalParticle = 2;
+// A compound noun of the word list that the dictionary lacks (柿の木): the node's
+// writing is the number of the word list's compound, not a word of the dictionary.
+inline constexpr std::uint8_t kFormCompound = 4;
+// A form made to come before a noun (静かな, 住ん as in 住んの), and a noun or a
+// prefix (お in おナス): only such a word, or one of の (の, ので, のに), follows
+// the form well.
+inline constexpr std::uint8_t kFormBeforeNoun = 8;
+inline constexpr std::uint8_t kFormNoun = 16;
+// The letters of the compounds a lattice takes from the word list.
+inline constexpr std::size_t kShortestCompound = 3;
+inline constexpr std::size_t kLongestCompound = 16;
 
 inline constexpr std::uint32_t kNoToken = std::numeric_limits<std::uint32_t>::max();
 inline constexpr std::uint16_t kNoAttribute = std::numeric_limits<std::uint16_t>::max();
@@ -88,6 +100,10 @@ private:
     // Returns the cost of next right after prev.
     int Connect(const Node& prev, const Node& next) const;
     void Add(Node node, std::u16string_view letters);
+    // Adds the word list's compounds that begin at start and that fits allows, each
+    // costing its letters' prior on top of the weights.
+    template <typename Fits, typename Prior>
+    void AddCompounds(std::size_t start, const Fits& fits, const Prior& prior);
 
     const Dictionary& dictionary_;
     Weights weights_;

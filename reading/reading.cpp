@@ -222,7 +222,11 @@ Word WordOf(const Dictionary& dictionary, const detail::Lattice& lattice,
     Word word;
     word.reading = Text(lattice.LettersOf(node));
     word.known = node.token != detail::kNoToken;
-    word.writing = word.known ? ChooseWriting(dictionary, node, word.reading) : word.reading;
+    if ((node.form & detail::kFormCompound) != 0) {
+        word.writing = WordList::Shared().CompoundAt(node.writing).writing;
+    } else {
+        word.writing = word.known ? ChooseWriting(dictionary, node, word.reading) : word.reading;
+    }
     return word;
 }
 

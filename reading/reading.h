@@ -62,6 +62,9 @@ struct RankWeights {
     int properNoun = 2500;     // a name: common words read better
     int wrongEnding = 3000;  // た after 住ん, だ after 書い: an ending voiced against its stem
     int katakanaWord = 1000;
+    // A compound noun that the word list has and the dictionary lacks (柿の木, 木の実),
+    // besides the word; 0 leaves such compounds out.
+    int compoundWord = 5000;
     // The word list's judgement of a word as read (names aside): not listed with this
     // reading (鼓 read こ, ウブい), listed but not marked common, marked old or rare.
     int unlistedWord = 2000;

@@ -17,6 +17,8 @@
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <tuple>
+#include <type_traits>
 
 namespace miramo::reading {
 
@@ -83,6 +85,77 @@ std::string ToEucJp(std::string_view text) {
     return out;
 }
 
+// Returns EUC-JP text in UTF-16, or nothing when it is not EUC-JP.
+std::u16string FromEucJp(std::string_view text) {
+    struct Converter {
+        iconv_t handle = ::iconv_open("UTF-8", "EUC-JP");
+        ~Converter() {
+            if (handle != reinterpret_cast<iconv_t>(-1)) {
+                ::iconv_close(handle);
+            }
+        }
+    };
+    thread_local const Converter converter;
+    const iconv_t convert = converter.handle;
+    if (convert == reinterpret_cast<iconv_t>(-1)) {
+        return {};
+    }
+    ::iconv(convert, nullptr, nullptr, nullptr, nullptr);
+    std::string out(text.size() * 2 + 8, '\0');
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    char* to = out.data();
+    std::size_t toLeft = out.size();
+    if (::iconv(convert, &in, &inLeft, &to, &toLeft) == static_cast<std::size_t>(-1)) {
+        return {};
+    }
+    out.resize(static_cast<std::size_t>(to - out.data()));
+    return engine::DecodeUtf8Lossy(out);
+}
+
+// In EUC-JP, a hiragana letter is two bytes led by 0xA4, a kanji two bytes led by
+// 0xB0 to 0xF4.
+bool IsEucHiragana(unsigned char lead) {
+    return lead == 0xA4;
+}
+bool IsEucKanji(unsigned char lead) {
+    return lead >= 0xB0 && lead <= 0xF4;
+}
+
+// Whether a writing (EUC-JP) is words joined: it begins with a kanji and has a kanji
+// after a hiragana letter (柿の木, 田植え歌; not 竹藪, お金 or 焼き).
+bool IsJoinedWriting(std::string_view writing) {
+    if (writing.size() < 2 || !IsEucKanji(static_cast<unsigned char>(writing[0]))) {
+        return false;
+    }
+    bool kana = false;
+    for (std::size_t i = 0; i + 1 < writing.size(); i += 2) {
+        const auto lead = static_cast<unsigned char>(writing[i]);
+        if (lead < 0xA1) {
+            return false;  // not two-byte text all through
+        }
+        if (IsEucHiragana(lead)) {
+            kana = true;
+        } else if (kana && IsEucKanji(lead)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether a reading (EUC-JP) is at least three hiragana letters and nothing else.
+bool IsLongKanaReading(std::string_view reading) {
+    if (reading.size() < 6 || reading.size() % 2 != 0) {
+        return false;
+    }
+    for (std::size_t i = 0; i < reading.size(); i += 2) {
+        if (!IsEucHiragana(static_cast<unsigned char>(reading[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace {
@@ -139,6 +212,7 @@ const WordList& WordList::Shared() {
 
 bool WordList::Load(const std::string& path) {
     marks_.clear();
+    compounds_.clear();
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         return false;
@@ -163,6 +237,7 @@ bool WordList::Load(const std::string& path) {
 
 void WordList::Parse(std::string_view text) {
     marks_.clear();
+    compounds_.clear();
     AddLines(text);
     Finish();
 }
@@ -187,9 +262,20 @@ void WordList::AddLines(std::string_view text) {
         const std::string_view glosses = line.substr(slash);
         std::uint8_t marks = kListed;
         bool firstSense = true;
+        bool noun = false;
         for (std::size_t at = glosses.find('('); at != std::string_view::npos;
              at = glosses.find('(', at + 1)) {
             const std::string_view tag = glosses.substr(at, glosses.find(')', at) - at + 1);
+            if (firstSense && tag.size() > 2) {
+                // A noun by its first sense's parts of speech: n, n-adv or n-t among them.
+                for (std::string_view rest = tag.substr(1, tag.size() - 2); !rest.empty();) {
+                    const std::size_t comma = rest.find(',');
+                    const std::string_view part = rest.substr(0, comma);
+                    noun = noun || part == "n" || part == "n-adv" || part == "n-t";
+                    rest = comma == std::string_view::npos ? std::string_view()
+                                                           : rest.substr(comma + 1);
+                }
+            }
             if (tag == "(P)") {
                 marks |= kCommon;
             } else if (tag == "(2)") {
@@ -203,6 +289,15 @@ void WordList::AddLines(std::string_view text) {
             }
         }
         Add(writing, reading, marks);
+        if (noun && (marks & (kOldOrRare | kUsuallyKana)) == 0 && IsJoinedWriting(writing) &&
+            IsLongKanaReading(reading)) {
+            std::u16string kana = FromEucJp(reading);
+            std::u16string written = FromEucJp(writing);
+            if (!kana.empty() && !written.empty()) {
+                std::u16string key = engine::NormalizeVoicing(kana);
+                compounds_.push_back({std::move(key), std::move(kana), std::move(written), marks});
+            }
+        }
     });
 }
 
@@ -222,6 +317,12 @@ void WordList::Finish() {
     }
     marks_.resize(out);
     marks_.shrink_to_fit();
+
+    std::stable_sort(compounds_.begin(), compounds_.end(),
+                     [](const Compound& a, const Compound& b) {
+                         return std::tie(a.key, a.reading) < std::tie(b.key, b.reading);
+                     });
+    compounds_.shrink_to_fit();
 }
 
 void WordList::Add(std::string_view writing, std::string_view reading, std::uint8_t marks) {
@@ -233,6 +334,18 @@ void WordList::Add(std::string_view writing, std::string_view reading, std::uint
     if ((marks & kUsuallyKana) != 0 && !reading.empty() && reading != writing) {
         Add(reading, {}, static_cast<std::uint8_t>(marks & ~kOldOrRare));
     }
+}
+
+std::span<const Compound> WordList::CompoundsOf(std::u16string_view key) const {
+    const auto range = std::equal_range(
+        compounds_.begin(), compounds_.end(), key, [](const auto& a, const auto& b) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(a)>, Compound>) {
+                return std::u16string_view(a.key) < b;
+            } else {
+                return a < std::u16string_view(b.key);
+            }
+        });
+    return {range.first, range.second};
 }
 
 std::uint8_t WordList::Marks(std::string_view writing, std::string_view reading) const {

@@ -6,6 +6,7 @@
 // use; without the file every answer is "nothing known" and reading goes on.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,6 +24,15 @@ inline constexpr std::uint8_t kCommon = 2;       // marked as a common word
 inline constexpr std::uint8_t kUsuallyKana = 4;  // usually written in kana alone
 inline constexpr std::uint8_t kOldOrRare = 8;    // an archaic, obsolete or rare form
 
+// A noun of the word list written as words joined, kana between its kanji (柿の木,
+// 田植え歌): the dictionary reads it as several words, if at all.
+struct Compound {
+    std::u16string key;      // its reading with the voicing marks taken off
+    std::u16string reading;  // hiragana
+    std::u16string writing;
+    std::uint8_t marks;
+};
+
 class WordList {
 public:
     // Starts reading the shared word list in the background, once.
@@ -37,6 +47,13 @@ public:
     // empty reading, the marks of the writing under any reading.
     std::uint8_t Marks(std::string_view writing, std::string_view reading = {}) const;
     bool empty() const { return marks_.empty(); }
+    // Returns the compounds whose reading, voicing marks taken off, is key, those of one
+    // reading together.
+    std::span<const Compound> CompoundsOf(std::u16string_view key) const;
+    const Compound& CompoundAt(std::size_t i) const { return compounds_[i]; }
+    std::size_t IndexOf(const Compound& compound) const {
+        return static_cast<std::size_t>(&compound - compounds_.data());
+    }
 
     // Reads EDICT lines in EUC-JP (the loader and the tests use it).
     void Parse(std::string_view text);
@@ -50,6 +67,7 @@ private:
     // The marks of each key in the low bits of its hash; sorted.
     static constexpr std::uint64_t kMarkBits = 0xF;
     std::vector<std::uint64_t> marks_;
+    std::vector<Compound> compounds_;  // sorted by key
 };
 
 // What a kanji list (KANJIDIC, Debian package kanjidic) gives as the reading of a

@@ -168,6 +168,38 @@ TEST(SmallDictionary, AFormThatMustBeFollowedDoesNotEndThePhraseCheaply) {
     }
 }
 
+// A form made to come before a noun (な of だ) pays the wrong ending's weight when
+// anything but a noun, a prefix or a word of の follows it. Every word costs the same
+// in the dictionary, every connection 100.
+TEST(SmallDictionary, AFormMadeForANounWantsANounAfterIt) {
+    TestDictionary folder({
+        test::Word("静か", "シズカ", 500, "名詞,形容動詞語幹,*,*,*,*"),
+        test::Word("な", "ナ", 500, "助動詞,*,*,*,特殊・ダ,体言接続", "だ", 3, 3),
+        test::Word("猫", "ネコ", 500),
+        test::Word("を", "ヲ", 500, "助詞,格助詞,一般,*,*,*", "を", 3, 3),
+        test::Word("のに", "ノニ", 500, "助詞,接続助詞,*,*,*,*", "のに", 3, 3),
+        test::Word("お", "オ", 500, "接頭詞,名詞接続,*,*,*,*", "お"),
+    });
+    const std::unique_ptr<Reader> reader = SmallReader(folder);
+    ASSERT_NE(reader, nullptr);
+    const int base = reader->Read(u"しずかなねこ").cost;
+    const int oneMore = 500 + reader->weights().word + 100;  // a word of 500 before 猫
+    const struct {
+        const char16_t* phrase;
+        const char16_t* writing;
+        int extra;
+    } cases[] = {
+        {u"しずかなを", u"静か／な／を", reader->weights().wrongEnding},
+        {u"しずかなのに", u"静か／な／のに", 0},
+        {u"しずかなおねこ", u"静か／な／お／猫", oneMore},
+    };
+    for (const auto& c : cases) {
+        const Reading reading = reader->Read(c.phrase);
+        EXPECT_EQ(JoinWritings(reading.words), c.writing) << Utf8(c.phrase);
+        EXPECT_EQ(reading.cost - base, c.extra) << Utf8(c.phrase);
+    }
+}
+
 // A counter changes its first sound after a number (何匹 read なんびき); the
 // dictionary may list that sound in kana alone, and the counter keeps its kanji all
 // the same. A word that is not a counter keeps the dictionary's kana.
@@ -194,6 +226,36 @@ TEST(SmallDictionary, ACounterWhoseSoundChangedKeepsItsKanji) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(JoinWritings(reader->Read(c.phrase).words), c.writing) << Utf8(c.phrase);
+    }
+}
+
+// A noun that the word list writes as words joined (柿の木), which the dictionary
+// would read as three words, reads as one word; of its writings (田植え歌, 田植え唄)
+// it takes the one whose words the dictionary finds cheaper. The compounds are the
+// installed word list's.
+TEST(SmallDictionary, ACompoundOfTheWordListReadsAsOneWord) {
+    const std::string particle = "助詞,格助詞,*,*,*,*";
+    for (const bool songIsCheaper : {true, false}) {
+        TestDictionary folder({
+            test::Word("火器", "カキ", 3000),
+            test::Word("柿", "カキ", 3000),
+            test::Word("帰化", "キカ", 3000),
+            test::Word("木", "キ", 3000),
+            test::Word("の", "ノ", 500, particle, "の", 3, 3),
+            test::Word("か", "カ", 500, "助詞,終助詞,*,*,*,*", "か", 3, 3),
+            test::Word("田植え", "タウエ", 5000),
+            test::Word("歌", "ウタ", songIsCheaper ? 1000 : 3000),
+            test::Word("唄", "ウタ", songIsCheaper ? 3000 : 1000),
+        });
+        std::unique_ptr<Reader> reader = SmallReader(folder);
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(JoinWritings(reader->Read(u"かきのきか").words), u"柿の木／か");
+        EXPECT_EQ(JoinWritings(reader->Read(u"たうえうた").words),
+                  songIsCheaper ? u"田植え歌" : u"田植え唄");
+        RankWeights weights = reader->weights();
+        weights.compoundWord = 0;  // no compounds
+        reader->SetWeights(weights);
+        EXPECT_EQ(JoinWritings(reader->Read(u"かきのきか").words), u"火器／の／帰化");
     }
 }
 

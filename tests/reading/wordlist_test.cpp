@@ -119,6 +119,48 @@ TEST(WordList, JudgesAnInflectedWordByItsBaseFormAndItsReading) {
     }
 }
 
+// A noun written as words joined, kana between its kanji, is kept as a compound under
+// its reading with the voicing marks taken off; writings of one reading lie together.
+TEST(WordList, KeepsNounsWrittenAsWordsJoinedAsCompounds) {
+    WordList list;
+    list.Parse(
+        EucJp("柿の木 [かきのき] /(n) persimmon tree/\n"
+              "田植え唄 [たうえうた] /(n) rice-planting song/\n"
+              "竹藪 [たけやぶ] /(n) bamboo grove/\n"
+              "お茶の間 [おちゃのま] /(n) living room/\n"
+              "見上げる [みあげる] /(v1,vt) to look up/\n"
+              "気の毒 [きのどく] /(adj-na,n) pitiful/(P)/\n"
+              "手の物 [てのもの] /(n) (arch) one's own/\n"
+              "子の日 [ねのひ] /(n) (uk) day of the rat/\n"
+              "火の [ひの] /(n) of fire/\n"
+              "田植え歌 [たうえうた] /(n) rice-planting song/\n"));
+    const struct {
+        std::u16string_view reading;
+        std::vector<std::u16string> writings;
+    } cases[] = {
+        {u"かきのき", {u"柿の木"}},
+        {u"たうえうた", {u"田植え唄", u"田植え歌"}},
+        {u"きのどく", {u"気の毒"}},
+        {u"たけやぶ", {}},    // no kana between kanji
+        {u"おちゃのま", {}},  // begins with kana
+        {u"みあげる", {}},    // not a noun
+        {u"てのもの", {}},    // an old word
+        {u"ねのひ", {}},      // usually written in kana
+        {u"ひの", {}},        // two letters
+    };
+    for (const auto& c : cases) {
+        std::vector<std::u16string> writings;
+        for (const Compound& compound :
+             list.CompoundsOf(engine::NormalizeVoicing(Text(c.reading)))) {
+            EXPECT_EQ(compound.reading, c.reading);
+            writings.push_back(compound.writing);
+        }
+        EXPECT_EQ(writings, c.writings) << engine::EncodeUtf8(c.reading);
+    }
+    EXPECT_EQ(list.CompoundsOf(u"かきのき").front().marks, kListed);
+    EXPECT_EQ(list.CompoundsOf(u"きのとく").front().marks, kListed | kCommon);
+}
+
 TEST(WordList, LoadsAFileAndKnowsNothingWithoutOne) {
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("miramo-edict-" + std::to_string(::getpid()));
