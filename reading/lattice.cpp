@@ -67,14 +67,19 @@ std::uint8_t FormOf(const Dictionary& dictionary, const Entry& entry) {
 
 }  // namespace
 
-int WordCost(const Dictionary& dictionary, const Weights& weights, const Entry& entry,
-             std::u16string_view letters) {
-    int cost = dictionary.TokenAt(entry.token).cost + weights.word;
+int LetterCost(const Weights& weights, std::u16string_view letters) {
+    int cost = 0;
     for (char16_t letter : letters) {
         if (kVoiced.find(letter) != std::u16string_view::npos) {
             cost += weights.voicedLetter;
         }
     }
+    return cost;
+}
+
+int WordCost(const Dictionary& dictionary, const Weights& weights, const Entry& entry,
+             std::u16string_view letters) {
+    int cost = dictionary.TokenAt(entry.token).cost + weights.word + LetterCost(weights, letters);
     if ((entry.flags & kWordProperNoun) != 0) {
         cost += weights.properNoun;
     } else if (weights.unlistedWord != 0 || weights.uncommonWord != 0 || weights.oldWord != 0) {
@@ -143,8 +148,8 @@ int WritingCost(const Dictionary& dictionary, std::u16string_view writing) {
 
 }  // namespace
 
-template <typename Fits, typename Prior>
-void Lattice::AddCompounds(std::size_t start, const Fits& fits, const Prior& prior) {
+template <typename Fits>
+void Lattice::AddCompounds(std::size_t start, const Fits& fits) {
     std::uint32_t noun = 0;
     if (weights_.compoundWord == 0 || !dictionary_.CommonNoun(noun)) {
         return;
@@ -195,7 +200,8 @@ void Lattice::AddCompounds(std::size_t start, const Fits& fits, const Prior& pri
             if (!ok || best == nullptr) {
                 continue;
             }
-            const int cost = weights_.compoundWord + weights_.word + prior(best->reading) +
+            const int cost = weights_.compoundWord + weights_.word +
+                             LetterCost(weights_, best->reading) +
                              ((best->marks & kCommon) == 0 ? weights_.uncommonWord : 0);
             Add({static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(start + length),
                  nounToken.left, nounToken.right, cost, noun,
@@ -220,15 +226,6 @@ Lattice::Lattice(const Dictionary& dictionary, const Text& phrase, bool exact,
     const Text& base = base_;
     const auto fits = [&](char16_t letter, std::size_t at) {
         return exact ? letter == written[at] : engine::CycleOf(base[at]).Holds(letter);
-    };
-    const auto prior = [&](std::u16string_view letters) {
-        int cost = 0;
-        for (char16_t letter : letters) {
-            if (kVoiced.find(letter) != std::u16string_view::npos) {
-                cost += weights.voicedLetter;
-            }
-        }
-        return cost;
     };
 
     Add({0, 0, 0, 0, 0, kNoToken, kNoToken, 0, 0, 0, 0}, {});
@@ -279,7 +276,7 @@ Lattice::Lattice(const Dictionary& dictionary, const Text& phrase, bool exact,
                 }
             }
         }
-        AddCompounds(start, fits, prior);
+        AddCompounds(start, fits);
         // A lone letter for every letter the position may hold, so that a path always exists.
         const engine::VoicingCycle letters =
             exact ? engine::VoicingCycle{{written[start]}, 1} : engine::CycleOf(base[start]);
@@ -287,7 +284,7 @@ Lattice::Lattice(const Dictionary& dictionary, const Text& phrase, bool exact,
             const char16_t one[1] = {letter};
             Add({static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(start + 1),
                  kNoAttribute, kNoAttribute,
-                 weights.unknownLetter + prior(std::u16string_view(one, 1)), kNoToken, kNoToken, 0,
+                 weights.unknownLetter + LetterCost(weights, std::u16string_view(one, 1)), kNoToken, kNoToken, 0,
                  0, 0, 0},
                 std::u16string_view(one, 1));
         }

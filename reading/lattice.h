@@ -60,6 +60,8 @@ inline constexpr int kUnreachable = std::numeric_limits<int>::max() / 4;
 // count words alike.
 int WordCost(const Dictionary& dictionary, const Weights& weights, const Entry& entry,
              std::u16string_view letters);
+// Returns what the letters of a word cost for their voicing marks.
+int LetterCost(const Weights& weights, std::u16string_view letters);
 
 class Lattice {
 public:
@@ -100,10 +102,9 @@ private:
     // Returns the cost of next right after prev.
     int Connect(const Node& prev, const Node& next) const;
     void Add(Node node, std::u16string_view letters);
-    // Adds the word list's compounds that begin at start and that fits allows, each
-    // costing its letters' prior on top of the weights.
-    template <typename Fits, typename Prior>
-    void AddCompounds(std::size_t start, const Fits& fits, const Prior& prior);
+    // Adds the word list's compounds that begin at start and that fits allows.
+    template <typename Fits>
+    void AddCompounds(std::size_t start, const Fits& fits);
 
     const Dictionary& dictionary_;
     Weights weights_;
