@@ -162,26 +162,27 @@ void Lattice::AddCompounds(std::size_t start, const Fits& fits) {
     for (std::size_t length = kShortestCompound;
          length <= kLongestCompound && start + length <= length_; ++length) {
         const std::u16string_view key = std::u16string_view(base_).substr(start, length);
-        const std::span<const Compound> compounds = list.CompoundsOf(key);
+        const auto [first, last] = list.CompoundsOf(key);
         std::vector<Entry> known;
-        if (!compounds.empty()) {
+        if (first != last) {
             known = dictionary_.Lookup(key);
         }
         // The writings of one reading lie together: the common one, else the one the
         // dictionary finds cheapest, stands for them all.
-        for (std::size_t i = 0; i < compounds.size();) {
+        for (std::size_t i = first; i < last;) {
+            const Compound one = list.CompoundAt(i);
             std::size_t end = i + 1;
-            while (end < compounds.size() && compounds[end].reading == compounds[i].reading) {
+            while (end < last && list.CompoundAt(end).reading == one.reading) {
                 ++end;
             }
-            const Compound* best = nullptr;
-            std::pair<bool, int> bestPlace{true, 0};
             bool ok = true;
             for (std::size_t at = 0; at < length && ok; ++at) {
-                ok = fits(compounds[i].reading[at], start + at);
+                ok = fits(one.reading[at], start + at);
             }
+            std::size_t best = end;
+            std::pair<bool, int> bestPlace{true, 0};
             for (std::size_t k = i; k < end && ok; ++k) {
-                const Compound& compound = compounds[k];
+                const Compound compound = list.CompoundAt(k);
                 // A compound the dictionary has is the dictionary's (but not one it knows
                 // only as a name: 柿の木, a place).
                 for (const Entry& entry : known) {
@@ -191,23 +192,23 @@ void Lattice::AddCompounds(std::size_t start, const Fits& fits) {
                 }
                 const std::pair<bool, int> place{(compound.marks & kCommon) == 0,
                                                  WritingCost(dictionary_, compound.writing)};
-                if (best == nullptr || place < bestPlace) {
-                    best = &compound;
+                if (best == end || place < bestPlace) {
+                    best = k;
                     bestPlace = place;
                 }
             }
             i = end;
-            if (!ok || best == nullptr) {
+            if (!ok || best == end) {
                 continue;
             }
+            const Compound chosen = list.CompoundAt(best);
             const int cost = weights_.compoundWord + weights_.word +
-                             LetterCost(weights_, best->reading) +
-                             ((best->marks & kCommon) == 0 ? weights_.uncommonWord : 0);
+                             LetterCost(weights_, chosen.reading) +
+                             ((chosen.marks & kCommon) == 0 ? weights_.uncommonWord : 0);
             Add({static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(start + length),
-                 nounToken.left, nounToken.right, cost, noun,
-                 static_cast<std::uint32_t>(list.IndexOf(*best)), 0, 0, 0,
-                 kFormCompound | kFormNoun},
-                best->reading);
+                 nounToken.left, nounToken.right, cost, noun, static_cast<std::uint32_t>(best), 0,
+                 0, 0, kFormCompound | kFormNoun},
+                chosen.reading);
         }
     }
 }
@@ -284,8 +285,8 @@ Lattice::Lattice(const Dictionary& dictionary, const Text& phrase, bool exact,
             const char16_t one[1] = {letter};
             Add({static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(start + 1),
                  kNoAttribute, kNoAttribute,
-                 weights.unknownLetter + LetterCost(weights, std::u16string_view(one, 1)), kNoToken, kNoToken, 0,
-                 0, 0, 0},
+                 weights.unknownLetter + LetterCost(weights, std::u16string_view(one, 1)), kNoToken,
+                 kNoToken, 0, 0, 0, 0},
                 std::u16string_view(one, 1));
         }
     }

@@ -223,7 +223,7 @@ Word WordOf(const Dictionary& dictionary, const detail::Lattice& lattice,
     word.reading = Text(lattice.LettersOf(node));
     word.known = node.token != detail::kNoToken;
     if ((node.form & detail::kFormCompound) != 0) {
-        word.writing = WordList::Shared().CompoundAt(node.writing).writing;
+        word.writing = Text(WordList::Shared().CompoundAt(node.writing).writing);
     } else {
         word.writing = word.known ? ChooseWriting(dictionary, node, word.reading) : word.reading;
     }

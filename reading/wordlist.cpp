@@ -17,8 +17,6 @@
 #include <fstream>
 #include <future>
 #include <mutex>
-#include <tuple>
-#include <type_traits>
 
 namespace miramo::reading {
 
@@ -122,6 +120,9 @@ bool IsEucKanji(unsigned char lead) {
     return lead >= 0xB0 && lead <= 0xF4;
 }
 
+// The longest reading and writing of a compound that the list keeps.
+constexpr std::size_t kMostCompoundLetters = 32;
+
 // Whether a writing (EUC-JP) is words joined: it begins with a kanji and has a kanji
 // after a hiragana letter (柿の木, 田植え歌; not 竹藪, お金 or 焼き).
 bool IsJoinedWriting(std::string_view writing) {
@@ -213,6 +214,7 @@ const WordList& WordList::Shared() {
 bool WordList::Load(const std::string& path) {
     marks_.clear();
     compounds_.clear();
+    compoundText_.clear();
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         return false;
@@ -238,6 +240,7 @@ bool WordList::Load(const std::string& path) {
 void WordList::Parse(std::string_view text) {
     marks_.clear();
     compounds_.clear();
+    compoundText_.clear();
     AddLines(text);
     Finish();
 }
@@ -291,11 +294,16 @@ void WordList::AddLines(std::string_view text) {
         Add(writing, reading, marks);
         if (noun && (marks & (kOldOrRare | kUsuallyKana)) == 0 && IsJoinedWriting(writing) &&
             IsLongKanaReading(reading)) {
-            std::u16string kana = FromEucJp(reading);
-            std::u16string written = FromEucJp(writing);
-            if (!kana.empty() && !written.empty()) {
-                std::u16string key = engine::NormalizeVoicing(kana);
-                compounds_.push_back({std::move(key), std::move(kana), std::move(written), marks});
+            const std::u16string kana = FromEucJp(reading);
+            const std::u16string written = FromEucJp(writing);
+            if (!kana.empty() && !written.empty() && kana.size() <= kMostCompoundLetters &&
+                written.size() <= kMostCompoundLetters) {
+                compounds_.push_back({static_cast<std::uint32_t>(compoundText_.size()),
+                                      static_cast<std::uint8_t>(kana.size()),
+                                      static_cast<std::uint8_t>(written.size()), marks});
+                compoundText_ += engine::NormalizeVoicing(kana);
+                compoundText_ += kana;
+                compoundText_ += written;
             }
         }
     });
@@ -319,10 +327,13 @@ void WordList::Finish() {
     marks_.shrink_to_fit();
 
     std::stable_sort(compounds_.begin(), compounds_.end(),
-                     [](const Compound& a, const Compound& b) {
-                         return std::tie(a.key, a.reading) < std::tie(b.key, b.reading);
+                     [this](const StoredCompound& a, const StoredCompound& b) {
+                         const std::u16string_view text(compoundText_);
+                         return std::pair(KeyOf(a), text.substr(a.at + a.length, a.length)) <
+                                std::pair(KeyOf(b), text.substr(b.at + b.length, b.length));
                      });
     compounds_.shrink_to_fit();
+    compoundText_.shrink_to_fit();
 }
 
 void WordList::Add(std::string_view writing, std::string_view reading, std::uint8_t marks) {
@@ -336,16 +347,22 @@ void WordList::Add(std::string_view writing, std::string_view reading, std::uint
     }
 }
 
-std::span<const Compound> WordList::CompoundsOf(std::u16string_view key) const {
-    const auto range = std::equal_range(
-        compounds_.begin(), compounds_.end(), key, [](const auto& a, const auto& b) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(a)>, Compound>) {
-                return std::u16string_view(a.key) < b;
-            } else {
-                return a < std::u16string_view(b.key);
-            }
-        });
-    return {range.first, range.second};
+std::pair<std::size_t, std::size_t> WordList::CompoundsOf(std::u16string_view key) const {
+    const auto first =
+        std::partition_point(compounds_.begin(), compounds_.end(),
+                             [&](const StoredCompound& compound) { return KeyOf(compound) < key; });
+    const auto last = std::partition_point(
+        first, compounds_.end(),
+        [&](const StoredCompound& compound) { return KeyOf(compound) == key; });
+    return {static_cast<std::size_t>(first - compounds_.begin()),
+            static_cast<std::size_t>(last - compounds_.begin())};
+}
+
+Compound WordList::CompoundAt(std::size_t i) const {
+    const StoredCompound& compound = compounds_[i];
+    const std::u16string_view text(compoundText_);
+    return {text.substr(compound.at + compound.length, compound.length),
+            text.substr(compound.at + 2 * compound.length, compound.writingLength), compound.marks};
 }
 
 std::uint8_t WordList::Marks(std::string_view writing, std::string_view reading) const {

@@ -6,7 +6,6 @@
 // use; without the file every answer is "nothing known" and reading goes on.
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,9 +26,8 @@ inline constexpr std::uint8_t kOldOrRare = 8;    // an archaic, obsolete or rare
 // A noun of the word list written as words joined, kana between its kanji (柿の木,
 // 田植え歌): the dictionary reads it as several words, if at all.
 struct Compound {
-    std::u16string key;      // its reading with the voicing marks taken off
-    std::u16string reading;  // hiragana
-    std::u16string writing;
+    std::u16string_view reading;  // hiragana
+    std::u16string_view writing;
     std::uint8_t marks;
 };
 
@@ -47,13 +45,10 @@ public:
     // empty reading, the marks of the writing under any reading.
     std::uint8_t Marks(std::string_view writing, std::string_view reading = {}) const;
     bool empty() const { return marks_.empty(); }
-    // Returns the compounds whose reading, voicing marks taken off, is key, those of one
-    // reading together.
-    std::span<const Compound> CompoundsOf(std::u16string_view key) const;
-    const Compound& CompoundAt(std::size_t i) const { return compounds_[i]; }
-    std::size_t IndexOf(const Compound& compound) const {
-        return static_cast<std::size_t>(&compound - compounds_.data());
-    }
+    // Returns the numbers, from first to before last, of the compounds whose reading,
+    // voicing marks taken off, is key; those of one reading lie together.
+    std::pair<std::size_t, std::size_t> CompoundsOf(std::u16string_view key) const;
+    Compound CompoundAt(std::size_t i) const;
 
     // Reads EDICT lines in EUC-JP (the loader and the tests use it).
     void Parse(std::string_view text);
@@ -67,7 +62,19 @@ private:
     // The marks of each key in the low bits of its hash; sorted.
     static constexpr std::uint64_t kMarkBits = 0xF;
     std::vector<std::uint64_t> marks_;
-    std::vector<Compound> compounds_;  // sorted by key
+    // The compounds by key and reading: each one's key, reading and writing lie one
+    // after another in compoundText_, from at on.
+    struct StoredCompound {
+        std::uint32_t at;
+        std::uint8_t length;  // of the key, and of the reading
+        std::uint8_t writingLength;
+        std::uint8_t marks;
+    };
+    std::u16string_view KeyOf(const StoredCompound& compound) const {
+        return std::u16string_view(compoundText_).substr(compound.at, compound.length);
+    }
+    std::vector<StoredCompound> compounds_;
+    std::u16string compoundText_;
 };
 
 // What a kanji list (KANJIDIC, Debian package kanjidic) gives as the reading of a

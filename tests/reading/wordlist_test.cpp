@@ -133,7 +133,9 @@ TEST(WordList, KeepsNounsWrittenAsWordsJoinedAsCompounds) {
               "手の物 [てのもの] /(n) (arch) one's own/\n"
               "子の日 [ねのひ] /(n) (uk) day of the rat/\n"
               "火の [ひの] /(n) of fire/\n"
-              "田植え歌 [たうえうた] /(n) rice-planting song/\n"));
+              "田植え歌 [たうえうた] /(n) rice-planting song/\n"
+              "花の木色 [はなのきいろ] /(n) the colour of a flowering tree/\n"
+              "花の木 [はなのき] /(n) flowering tree/\n"));
     const struct {
         std::u16string_view reading;
         std::vector<std::u16string> writings;
@@ -141,6 +143,8 @@ TEST(WordList, KeepsNounsWrittenAsWordsJoinedAsCompounds) {
         {u"かきのき", {u"柿の木"}},
         {u"たうえうた", {u"田植え唄", u"田植え歌"}},
         {u"きのどく", {u"気の毒"}},
+        {u"はなのき", {u"花の木"}},  // a key that begins another key
+        {u"はなのきいろ", {u"花の木色"}},
         {u"たけやぶ", {}},    // no kana between kanji
         {u"おちゃのま", {}},  // begins with kana
         {u"みあげる", {}},    // not a noun
@@ -150,15 +154,15 @@ TEST(WordList, KeepsNounsWrittenAsWordsJoinedAsCompounds) {
     };
     for (const auto& c : cases) {
         std::vector<std::u16string> writings;
-        for (const Compound& compound :
-             list.CompoundsOf(engine::NormalizeVoicing(Text(c.reading)))) {
-            EXPECT_EQ(compound.reading, c.reading);
-            writings.push_back(compound.writing);
+        const auto [first, last] = list.CompoundsOf(engine::NormalizeVoicing(Text(c.reading)));
+        for (std::size_t i = first; i < last; ++i) {
+            EXPECT_EQ(list.CompoundAt(i).reading, c.reading);
+            writings.emplace_back(list.CompoundAt(i).writing);
         }
         EXPECT_EQ(writings, c.writings) << engine::EncodeUtf8(c.reading);
     }
-    EXPECT_EQ(list.CompoundsOf(u"かきのき").front().marks, kListed);
-    EXPECT_EQ(list.CompoundsOf(u"きのとく").front().marks, kListed | kCommon);
+    EXPECT_EQ(list.CompoundAt(list.CompoundsOf(u"かきのき").first).marks, kListed);
+    EXPECT_EQ(list.CompoundAt(list.CompoundsOf(u"きのとく").first).marks, kListed | kCommon);
 }
 
 TEST(WordList, LoadsAFileAndKnowsNothingWithoutOne) {
