@@ -113,6 +113,8 @@ char16_t ToHiragana(char16_t letter);
 Text ToHiragana(std::u16string_view text);
 // Returns whether letter is a hiragana letter (U+3041..U+3096: ぁ..ゖ).
 bool IsHiragana(char16_t letter);
+// Returns whether letter is a hiragana letter with a voicing mark (が, ぱ).
+bool IsVoiced(char16_t letter);
 // Returns text with each hiragana letter in katakana (あ to ア, ゔ to ヴ); any other
 // letter as it is.
 Text ToKatakana(std::u16string_view text);

@@ -62,6 +62,11 @@ bool IsHiragana(char16_t letter) {
     return letter >= kFirstKatakana - kKatakanaOffset && letter <= kLastKatakana - kKatakanaOffset;
 }
 
+bool IsVoiced(char16_t letter) {
+    constexpr std::u16string_view kVoiced = u"がぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽ";
+    return kVoiced.find(letter) != std::u16string_view::npos;
+}
+
 Text ToKatakana(std::u16string_view text) {
     Text katakana(text);
     for (char16_t& letter : katakana) {

@@ -21,8 +21,6 @@ namespace {
 // The bits that only choose a word's writing; homophones differing in them are merged.
 constexpr std::uint8_t kWritingBits = kWordKanji | kWordAllKanji | kWordKatakana;
 
-constexpr std::u16string_view kVoiced = u"がぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽ";
-
 std::uint64_t Mix(std::uint64_t x) {
     x ^= x >> 30;
     x *= 0xbf58476d1ce4e5b9ull;
@@ -70,7 +68,7 @@ std::uint8_t FormOf(const Dictionary& dictionary, const Entry& entry) {
 int LetterCost(const Weights& weights, std::u16string_view letters) {
     int cost = 0;
     for (char16_t letter : letters) {
-        if (kVoiced.find(letter) != std::u16string_view::npos) {
+        if (engine::IsVoiced(letter)) {
             cost += weights.voicedLetter;
         }
     }
@@ -116,7 +114,7 @@ int Lattice::Connect(const Node& prev, const Node& next) const {
         cost += weights_.wrongEnding;
     }
     if ((next.flags & kWordTaEnding) != 0 && (prev.flags & (kWordTakesTa | kWordTakesDa)) != 0) {
-        const bool voiced = kVoiced.find(pool_[next.letters]) != std::u16string_view::npos;
+        const bool voiced = engine::IsVoiced(pool_[next.letters]);
         if (voiced != ((prev.flags & kWordTakesDa) != 0)) {
             cost += weights_.wrongEnding;
         }

@@ -485,6 +485,37 @@ std::vector<Piece> PiecesOfAnalysis(const mecab_node_t* node) {
     return pieces;
 }
 
+// Returns the readings of an analysis's words joined, where the letters mirror with
+// voicing marks aside: a word written with kanji that follows another may take a
+// voicing mark on its first letter where the other side has it, as words do when
+// they follow another (波乗り船: なみのりぶね, 何匹: なんびき). A letter the other side
+// may change too is left as it is.
+Text SettleVoicing(const std::vector<Piece>& pieces, const std::vector<Text>& readings) {
+    Text reading;
+    std::vector<std::size_t> letterAt;  // where each letter lies in reading
+    std::vector<bool> free;             // whether it may take a voicing mark
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const bool kanji = std::any_of(pieces[k].writing.begin(), pieces[k].writing.end(), IsKanji);
+        for (std::size_t i = 0; i < readings[k].size(); ++i) {
+            if (engine::IsHiragana(readings[k][i])) {
+                letterAt.push_back(reading.size());
+                free.push_back(k > 0 && i == 0 && kanji);
+            }
+            reading += readings[k][i];
+        }
+    }
+    for (std::size_t p = 0; p < letterAt.size(); ++p) {
+        const std::size_t q = letterAt.size() - 1 - p;
+        char16_t& letter = reading[letterAt[p]];
+        const char16_t other = reading[letterAt[q]];
+        if (free[p] && !free[q] && engine::IsVoiced(other) && !engine::IsVoiced(letter) &&
+            engine::CycleBase(other) == engine::CycleBase(letter)) {
+            letter = other;
+        }
+    }
+    return reading;
+}
+
 Text JoinPieces(const std::vector<Piece>& pieces) {
     Text reading;
     for (const Piece& piece : pieces) {
@@ -503,15 +534,12 @@ public:
     Mirror(const std::vector<Piece>& pieces, std::vector<std::vector<Text>> readings)
         : pieces_(pieces), readings_(std::move(readings)), chosen_(pieces.size()) {}
 
-    std::optional<Text> Find() {
+    // Returns the reading of each word, or nothing when no choice mirrors.
+    std::optional<std::vector<Text>> Find() {
         if (!Walk(0, pieces_.size(), {}, true)) {
             return std::nullopt;
         }
-        Text reading;
-        for (const Text& part : chosen_) {
-            reading += part;
-        }
-        return reading;
+        return chosen_;
     }
 
 private:
@@ -639,7 +667,7 @@ std::optional<Text> Reader::ReadText(const Text& text) const {
         return std::nullopt;
     }
     std::optional<std::vector<Piece>> best;
-    std::optional<Text> mirrored;
+    std::optional<std::vector<Piece>> mirrored;  // the first that mirrors, voicing aside
     // The readings that the analyses give each stretch of the text, by its bytes.
     std::map<std::pair<std::size_t, std::size_t>, std::vector<Text>> readings;
     for (int n = 0; n < kAnalyses; ++n) {
@@ -654,7 +682,7 @@ std::optional<Text> Reader::ReadText(const Text& text) const {
             return reading;
         }
         if (!mirrored && ReadsBackwards(reading)) {
-            mirrored = reading;
+            mirrored = pieces;
         }
         for (const Piece& piece : pieces) {
             std::vector<Text>& known = readings[{piece.from, piece.to}];
@@ -667,7 +695,11 @@ std::optional<Text> Reader::ReadText(const Text& text) const {
         }
     }
     if (mirrored) {
-        return mirrored;
+        std::vector<Text> readingsOfWords;
+        for (const Piece& piece : *mirrored) {
+            readingsOfWords.push_back(piece.reading);
+        }
+        return SettleVoicing(*mirrored, readingsOfWords);
     }
     if (!best) {
         return std::nullopt;
@@ -678,8 +710,8 @@ std::optional<Text> Reader::ReadText(const Text& text) const {
     for (const Piece& piece : *best) {
         options.push_back(readings[{piece.from, piece.to}]);
     }
-    if (std::optional<Text> reading = Mirror(*best, std::move(options)).Find()) {
-        return reading;
+    if (const std::optional<std::vector<Text>> chosen = Mirror(*best, std::move(options)).Find()) {
+        return SettleVoicing(*best, *chosen);
     }
     return JoinPieces(*best);
 }

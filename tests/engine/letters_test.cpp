@@ -194,17 +194,22 @@ TEST(ToHiragana, TheMirroredHalfFollowsTheTablesInstead) {
 }
 
 // Hiragana and katakana turn into each other letter for letter, ぁ..ゖ only; marks,
-// the long-vowel mark, kanji and Latin letters stay as they are.
+// the long-vowel mark, kanji and Latin letters stay as they are. Only hiragana with a
+// voicing mark count as voiced (ゔ, which no phrase holds, aside).
 TEST(ToKatakana, TurnsEveryHiraganaLetterAndNothingElse) {
     const struct {
         char16_t letter;
         bool hiragana;
+        bool voiced;
     } cases[] = {
-        {u'ぁ', true},  {u'あ', true},  {u'ゔ', true},  {u'ゖ', true},  {u'ゝ', false},
-        {u'゛', false}, {u'ア', false}, {u'ー', false}, {u'猫', false}, {u'a', false},
+        {u'ぁ', true, false},  {u'あ', true, false},  {u'ゔ', true, false},  {u'ゖ', true, false},
+        {u'が', true, true},   {u'ぱ', true, true},   {u'ぽ', true, true},   {u'っ', true, false},
+        {u'ゝ', false, false}, {u'゛', false, false}, {u'ア', false, false}, {u'ガ', false, false},
+        {u'ー', false, false}, {u'猫', false, false}, {u'a', false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsHiragana(c.letter), c.hiragana) << test::Utf8(Text(1, c.letter));
+        EXPECT_EQ(IsVoiced(c.letter), c.voiced) << test::Utf8(Text(1, c.letter));
     }
     EXPECT_EQ(ToKatakana(u"ゔぁいおりんとぴあのー猫"), u"ヴァイオリントピアノー猫");
     EXPECT_EQ(ToKatakana(u"ゖ"), u"ヶ");

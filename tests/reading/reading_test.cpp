@@ -230,10 +230,13 @@ TEST(ReadText, GivesTheReadingOfKanji) {
         // A kanji outside the dictionary's words, by its own reading.
         {u"仔猫", u"こねこ"},
         // Old and poetic readings that the word list has, where the other side asks for
-        // them (夜 よ, 眠り ねぶり); none where nothing reads backwards.
+        // them (夜 よ, 眠り ねぶり), and the voicing mark a word takes after another
+        // (波乗り船 なみのりぶね, 何匹 なんびき); none where nothing reads backwards.
         {u"長き夜の遠の眠りの皆目醒め波乗り船の音の良きかな",
-         u"ながきよのとおのねぶりのみなめざめなみのりふねのおとのよきかな"},
+         u"ながきよのとおのねぶりのみなめざめなみのりぶねのおとのよきかな"},
+        {u"軽い機敏な子猫何匹いるか", u"かるいきびんなこねこなんびきいるか"},
         {u"船の眠り", u"ふねのねむり"},
+        {u"猫は何匹", u"ねこはなんひき"},
     };
     for (const auto& [text, expected] : cases) {
         const std::optional<Text> reading = reader->ReadText(Text(text));
