@@ -129,6 +129,35 @@ Text KanaWordWriting(const Dictionary& dictionary, std::uint32_t word,
     return writing;
 }
 
+// Returns a writing with kanji in their standard forms (竹薮: 竹藪) where the word list
+// lists the word so under its reading, as neither old nor rare; else the writing as it
+// is. Only a word that does not inflect is written anew, and never a name.
+Text StandardWriting(const Dictionary& dictionary, const WordList& list, std::uint32_t word,
+                     std::u16string_view letters, const Text& writing) {
+    if (dictionary.FeatureField(word, 4) != "*" || dictionary.FeatureField(word, 1) == "固有名詞") {
+        return writing;
+    }
+    Text standard = writing;
+    bool changed = false;
+    for (char16_t& letter : standard) {
+        const char32_t other = IsKanji(letter) ? KanjiList::Shared().StandardOf(letter) : 0;
+        if (other != 0 && other <= 0xFFFF) {
+            letter = static_cast<char16_t>(other);
+            changed = true;
+        }
+    }
+    if (!changed) {
+        return writing;
+    }
+    // Not at the cost of a writing the list marks as common (遥か over 遙か).
+    const std::string reading = engine::EncodeUtf8(letters);
+    const std::uint8_t marks = list.Marks(engine::EncodeUtf8(standard), reading);
+    return (marks & kListed) != 0 &&
+                   Standing(marks) <= Standing(list.Marks(engine::EncodeUtf8(writing), reading))
+               ? standard
+               : writing;
+}
+
 // Returns how a word (a node of the lattice) is written: of the dictionary's writings
 // of the same word, the one a person would use. The word list decides where it knows
 // the word: a listed, common writing over one it does not list, a modern form over an
@@ -163,10 +192,11 @@ Text ChooseWriting(const Dictionary& dictionary, const detail::Node& node,
             bestMarks = marks;
         }
     }
-    const Text writing = dictionary.Writing(best);
-    if (!HasKanji(writing)) {
+    const Text listed = dictionary.Writing(best);
+    if (!HasKanji(listed)) {
         return KanaWordWriting(dictionary, best, letters);
     }
+    const Text writing = StandardWriting(dictionary, list, best, letters, listed);
     // A form of an adjective may be a word of its own, usually in kana (良く, the
     // adverb よく).
     if ((bestMarks & kUsuallyKana) == 0 &&

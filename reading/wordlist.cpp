@@ -472,6 +472,28 @@ void KanjiList::Parse(std::string_view text) {
     // suffix), up to "T1" (readings in names) or the first "{" (meanings).
     readings_.clear();
     ranks_.clear();
+    standards_.clear();
+    // A number of digits from a field's code on (N4088), or -1 when it is none.
+    const auto number = [](std::u16string_view digits) {
+        int value = 0;
+        for (char16_t digit : digits) {
+            if (digit < u'0' || digit > u'9' || value >= 100000) {
+                return -1;
+            }
+            value = value * 10 + (digit - u'0');
+        }
+        return digits.empty() ? -1 : value;
+    };
+    // Each kanji by its own number in Nelson's dictionary, and the variants, which
+    // have no entry of their own there but point to another kanji's (薮 to 藪's), with
+    // their grade.
+    std::vector<std::pair<int, char32_t>> byNumber;
+    struct Variant {
+        char32_t kanji;
+        int number;
+        int grade;
+    };
+    std::vector<Variant> variants;
     ForEachLine(text, [&](std::string_view line) {
         const Text letters = engine::DecodeUtf8Lossy(line);
         if (letters.size() < 2 || letters[1] != u' ' || letters[0] < 0x3400) {
@@ -479,6 +501,9 @@ void KanjiList::Parse(std::string_view text) {
         }
         Text kun;
         Text on;
+        int grade = 0;
+        int variantOf = -1;
+        bool ownNumber = false;
         std::size_t at = 2;
         while (at < letters.size() && letters[at] != u'{') {
             std::size_t stop = letters.find(u' ', at);
@@ -491,7 +516,14 @@ void KanjiList::Parse(std::string_view text) {
                 break;
             }
             const char16_t first = field.empty() ? u' ' : field.front();
-            if (first == u'F' && field.size() > 1 && field[1] >= u'0' && field[1] <= u'9') {
+            if (first == u'N' && number(field.substr(1)) >= 0) {
+                byNumber.emplace_back(number(field.substr(1)), letters[0]);
+                ownNumber = true;
+            } else if (field.starts_with(u"XN") && variantOf < 0) {
+                variantOf = number(field.substr(2));
+            } else if (first == u'G' && number(field.substr(1)) >= 0) {
+                grade = number(field.substr(1));
+            } else if (first == u'F' && field.size() > 1 && field[1] >= u'0' && field[1] <= u'9') {
                 int rank = 0;
                 for (char16_t digit : field.substr(1)) {
                     rank = digit >= u'0' && digit <= u'9' && rank < 100000
@@ -517,9 +549,31 @@ void KanjiList::Parse(std::string_view text) {
         if (!reading.empty()) {
             readings_.emplace_back(letters[0], reading);
         }
+        if (variantOf >= 0 && !ownNumber) {
+            variants.push_back({letters[0], variantOf, grade});
+        }
     });
     std::sort(readings_.begin(), readings_.end());
     std::sort(ranks_.begin(), ranks_.end());
+    // A kanji of the 常用漢字 or the 人名用漢字 (the list gives them a grade) is standard
+    // whatever it points to.
+    std::sort(byNumber.begin(), byNumber.end());
+    for (const Variant& variant : variants) {
+        const auto standard = std::lower_bound(byNumber.begin(), byNumber.end(),
+                                               std::pair<int, char32_t>(variant.number, 0));
+        if (variant.grade == 0 && standard != byNumber.end() && standard->first == variant.number &&
+            standard->second != variant.kanji) {
+            standards_.emplace_back(variant.kanji, standard->second);
+        }
+    }
+    std::sort(standards_.begin(), standards_.end());
+}
+
+char32_t KanjiList::StandardOf(char32_t kanji) const {
+    const auto at = std::lower_bound(
+        standards_.begin(), standards_.end(), kanji,
+        [](const std::pair<char32_t, char32_t>& entry, char32_t k) { return entry.first < k; });
+    return at != standards_.end() && at->first == kanji ? at->second : 0;
 }
 
 int KanjiList::FrequencyRank(char32_t kanji) const {

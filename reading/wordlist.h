@@ -97,10 +97,16 @@ public:
     // Returns the place of kanji among the 2500 that newspapers use most (1 for the
     // commonest), or 0 when the list gives it no such rank.
     int FrequencyRank(char32_t kanji) const;
+    // Returns the standard form of a kanji that is a variant of another (薮 of 藪, 龜 of
+    // 亀: it has no entry of its own in Nelson's dictionary, and the list sends it to
+    // the other's), or 0 when kanji is no such variant; a kanji of the 常用漢字 or the
+    // 人名用漢字 is never one.
+    char32_t StandardOf(char32_t kanji) const;
 
 private:
     std::vector<std::pair<char32_t, std::u16string>> readings_;  // sorted by kanji
     std::vector<std::pair<char32_t, int>> ranks_;                // sorted by kanji
+    std::vector<std::pair<char32_t, char32_t>> standards_;       // sorted by variant
 };
 
 class Dictionary;

@@ -26,7 +26,7 @@ struct Palindrome {
 
 inline constexpr Palindrome kPalindromes[] = {
     // clang-format off
-    {u"たけやぶやけた", u"竹藪焼けた", "the dictionary has only 竹薮, a variant form of 藪", 1, "", ""},
+    {u"たけやぶやけた", u"竹藪焼けた", "", 1, "", ""},
     {u"わたしまけましたわ", u"私負けましたわ", "", 1, "", ""},
     {u"だんすがすんだ", u"ダンスが済んだ", "住ん and 済ん are both common and inflect alike; only the sense tells them apart", 1, "", ""},
     {u"しんぶんし", u"新聞紙", "", 1, "", ""},

@@ -215,5 +215,31 @@ TEST(KanjiList, TellsTheKanjiNewspapersUseMostByTheirRank) {
     }
 }
 
+// A kanji with no entry of its own in Nelson's dictionary, sent to another's (XN), is
+// a variant of that one; a kanji with its own entry, or one of the 常用漢字 or the
+// 人名用漢字 (a grade), is standard wherever it points.
+TEST(KanjiList, KnowsTheStandardFormOfAVariant) {
+    KanjiList list;
+    list.Parse(
+        "薮 4C79 U85ae B140 S16 XJ06458 XJ0692E XN4088 F2109 ソウ やぶ {thicket}\n"
+        "藪 692E U85ea B140 S18 XJ04C79 N4088 ソウ やぶ {thicket}\n"
+        "羹 663D U7fb9 B123 S19 XN3669 N3672 コウ あつもの {broth}\n"
+        "羮 663E U7fae B123 S15 N3669 コウ あつもの {broth}\n"
+        "龍 4E36 U9f8d B212 G10 S16 XN5440 F1734 リュウ たつ {dragon}\n"
+        "竜 4E35 U7adc B117 G8 S10 N5440 F1195 リュウ たつ {dragon}\n"
+        "龜 7C35 U9f9c B213 S16 XN5445 キ かめ {turtle}\n"
+        "亀 3535 U4e80 B213 G8 S11 N5445 F1353 キ かめ {turtle}\n"
+        "篭 4F36 U7be0 B118 S16 XN9999 ロウ かご {basket}\n");
+    const std::pair<char32_t, char32_t> cases[] = {
+        {U'薮', U'藪'}, {U'龜', U'亀'}, {U'藪', 0}, {U'亀', 0}, {U'羹', 0},  // its own entry
+        {U'龍', 0},                                                          // 人名用漢字
+        {U'篭', 0},  // sent to an entry the list does not have
+        {U'猫', 0},
+    };
+    for (const auto& [kanji, standard] : cases) {
+        EXPECT_EQ(list.StandardOf(kanji), standard) << static_cast<std::uint32_t>(kanji);
+    }
+}
+
 }  // namespace
 }  // namespace miramo::reading
