@@ -55,12 +55,16 @@ std::uint64_t Hash(std::string_view writing, std::string_view reading) {
     return hash;
 }
 
-// Returns text (UTF-8) in EUC-JP, the word list's own encoding, or nothing when it has
-// a letter that EUC-JP lacks.
-std::string ToEucJp(std::string_view text) {
-    // One converter per thread, opened once: a lattice asks for thousands of words.
+constexpr char kEucJp[] = "EUC-JP";
+constexpr char kUtf8[] = "UTF-8";
+
+// Returns text converted from encoding From to encoding To, with room for size bytes,
+// or nothing when it does not convert. One converter per thread and direction, opened
+// once: a lattice asks for thousands of words.
+template <const char* To, const char* From>
+std::string Convert(std::string_view text, std::size_t size) {
     struct Converter {
-        iconv_t handle = ::iconv_open("EUC-JP", "UTF-8");
+        iconv_t handle = ::iconv_open(To, From);
         ~Converter() {
             if (handle != reinterpret_cast<iconv_t>(-1)) {
                 ::iconv_close(handle);
@@ -73,7 +77,7 @@ std::string ToEucJp(std::string_view text) {
         return {};
     }
     ::iconv(convert, nullptr, nullptr, nullptr, nullptr);
-    std::string out(text.size() + 8, '\0');
+    std::string out(size, '\0');
     char* in = const_cast<char*>(text.data());
     std::size_t inLeft = text.size();
     char* to = out.data();
@@ -83,32 +87,15 @@ std::string ToEucJp(std::string_view text) {
     return out;
 }
 
+// Returns text (UTF-8) in EUC-JP, the word list's own encoding, or nothing when it has
+// a letter that EUC-JP lacks.
+std::string ToEucJp(std::string_view text) {
+    return Convert<kEucJp, kUtf8>(text, text.size() + 8);
+}
+
 // Returns EUC-JP text in UTF-16, or nothing when it is not EUC-JP.
 std::u16string FromEucJp(std::string_view text) {
-    struct Converter {
-        iconv_t handle = ::iconv_open("UTF-8", "EUC-JP");
-        ~Converter() {
-            if (handle != reinterpret_cast<iconv_t>(-1)) {
-                ::iconv_close(handle);
-            }
-        }
-    };
-    thread_local const Converter converter;
-    const iconv_t convert = converter.handle;
-    if (convert == reinterpret_cast<iconv_t>(-1)) {
-        return {};
-    }
-    ::iconv(convert, nullptr, nullptr, nullptr, nullptr);
-    std::string out(text.size() * 2 + 8, '\0');
-    char* in = const_cast<char*>(text.data());
-    std::size_t inLeft = text.size();
-    char* to = out.data();
-    std::size_t toLeft = out.size();
-    if (::iconv(convert, &in, &inLeft, &to, &toLeft) == static_cast<std::size_t>(-1)) {
-        return {};
-    }
-    out.resize(static_cast<std::size_t>(to - out.data()));
-    return engine::DecodeUtf8Lossy(out);
+    return engine::DecodeUtf8Lossy(Convert<kUtf8, kEucJp>(text, text.size() * 2 + 8));
 }
 
 // In EUC-JP, a hiragana letter is two bytes led by 0xA4, a kanji two bytes led by

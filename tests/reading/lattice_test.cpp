@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <thread>
@@ -130,6 +131,22 @@ TEST_F(SmallDictionaryTest, TheEndingAgainstItsStemCostsTheWrongEndingWeight) {
     EXPECT_EQ(wrong - right, reader->weights().wrongEnding - reader->weights().voicedLetter);
 }
 
+// A phrase read exactly, with the writing it must get and what it must cost beyond a
+// base reading.
+struct CostedReading {
+    const char16_t* phrase;
+    const char16_t* writing;
+    int extra;
+};
+
+void ExpectReadings(const Reader& reader, int base, std::initializer_list<CostedReading> cases) {
+    for (const CostedReading& c : cases) {
+        const Reading reading = reader.Read(c.phrase);
+        EXPECT_EQ(JoinWritings(reading.words), c.writing) << Utf8(c.phrase);
+        EXPECT_EQ(reading.cost - base, c.extra) << Utf8(c.phrase);
+    }
+}
+
 // A form that something must follow (慕わ before ない, 慕っ before た) pays the wrong
 // ending's weight when it ends the phrase or comes before a particle that ends a
 // sentence; the base form and the 連用形, which may end one, do not. Every form costs
@@ -149,23 +166,15 @@ TEST(SmallDictionary, AFormThatMustBeFollowedDoesNotEndThePhraseCheaply) {
     const int base = reader->Read(u"したう").cost;
     const int wrong = reader->weights().wrongEnding;
     const int oneMore = 500 + reader->weights().word + 100;  // a word of 500 after it
-    const struct {
-        const char16_t* phrase;
-        const char16_t* writing;
-        int extra;
-    } cases[] = {
-        {u"したわ", u"慕わ", wrong},
-        {u"したっ", u"慕っ", wrong},
-        {u"したい", u"慕い", 0},
-        {u"したわよ", u"慕わ／よ", wrong + oneMore},
-        {u"したうよ", u"慕う／よ", oneMore},
-        {u"したわない", u"慕わ／ない", oneMore},
-    };
-    for (const auto& c : cases) {
-        const Reading reading = reader->Read(c.phrase);
-        EXPECT_EQ(JoinWritings(reading.words), c.writing) << Utf8(c.phrase);
-        EXPECT_EQ(reading.cost - base, c.extra) << Utf8(c.phrase);
-    }
+    ExpectReadings(*reader, base,
+                   {
+                       {u"したわ", u"慕わ", wrong},
+                       {u"したっ", u"慕っ", wrong},
+                       {u"したい", u"慕い", 0},
+                       {u"したわよ", u"慕わ／よ", wrong + oneMore},
+                       {u"したうよ", u"慕う／よ", oneMore},
+                       {u"したわない", u"慕わ／ない", oneMore},
+                   });
 }
 
 // A form made to come before a noun (な of だ) pays the wrong ending's weight when
@@ -184,20 +193,12 @@ TEST(SmallDictionary, AFormMadeForANounWantsANounAfterIt) {
     ASSERT_NE(reader, nullptr);
     const int base = reader->Read(u"しずかなねこ").cost;
     const int oneMore = 500 + reader->weights().word + 100;  // a word of 500 before 猫
-    const struct {
-        const char16_t* phrase;
-        const char16_t* writing;
-        int extra;
-    } cases[] = {
-        {u"しずかなを", u"静か／な／を", reader->weights().wrongEnding},
-        {u"しずかなのに", u"静か／な／のに", 0},
-        {u"しずかなおねこ", u"静か／な／お／猫", oneMore},
-    };
-    for (const auto& c : cases) {
-        const Reading reading = reader->Read(c.phrase);
-        EXPECT_EQ(JoinWritings(reading.words), c.writing) << Utf8(c.phrase);
-        EXPECT_EQ(reading.cost - base, c.extra) << Utf8(c.phrase);
-    }
+    ExpectReadings(*reader, base,
+                   {
+                       {u"しずかなを", u"静か／な／を", reader->weights().wrongEnding},
+                       {u"しずかなのに", u"静か／な／のに", 0},
+                       {u"しずかなおねこ", u"静か／な／お／猫", oneMore},
+                   });
 }
 
 // A counter changes its first sound after a number (何匹 read なんびき); the

@@ -103,7 +103,7 @@ struct RankCase {
 };
 
 inline constexpr RankCase kRankCases[] = {
-    {u"たけやふやけた", u"たけやぶやけた", 1, "竹薮焼けた"},
+    {u"たけやふやけた", u"たけやぶやけた", 1, "竹藪焼けた"},
     {u"たんすかすんた", u"だんすがすんだ", 3,
      "ダンスが済んだ; 箪笥が済んだ (たんすがすんだ) is as good a sentence"},
     {u"しんふんし", u"しんぶんし", 1, "新聞紙: one word"},

@@ -56,7 +56,7 @@ TEST_F(MainWindowReading, VoicingListBestFirstWithWritingAndBackToItsOwnOrder) {
     EXPECT_TRUE(form->Options.ReadingOrder);
     const QStringList ranked = Shown1(*form);
     ASSERT_EQ(ranked.size(), 48);
-    EXPECT_EQ(ranked.front(), QStringLiteral("たけやぶやけた\n　竹薮／焼け／た"));
+    EXPECT_EQ(ranked.front(), QStringLiteral("たけやぶやけた\n　竹藪／焼け／た"));
     QStringList variants;
     for (const QString& row : ranked) {
         EXPECT_TRUE(row.contains(QStringLiteral("\n　"))) << row.toStdString();
