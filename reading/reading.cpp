@@ -162,9 +162,10 @@ Text StandardWriting(const Dictionary& dictionary, const WordList& list, std::ui
 // of the same word, the one a person would use. The word list decides where it knows
 // the word: a listed, common writing over one it does not list, a modern form over an
 // old one, and kana for a word usually written in kana (katakana for a common noun,
-// as with animals and plants, hiragana otherwise).
+// as with animals and plants, hiragana otherwise, and hiragana too after the
+// honorific お or ご: おなす, not おナス).
 Text ChooseWriting(const Dictionary& dictionary, const detail::Node& node,
-                   std::u16string_view letters) {
+                   std::u16string_view letters, bool afterHonorific) {
     const WordList& list = WordList::Shared();
     if (list.empty()) {
         const Text writing = dictionary.Writing(node.writing);
@@ -213,7 +214,7 @@ Text ChooseWriting(const Dictionary& dictionary, const detail::Node& node,
         KanjiList::Shared().FrequencyRank(writing.front()) != 0) {
         return writing;
     }
-    return commonNoun ? engine::ToKatakana(letters) : Text(letters);
+    return commonNoun && !afterHonorific ? engine::ToKatakana(letters) : Text(letters);
 }
 
 // Sorts a ranking by cost, equal costs in counting order (the order of the variant
@@ -246,16 +247,27 @@ bool SortRanked(std::vector<std::pair<int, std::uint32_t>>& order,
     return true;
 }
 
-// Returns the word that a node of the lattice reads as, with its writing.
-Word WordOf(const Dictionary& dictionary, const detail::Lattice& lattice,
-            const detail::Node& node) {
+// Returns whether a node of the lattice is the honorific prefix お or ご.
+bool IsHonorific(const Dictionary& dictionary, const detail::Lattice& lattice, std::uint32_t node) {
+    const detail::Node& prefix = lattice.NodeAt(node);
+    const std::u16string_view letters = lattice.LettersOf(prefix);
+    return prefix.token != detail::kNoToken && (prefix.form & detail::kFormCompound) == 0 &&
+           (letters == u"お" || letters == u"ご") &&
+           dictionary.FeatureField(prefix.token, 0) == "接頭詞";
+}
+
+// Returns the word that a node of the lattice reads as, with its writing, the word
+// before it being the honorific お or ご when afterHonorific is set.
+Word WordOf(const Dictionary& dictionary, const detail::Lattice& lattice, const detail::Node& node,
+            bool afterHonorific) {
     Word word;
     word.reading = Text(lattice.LettersOf(node));
     word.known = node.token != detail::kNoToken;
     if ((node.form & detail::kFormCompound) != 0) {
         word.writing = Text(WordList::Shared().CompoundAt(node.writing).writing);
     } else {
-        word.writing = word.known ? ChooseWriting(dictionary, node, word.reading) : word.reading;
+        word.writing = word.known ? ChooseWriting(dictionary, node, word.reading, afterHonorific)
+                                  : word.reading;
     }
     return word;
 }
@@ -263,8 +275,10 @@ Word WordOf(const Dictionary& dictionary, const detail::Lattice& lattice,
 Reading ToReading(const Dictionary& dictionary, const detail::Lattice& lattice,
                   detail::Lattice::Path&& path) {
     Reading reading{std::move(path.variant), path.cost, {}};
-    for (std::uint32_t n : path.nodes) {
-        reading.words.push_back(WordOf(dictionary, lattice, lattice.NodeAt(n)));
+    for (std::size_t k = 0; k < path.nodes.size(); ++k) {
+        const bool afterHonorific = k > 0 && IsHonorific(dictionary, lattice, path.nodes[k - 1]);
+        reading.words.push_back(
+            WordOf(dictionary, lattice, lattice.NodeAt(path.nodes[k]), afterHonorific));
     }
     return reading;
 }
@@ -399,9 +413,11 @@ bool Reader::RankEvery(const Text& phrase, RankedList& list, const engine::Yield
         list.order.reserve(static_cast<std::size_t>(states));
         list.letters.reserve(static_cast<std::size_t>(states) * phrase.size());
     }
-    // The place in list.words of each node's word, once it has one.
+    // The place in list.words of each node's word, once it has one: two places a
+    // node, the second for the word after the honorific お or ご.
     constexpr std::uint32_t kNoWord = std::numeric_limits<std::uint32_t>::max();
-    std::vector<std::uint32_t> wordOfNode(words ? lattice.NodeCount() : 0, kNoWord);
+    std::vector<std::uint32_t> wordOfNode(words ? 2 * lattice.NodeCount() : 0, kNoWord);
+    std::vector<std::uint8_t> honorific(words ? lattice.NodeCount() : 0, 2);  // 2: not known
     if (words) {
         list.wordStart.push_back(0);
         if (states <= kMostReserved) {
@@ -418,12 +434,19 @@ bool Reader::RankEvery(const Text& phrase, RankedList& list, const engine::Yield
             if (!words) {
                 return;
             }
+            bool afterHonorific = false;
             for (std::uint32_t n : path) {
-                if (wordOfNode[n] == kNoWord) {
-                    wordOfNode[n] = static_cast<std::uint32_t>(list.words.size());
-                    list.words.push_back(WordOf(*dictionary_, lattice, lattice.NodeAt(n)));
+                const std::size_t place = 2 * std::size_t{n} + (afterHonorific ? 1 : 0);
+                if (wordOfNode[place] == kNoWord) {
+                    wordOfNode[place] = static_cast<std::uint32_t>(list.words.size());
+                    list.words.push_back(
+                        WordOf(*dictionary_, lattice, lattice.NodeAt(n), afterHonorific));
                 }
-                list.wordIds.push_back(wordOfNode[n]);
+                list.wordIds.push_back(wordOfNode[place]);
+                if (honorific[n] == 2) {
+                    honorific[n] = IsHonorific(*dictionary_, lattice, n) ? 1 : 0;
+                }
+                afterHonorific = honorific[n] == 1;
             }
             list.wordStart.push_back(static_cast<std::uint32_t>(list.wordIds.size()));
         },

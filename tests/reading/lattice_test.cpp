@@ -260,6 +260,33 @@ TEST(SmallDictionary, ACompoundOfTheWordListReadsAsOneWord) {
     }
 }
 
+// A common noun that the word list marks as usually written in kana is written in
+// katakana (ナス), but in hiragana after the honorific お (おなす), whether a phrase
+// is read alone or among every variant of a phrase. The word list is the installed
+// one (茄子, usually in kana).
+TEST(SmallDictionary, AfterTheHonorificANounUsuallyInKanaIsWrittenInHiragana) {
+    TestDictionary folder({
+        test::Word("茄子", "ナス", 1000),
+        test::Word("お", "オ", 500, "接頭詞,名詞接続,*,*,*,*", "お"),
+        test::Word("と", "ト", 500, "助詞,並立助詞,*,*,*,*", "と", 3, 3),
+    });
+    const std::unique_ptr<Reader> reader = SmallReader(folder);
+    ASSERT_NE(reader, nullptr);
+    const Text phrase = u"なすとおなす";
+    const Text expected = u"ナス／と／お／なす";
+    EXPECT_EQ(JoinWritings(reader->Read(phrase).words), expected);
+    Reader::RankedList every;
+    ASSERT_TRUE(reader->RankEvery(phrase, every, {}, {}, true));
+    bool found = false;
+    for (std::size_t i = 0; i < every.size(); ++i) {
+        if (every.variant(i) == phrase) {
+            found = true;
+            EXPECT_EQ(JoinWritings(every.reading(i).words), expected);
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
 // The windows of the program read through one reader: every caller, from any
 // thread, gets the same one while anyone holds it; a folder that cannot be opened
 // gets nothing and its reason, and leaves the others alone.

@@ -83,7 +83,7 @@ inline constexpr Palindrome kPalindromes[] = {
     {u"しんし", u"紳士", "", 3, "人事 (じんじ) is as common as 紳士", ""},
     {u"よくかくよ", u"よく書くよ", "the noun 核 and the particle よ read before the verb 書く", 3, "良く嗅ぐよ (よくかぐよ) is as good a sentence", ""},
     {u"よわいわよ", u"弱いわよ", "", 1, "", ""},
-    {u"すなおなおなす", u"素直なおなす", "ナス is the listed writing of なす; after お a person writes it in hiragana", 1, "", ""},
+    {u"すなおなおなす", u"素直なおなす", "", 1, "", ""},
     {u"きのみのき", u"木の実の木", "気 reads before 木: one noun き to the dictionary", 1, "", ""},
     {u"たかいかた", u"高い方", "肩 reads before 方", 1, "", ""},
     {u"なかまかな", u"仲間かな", "", 1, "", ""},
