@@ -56,11 +56,13 @@ std::uint8_t FormOf(const Dictionary& dictionary, const Entry& entry) {
             return kFormGoesOn;
         }
     }
-    if (dictionary.FeatureField(entry.token, 0) == "助詞" &&
-        dictionary.FeatureField(entry.token, 1) == "終助詞") {
+    if (kind == "助詞" && dictionary.FeatureField(entry.token, 1) == "終助詞") {
         return kFormFinalParticle;
     }
-    return 0;
+    if (kind == "助詞" && dictionary.FeatureField(entry.token, 1) == "格助詞") {
+        return kFormCaseParticle;
+    }
+    return kind == "感動詞" ? kFormInterjection : 0;
 }
 
 }  // namespace
@@ -107,6 +109,9 @@ int Lattice::Connect(const Node& prev, const Node& next) const {
     // a form that must go on.
     if ((prev.form & kFormGoesOn) != 0 &&
         (next.start == next.end || (next.form & kFormFinalParticle) != 0)) {
+        cost += weights_.wrongEnding;
+    }
+    if ((prev.form & kFormCaseParticle) != 0 && (next.form & kFormInterjection) != 0) {
         cost += weights_.wrongEnding;
     }
     if ((prev.form & kFormBeforeNoun) != 0 && next.start != next.end &&

@@ -46,6 +46,10 @@ inline constexpr std::uint8_t kFormCompound = 4;
 // the form well.
 inline constexpr std::uint8_t kFormBeforeNoun = 8;
 inline constexpr std::uint8_t kFormNoun = 16;
+// A case particle (が, を), which a predicate must follow, and an interjection, which
+// cannot.
+inline constexpr std::uint8_t kFormCaseParticle = 32;
+inline constexpr std::uint8_t kFormInterjection = 64;
 // The letters of the compounds a lattice takes from the word list.
 inline constexpr std::size_t kShortestCompound = 3;
 inline constexpr std::size_t kLongestCompound = 16;

@@ -201,6 +201,22 @@ TEST(SmallDictionary, AFormMadeForANounWantsANounAfterIt) {
                    });
 }
 
+// A case particle wants a predicate after it, which an interjection is not: after が,
+// なんだ reads as 何 and だ, not as the interjection 何だ; alone, it may be that.
+TEST(SmallDictionary, AnInterjectionDoesNotFollowACaseParticle) {
+    TestDictionary folder({
+        test::Word("旦那", "ダンナ", 500),
+        test::Word("が", "ガ", 500, "助詞,格助詞,一般,*,*,*", "が", 3, 3),
+        test::Word("何だ", "ナンダ", 500, "感動詞,*,*,*,*,*", "何だ"),
+        test::Word("何", "ナン", 500, "名詞,代名詞,一般,*,*,*", "何"),
+        test::Word("だ", "ダ", 500, "助動詞,*,*,*,特殊・ダ,基本形", "だ", 3, 3),
+    });
+    const std::unique_ptr<Reader> reader = SmallReader(folder);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(JoinReadings(reader->Read(u"だんながなんだ").words), u"だんな／が／なん／だ");
+    EXPECT_EQ(JoinReadings(reader->Read(u"なんだ").words), u"なんだ");
+}
+
 // A counter changes its first sound after a number (何匹 read なんびき); the
 // dictionary may list that sound in kana alone, and the counter keeps its kanji all
 // the same. A word that is not a counter keeps the dictionary's kana.

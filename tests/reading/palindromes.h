@@ -48,7 +48,7 @@ inline constexpr Palindrome kPalindromes[] = {
      "a classical poem: ねぶり, 遠の and the particle かな are beyond the dictionary's words", 0, "a classical poem beyond the dictionary's words",
      ""},
     {u"このこねこのこ", u"この子猫の子", "", 3, "この子猫の五 (このこねこのご) differs in one short noun", ""},
-    {u"だんながなんだ", u"旦那が何だ", "the dictionary reads なんだ as one word, an interjection that the word list writes in kana", 1, "", ""},
+    {u"だんながなんだ", u"旦那が何だ", "", 1, "", ""},
     {u"ようかんかうよ", u"羊羹買うよ", "", 3, "溶岩買うよ (ようがんかうよ) is as good a sentence", ""},
     {u"わるいこいるわ", u"悪い子いるわ", "コイル reads as one word", 1, "", ""},
     {u"きすがすき", u"キスが好き", "", 1, "", ""},
