@@ -36,6 +36,7 @@ bool SetWeight(miramo::reading::RankWeights& weights, const std::string& argumen
         {"numeral", &miramo::reading::RankWeights::numeral},
         {"properNoun", &miramo::reading::RankWeights::properNoun},
         {"wrongEnding", &miramo::reading::RankWeights::wrongEnding},
+        {"caseParticleEnding", &miramo::reading::RankWeights::caseParticleEnding},
         {"compoundWord", &miramo::reading::RankWeights::compoundWord},
         {"katakanaWord", &miramo::reading::RankWeights::katakanaWord},
         {"kanjiWriting", &miramo::reading::RankWeights::kanjiWriting},

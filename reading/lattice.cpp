@@ -114,6 +114,9 @@ int Lattice::Connect(const Node& prev, const Node& next) const {
     if ((prev.form & kFormCaseParticle) != 0 && (next.form & kFormInterjection) != 0) {
         cost += weights_.wrongEnding;
     }
+    if ((prev.form & kFormCaseParticle) != 0 && next.start == next.end) {
+        cost += weights_.caseParticleEnding;
+    }
     if ((prev.form & kFormBeforeNoun) != 0 && next.start != next.end &&
         (next.form & kFormNoun) == 0 && pool_[next.letters] != u'の') {
         cost += weights_.wrongEnding;

@@ -46,8 +46,8 @@ inline constexpr std::uint8_t kFormCompound = 4;
 // the form well.
 inline constexpr std::uint8_t kFormBeforeNoun = 8;
 inline constexpr std::uint8_t kFormNoun = 16;
-// A case particle (が, を), which a predicate must follow, and an interjection, which
-// cannot.
+// A case particle (が, を), which a predicate must follow: neither an interjection nor
+// the end of the phrase does.
 inline constexpr std::uint8_t kFormCaseParticle = 32;
 inline constexpr std::uint8_t kFormInterjection = 64;
 // The letters of the compounds a lattice takes from the word list.

@@ -195,14 +195,17 @@ TEST(SmallDictionary, AFormMadeForANounWantsANounAfterIt) {
     const int oneMore = 500 + reader->weights().word + 100;  // a word of 500 before 猫
     ExpectReadings(*reader, base,
                    {
-                       {u"しずかなを", u"静か／な／を", reader->weights().wrongEnding},
+                       // を also ends the phrase on a case particle
+                       {u"しずかなを", u"静か／な／を",
+                        reader->weights().wrongEnding + reader->weights().caseParticleEnding},
                        {u"しずかなのに", u"静か／な／のに", 0},
                        {u"しずかなおねこ", u"静か／な／お／猫", oneMore},
                    });
 }
 
 // A case particle wants a predicate after it, which an interjection is not: after が,
-// なんだ reads as 何 and だ, not as the interjection 何だ; alone, it may be that.
+// なんだ reads as 何 and だ, not as the interjection 何だ; alone, it may be that. Nor
+// is the end of the phrase: a phrase that ends on が pays for it.
 TEST(SmallDictionary, AnInterjectionDoesNotFollowACaseParticle) {
     TestDictionary folder({
         test::Word("旦那", "ダンナ", 500),
@@ -215,6 +218,9 @@ TEST(SmallDictionary, AnInterjectionDoesNotFollowACaseParticle) {
     ASSERT_NE(reader, nullptr);
     EXPECT_EQ(JoinReadings(reader->Read(u"だんながなんだ").words), u"だんな／が／なん／だ");
     EXPECT_EQ(JoinReadings(reader->Read(u"なんだ").words), u"なんだ");
+    const int ga = 500 + reader->weights().word + reader->weights().voicedLetter + 100;
+    EXPECT_EQ(reader->Read(u"だんなが").cost - reader->Read(u"だんな").cost,
+              ga + reader->weights().caseParticleEnding);
 }
 
 // A counter changes its first sound after a number (何匹 read なんびき); the

@@ -42,7 +42,7 @@ inline constexpr Palindrome kPalindromes[] = {
     {u"きつつき", u"キツツキ", "", 1, "", ""},
     {u"とまと", u"トマト", "", 1, "", ""},
     {u"ねこのこね", u"猫の子ね", "the noun コネ reads more cheaply than 子 and the particle ね", 1, "", ""},
-    {u"かきのきか", u"柿の木か", "", 2, "柿の木が (かきのきが), ending on a particle, reads as well", ""},
+    {u"かきのきか", u"柿の木か", "", 1, "", ""},
     {u"ながきよのとおのねぶりのみなめざめなみのりぶねのおとのよきかな",
      u"長き夜の遠の眠りの皆目醒め波乗り船の音の良きかな",
      "a classical poem: ねぶり, 遠の and the particle かな are beyond the dictionary's words", 0, "a classical poem beyond the dictionary's words",
