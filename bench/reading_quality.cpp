@@ -37,6 +37,7 @@ bool SetWeight(miramo::reading::RankWeights& weights, const std::string& argumen
         {"properNoun", &miramo::reading::RankWeights::properNoun},
         {"wrongEnding", &miramo::reading::RankWeights::wrongEnding},
         {"caseParticleEnding", &miramo::reading::RankWeights::caseParticleEnding},
+        {"lateInterjection", &miramo::reading::RankWeights::lateInterjection},
         {"compoundWord", &miramo::reading::RankWeights::compoundWord},
         {"katakanaWord", &miramo::reading::RankWeights::katakanaWord},
         {"kanjiWriting", &miramo::reading::RankWeights::kanjiWriting},

@@ -40,7 +40,7 @@ std::uint64_t Extend(std::uint64_t hash, std::u16string_view letters) {
 // Returns the kForm... bits of a word. A form that something must follow is a stem
 // before ない or れる (慕わ), before た or て (住ん, 書い, なく), before ば (書け as
 // 仮定形), or before a noun (the old 体言接続 forms).
-std::uint8_t FormOf(const Dictionary& dictionary, const Entry& entry) {
+std::uint16_t FormOf(const Dictionary& dictionary, const Entry& entry) {
     const std::string_view kind = dictionary.FeatureField(entry.token, 0);
     if (kind == "名詞" || kind == "接頭詞") {
         return kFormNoun;
@@ -49,8 +49,15 @@ std::uint8_t FormOf(const Dictionary& dictionary, const Entry& entry) {
     if (form.starts_with("体言接続")) {
         return kFormGoesOn | kFormBeforeNoun;
     }
+    if (form.starts_with("未然")) {
+        return kFormGoesOn | kFormIrrealis;
+    }
+    if (kind == "助動詞" && (dictionary.FeatureField(entry.token, 6) == "う" ||
+                             dictionary.FeatureField(entry.token, 6) == "よう")) {
+        return kFormVolitional;
+    }
     for (const std::string_view start :
-         {std::string_view("未然"), std::string_view("連用タ接続"), std::string_view("連用テ接続"),
+         {std::string_view("連用タ接続"), std::string_view("連用テ接続"),
           std::string_view("仮定形"), std::string_view("体言接続"), std::string_view("ガル接続")}) {
         if (form.starts_with(start)) {
             return kFormGoesOn;
@@ -110,6 +117,13 @@ int Lattice::Connect(const Node& prev, const Node& next) const {
     if ((prev.form & kFormGoesOn) != 0 &&
         (next.start == next.end || (next.form & kFormFinalParticle) != 0)) {
         cost += weights_.wrongEnding;
+    }
+    if ((next.form & kFormVolitional) != 0 && (prev.form & kFormIrrealis) == 0) {
+        cost += weights_.wrongEnding;
+    }
+    if ((next.form & kFormInterjection) != 0 && prev.end != 0 &&
+        (prev.form & (kFormFinalParticle | kFormInterjection | kFormCaseParticle)) == 0) {
+        cost += weights_.lateInterjection;
     }
     if ((prev.form & kFormCaseParticle) != 0 && (next.form & kFormInterjection) != 0) {
         cost += weights_.wrongEnding;

@@ -28,28 +28,32 @@ struct Node {
     std::uint32_t token;    // kNoToken for a lone letter, BOS and EOS
     std::uint32_t writing;  // the homophone whose writing is shown
     std::int32_t writingScore;
-    std::uint32_t letters;  // offset of the node's letters in the lattice's pool
-    std::uint8_t flags;     // the dictionary's kWord... bits
-    std::uint8_t form = 0;  // kForm... bits
+    std::uint32_t letters;   // offset of the node's letters in the lattice's pool
+    std::uint8_t flags;      // the dictionary's kWord... bits
+    std::uint16_t form = 0;  // kForm... bits
 };
 
 // A form that something must follow (慕わ before ない, 住ん before だ): it cannot end
 // a phrase, nor come right before a particle that ends a sentence (な, よ, わ).
-inline constexpr std::uint8_t kFormGoesOn = 1;
+inline constexpr std::uint16_t kFormGoesOn = 1;
 // A particle that ends a sentence.
-inline constexpr std::uint8_t kFormFinalParticle = 2;
+inline constexpr std::uint16_t kFormFinalParticle = 2;
 // A compound noun of the word list that the dictionary lacks (柿の木): the node's
 // writing is the number of the word list's compound, not a word of the dictionary.
-inline constexpr std::uint8_t kFormCompound = 4;
+inline constexpr std::uint16_t kFormCompound = 4;
 // A form made to come before a noun (静かな, 住ん as in 住んの), and a noun or a
 // prefix (お in おナス): only such a word, or one of の (の, ので, のに), follows
 // the form well.
-inline constexpr std::uint8_t kFormBeforeNoun = 8;
-inline constexpr std::uint8_t kFormNoun = 16;
+inline constexpr std::uint16_t kFormBeforeNoun = 8;
+inline constexpr std::uint16_t kFormNoun = 16;
 // A case particle (が, を), which a predicate must follow: neither an interjection nor
 // the end of the phrase does.
-inline constexpr std::uint8_t kFormCaseParticle = 32;
-inline constexpr std::uint8_t kFormInterjection = 64;
+inline constexpr std::uint16_t kFormCaseParticle = 32;
+inline constexpr std::uint16_t kFormInterjection = 64;
+// A form of the 未然 kind (歌お, だろ), and the auxiliary う or よう, which only such a
+// form comes before.
+inline constexpr std::uint16_t kFormIrrealis = 128;
+inline constexpr std::uint16_t kFormVolitional = 256;
 // The letters of the compounds a lattice takes from the word list.
 inline constexpr std::size_t kShortestCompound = 3;
 inline constexpr std::size_t kLongestCompound = 16;

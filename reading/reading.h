@@ -61,6 +61,7 @@ struct RankWeights {
     int numeral = 2000;        // a number: seldom what a kana phrase means (二羽 for 庭)
     int properNoun = 2500;     // a name: common words read better
     int wrongEnding = 3000;  // た after 住ん, だ after 書い: an ending voiced against its stem
+    int lateInterjection = 1000;    // an interjection after a word, not opening a sentence
     int caseParticleEnding = 1000;  // a phrase that ends on が or を: no predicate follows it
     int katakanaWord = 1000;
     // A compound noun that the word list has and the dictionary lacks (柿の木, 木の実),

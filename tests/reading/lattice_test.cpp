@@ -223,6 +223,38 @@ TEST(SmallDictionary, AnInterjectionDoesNotFollowACaseParticle) {
               ga + reader->weights().caseParticleEnding);
 }
 
+// The auxiliary う follows only a form of the 未然 kind (歌お), and an interjection
+// opens a phrase or follows the end of a sentence (a particle that ends one). Every
+// word and connection costs the same, so only these rules part the phrases.
+TEST(SmallDictionary, VolitionalEndingsAndInterjectionsStandWhereTheyBelong) {
+    TestDictionary folder({
+        test::Word("歌お", "ウタオ", 500, "動詞,自立,*,*,五段・ワ行促音便,未然ウ接続", "歌う", 2,
+                   2),
+        test::Word("う", "ウ", 500, "助動詞,*,*,*,不変化型,基本形", "う", 3, 3),
+        test::Word("うだうだ", "ウダウダ", 500, "副詞,一般,*,*,*,*", "うだうだ"),
+        test::Word("ああ", "アア", 500, "感動詞,*,*,*,*,*", "ああ"),
+        test::Word("よ", "ヨ", 500, "助詞,終助詞,*,*,*,*", "よ", 3, 3),
+    });
+    const std::unique_ptr<Reader> reader = SmallReader(folder);
+    ASSERT_NE(reader, nullptr);
+    const RankWeights& weights = reader->weights();
+    const int two = reader->Read(u"ああよ").cost;  // two words, no rule broken
+    const int three = reader->Read(u"ああうだうだよ").cost;
+    ExpectReadings(
+        *reader, two,
+        {
+            {u"うたおう", u"歌お／う", 0},
+            // two voiced letters, and う after an adverb
+            {u"うだうだう", u"うだうだ／う", 2 * weights.voicedLetter + weights.wrongEnding},
+            {u"よああ", u"よ／ああ", 0},
+        });
+    ExpectReadings(*reader, three,
+                   {
+                       {u"うだうだよああ", u"うだうだ／よ／ああ", 0},
+                       {u"うだうだああよ", u"うだうだ／ああ／よ", weights.lateInterjection},
+                   });
+}
+
 // A counter changes its first sound after a number (何匹 read なんびき); the
 // dictionary may list that sound in kana alone, and the counter keeps its kanji all
 // the same. A word that is not a counter keeps the dictionary's kana.

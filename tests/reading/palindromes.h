@@ -88,7 +88,7 @@ inline constexpr Palindrome kPalindromes[] = {
     {u"たかいかた", u"高い方", "肩 reads before 方", 1, "", ""},
     {u"なかまかな", u"仲間かな", "", 1, "", ""},
     {u"ままのまま", u"ママのママ", "まま (儘), usually written in kana, reads as well as a second ママ", 1, "", ""},
-    {u"うたうたう", u"歌歌う", "", 3, "うだうだう reads as the word うだうだ and う", ""},
+    {u"うたうたう", u"歌歌う", "", 1, "", ""},
     // clang-format on
 };
 
@@ -128,7 +128,7 @@ inline constexpr RankCase kRankCases[] = {
     {u"わるいごいるわ", u"わるいこいるわ", 1, "悪い子いるわ"},
     {u"ははかはは", u"ぱぱがぱぱ", 1, "パパがパパ: semi-voiced letters"},
     {u"ままかまま", u"ままがまま", 1, "ママがママ"},
-    {u"うだうだう", u"うたうたう", 3, "歌歌う; うだうだう reads as the word うだうだ and う"},
+    {u"うだうだう", u"うたうたう", 1, "歌歌う"},
     {u"ぎずかずぎ", u"きすがすき", 3, "キスが好き; 傷が好き (きずがすき) is as good a sentence"},
 };
 
