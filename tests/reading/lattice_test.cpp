@@ -203,31 +203,19 @@ TEST(SmallDictionary, AFormMadeForANounWantsANounAfterIt) {
                    });
 }
 
-// A case particle wants a predicate after it, which an interjection is not: after が,
-// なんだ reads as 何 and だ, not as the interjection 何だ; alone, it may be that. Nor
-// is the end of the phrase: a phrase that ends on が pays for it.
-TEST(SmallDictionary, AnInterjectionDoesNotFollowACaseParticle) {
+// Words stand where grammar puts them. A case particle wants a predicate after it:
+// after が, なんだ reads as 何 and だ, not as the interjection 何だ (alone, it may be
+// that), and a phrase that ends on が pays for the predicate it lacks. The auxiliary
+// う follows only a form of the 未然 kind (歌お), and an interjection opens a phrase
+// or follows the end of a sentence (a particle that ends one). Every word and
+// connection costs the same, so only these rules part the phrases.
+TEST(SmallDictionary, ParticlesAuxiliariesAndInterjectionsStandWhereTheyBelong) {
     TestDictionary folder({
         test::Word("旦那", "ダンナ", 500),
         test::Word("が", "ガ", 500, "助詞,格助詞,一般,*,*,*", "が", 3, 3),
         test::Word("何だ", "ナンダ", 500, "感動詞,*,*,*,*,*", "何だ"),
         test::Word("何", "ナン", 500, "名詞,代名詞,一般,*,*,*", "何"),
         test::Word("だ", "ダ", 500, "助動詞,*,*,*,特殊・ダ,基本形", "だ", 3, 3),
-    });
-    const std::unique_ptr<Reader> reader = SmallReader(folder);
-    ASSERT_NE(reader, nullptr);
-    EXPECT_EQ(JoinReadings(reader->Read(u"だんながなんだ").words), u"だんな／が／なん／だ");
-    EXPECT_EQ(JoinReadings(reader->Read(u"なんだ").words), u"なんだ");
-    const int ga = 500 + reader->weights().word + reader->weights().voicedLetter + 100;
-    EXPECT_EQ(reader->Read(u"だんなが").cost - reader->Read(u"だんな").cost,
-              ga + reader->weights().caseParticleEnding);
-}
-
-// The auxiliary う follows only a form of the 未然 kind (歌お), and an interjection
-// opens a phrase or follows the end of a sentence (a particle that ends one). Every
-// word and connection costs the same, so only these rules part the phrases.
-TEST(SmallDictionary, VolitionalEndingsAndInterjectionsStandWhereTheyBelong) {
-    TestDictionary folder({
         test::Word("歌お", "ウタオ", 500, "動詞,自立,*,*,五段・ワ行促音便,未然ウ接続", "歌う", 2,
                    2),
         test::Word("う", "ウ", 500, "助動詞,*,*,*,不変化型,基本形", "う", 3, 3),
@@ -238,6 +226,8 @@ TEST(SmallDictionary, VolitionalEndingsAndInterjectionsStandWhereTheyBelong) {
     const std::unique_ptr<Reader> reader = SmallReader(folder);
     ASSERT_NE(reader, nullptr);
     const RankWeights& weights = reader->weights();
+    EXPECT_EQ(JoinReadings(reader->Read(u"だんながなんだ").words), u"だんな／が／なん／だ");
+    EXPECT_EQ(JoinReadings(reader->Read(u"なんだ").words), u"なんだ");
     const int two = reader->Read(u"ああよ").cost;  // two words, no rule broken
     const int three = reader->Read(u"ああうだうだよ").cost;
     ExpectReadings(
@@ -247,6 +237,8 @@ TEST(SmallDictionary, VolitionalEndingsAndInterjectionsStandWhereTheyBelong) {
             // two voiced letters, and う after an adverb
             {u"うだうだう", u"うだうだ／う", 2 * weights.voicedLetter + weights.wrongEnding},
             {u"よああ", u"よ／ああ", 0},
+            // two voiced letters, and が ends the phrase
+            {u"だんなが", u"旦那／が", 2 * weights.voicedLetter + weights.caseParticleEnding},
         });
     ExpectReadings(*reader, three,
                    {
