@@ -486,7 +486,7 @@ bool Lattice::ScoreEvery(const Scored& scored, const std::function<bool()>& step
                 std::reverse(path.begin(), path.end());
             }
             scored(variant, cost, path);
-            return ++leaves % 1024 != 0 || step();
+            return ++leaves % 256 != 0 || step();
         }
         const engine::VoicingCycle cycle = engine::CycleOf(base[at]);
         for (std::size_t k = 0; k < cycle.size; ++k) {

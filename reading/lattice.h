@@ -94,7 +94,7 @@ public:
     using Scored = std::function<void(std::u16string_view, int, std::span<const std::uint32_t>)>;
 
     // Calls scored for every variant that obeys the kana rules, in counting order, with
-    // its path's nodes when paths is set; calls step every thousand variants and ends
+    // its path's nodes when paths is set; calls step every 256 variants and ends
     // (returning false) when step returns false.
     bool ScoreEvery(const Scored& scored, const std::function<bool()>& step,
                     bool paths = false) const;

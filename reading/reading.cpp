@@ -48,7 +48,7 @@ bool CountsBefore(const Text& a, const Text& b) {
 
 // The most states whose room is taken beforehand, and the slice of a sort step.
 constexpr std::uint64_t kMostReserved = std::uint64_t{1} << 24;
-constexpr std::size_t kSortSlice = 1 << 15;
+constexpr std::size_t kSortSlice = 1 << 13;
 
 // Returns the number of voicing states of phrase (the product of its cycles' lengths),
 // or more than kMostReserved when it is larger.

@@ -32,7 +32,7 @@ const QString kTypedMarker = QStringLiteral("　◀ 入力");
 // How long the status bar says where the typed candidate was ranked.
 constexpr int kTypedNoticeMs = 10000;
 // Rows appended between two yields while the ranked list fills.
-constexpr std::size_t kRowsPerYield = 4096;
+constexpr std::size_t kRowsPerYield = 1024;
 // What separates a filling from its writing in the blank list.
 const QString kNoteSeparator = QStringLiteral("　");
 
