@@ -501,15 +501,21 @@ std::int64_t Dictionary::ExactMatch(std::string_view key) const {
     return -1;
 }
 
-int Dictionary::SurfaceCost(std::string_view surface) const {
+std::pair<std::uint32_t, std::uint32_t> Dictionary::TokensWritten(std::string_view surface) const {
     const std::int64_t value = ExactMatch(surface);
     if (value < 0) {
-        return -1;
+        return {0, 0};
     }
     const std::uint64_t first = static_cast<std::uint64_t>(value) >> 8;
-    const std::uint64_t count = static_cast<std::uint64_t>(value) & 0xFF;
+    const std::uint64_t last = first + (static_cast<std::uint64_t>(value) & 0xFF);
+    return {static_cast<std::uint32_t>(std::min<std::uint64_t>(first, tokens_.size())),
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(last, tokens_.size()))};
+}
+
+int Dictionary::SurfaceCost(std::string_view surface) const {
+    const auto [first, last] = TokensWritten(surface);
     int cheapest = -1;
-    for (std::uint64_t t = first; t < first + count && t < tokens_.size(); ++t) {
+    for (std::uint32_t t = first; t < last; ++t) {
         const int cost = tokens_[t].cost;
         cheapest = cheapest < 0 ? cost : std::min(cheapest, cost);
     }
@@ -521,13 +527,8 @@ Text Dictionary::Writing(std::uint32_t token) const {
     // word may have (its base form, its stem with the inflected ending of its reading,
     // its reading in either script) and keep the one whose tokens include this one.
     const auto holds = [this, token](const std::string& form) {
-        const std::int64_t value = ExactMatch(form);
-        if (value < 0) {
-            return false;
-        }
-        const std::uint64_t first = static_cast<std::uint64_t>(value) >> 8;
-        const std::uint64_t count = static_cast<std::uint64_t>(value) & 0xFF;
-        return token >= first && token < first + count;
+        const auto [first, last] = TokensWritten(form);
+        return token >= first && token < last;
     };
     const std::string base(FeatureField(token, 6));
     if (holds(base)) {

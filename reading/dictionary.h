@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dictionary_error.h"
@@ -102,6 +103,9 @@ private:
     void PopulateFeatures(std::size_t from, std::size_t bytes) const;
     // Returns the value stored for key in the double array (the first token << 8 | count), or -1.
     std::int64_t ExactMatch(std::string_view key) const;
+    // Returns the tokens written surface (UTF-8), from first to before last; none when no
+    // word is written so.
+    std::pair<std::uint32_t, std::uint32_t> TokensWritten(std::string_view surface) const;
 
     struct Unit {
         std::int32_t base;

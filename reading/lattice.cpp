@@ -52,13 +52,15 @@ std::uint16_t FormOf(const Dictionary& dictionary, const Entry& entry) {
     if (form.starts_with("未然")) {
         return kFormGoesOn | kFormIrrealis;
     }
-    if (kind == "助動詞" && (dictionary.FeatureField(entry.token, 6) == "う" ||
-                             dictionary.FeatureField(entry.token, 6) == "よう")) {
-        return kFormVolitional;
+    if (kind == "助動詞") {
+        const std::string_view base = dictionary.FeatureField(entry.token, 6);
+        if (base == "う" || base == "よう") {
+            return kFormVolitional;
+        }
     }
     for (const std::string_view start :
          {std::string_view("連用タ接続"), std::string_view("連用テ接続"),
-          std::string_view("仮定形"), std::string_view("体言接続"), std::string_view("ガル接続")}) {
+          std::string_view("仮定形"), std::string_view("ガル接続")}) {
         if (form.starts_with(start)) {
             return kFormGoesOn;
         }

@@ -70,6 +70,10 @@ bool IsKanji(char16_t letter) {
     return (letter >= 0x3400 && letter <= 0x9FFF) || (letter >= 0xF900 && letter <= 0xFAFF);
 }
 
+bool HasKanji(std::u16string_view text) {
+    return std::any_of(text.begin(), text.end(), IsKanji);
+}
+
 int KanjiCount(std::u16string_view form) {
     return static_cast<int>(std::count_if(form.begin(), form.end(), IsKanji));
 }
@@ -88,15 +92,10 @@ int ScriptOrder(std::u16string_view form) {
     const bool katakana = std::any_of(form.begin(), form.end(), [](char16_t letter) {
         return letter >= 0x30A1 && letter <= 0x30FA;
     });
-    const bool kanji = std::any_of(form.begin(), form.end(), IsKanji);
-    if (kanji) {
+    if (HasKanji(form)) {
         return katakana ? 2 : 0;
     }
     return 1;
-}
-
-bool HasKanji(std::u16string_view text) {
-    return std::any_of(text.begin(), text.end(), IsKanji);
 }
 
 // Returns the writing of a word that the dictionary lists in kana alone: that kana,
@@ -548,7 +547,7 @@ Text SettleVoicing(const std::vector<Piece>& pieces, const std::vector<Text>& re
     std::vector<std::size_t> letterAt;  // where each letter lies in reading
     std::vector<bool> free;             // whether it may take a voicing mark
     for (std::size_t k = 0; k < pieces.size(); ++k) {
-        const bool kanji = std::any_of(pieces[k].writing.begin(), pieces[k].writing.end(), IsKanji);
+        const bool kanji = HasKanji(pieces[k].writing);
         for (std::size_t i = 0; i < readings[k].size(); ++i) {
             if (engine::IsHiragana(readings[k][i])) {
                 letterAt.push_back(reading.size());
@@ -647,7 +646,7 @@ private:
     std::vector<Text> Options(std::size_t k, const Text& pending, bool left) {
         std::vector<Text> options = readings_[k];
         const Text& writing = pieces_[k].writing;
-        if (pending.empty() || !std::any_of(writing.begin(), writing.end(), IsKanji)) {
+        if (pending.empty() || !HasKanji(writing)) {
             return options;
         }
         std::size_t kanaEnd = writing.size();
