@@ -1,6 +1,7 @@
 #include "uiyield.h"
 
 #include <QCoreApplication>
+#include <atomic>
 
 namespace miramo::ui {
 
@@ -8,7 +9,17 @@ namespace {
 // Yields come in bursts of millions; reading the clock on every one of them
 // would cost more than the work between them, so it is read every few calls.
 constexpr unsigned kCallsPerClockRead = 64;
+
+std::atomic<bool> gEndRequested{false};
 }  // namespace
+
+void RequestEnd() {
+    gEndRequested.store(true);
+}
+
+bool EndRequested() {
+    return gEndRequested.load();
+}
 
 UiYield::UiYield(std::function<void()> before) : before_(std::move(before)) { clock_.start(); }
 

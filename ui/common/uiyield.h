@@ -8,6 +8,13 @@
 
 namespace miramo::ui {
 
+// Marks that the program is to end now (a signal, or the desktop session ending):
+// long work in any window stops at its next yield instead of running to its end,
+// so that the end comes within a second.
+void RequestEnd();
+// Returns whether the program was asked to end.
+bool EndRequested();
+
 class UiYield {
 public:
     // before runs right before each round of event processing (a list model

@@ -16,6 +16,7 @@
 #include "paths.h"
 #include "tform1.h"
 #include "tform4.h"
+#include "uiyield.h"
 
 namespace miramo::ui {
 
@@ -211,6 +212,7 @@ void SessionEnd::endNow() {
         return;
     }
     ending_ = true;
+    RequestEnd();  // long work in the windows stops at its next yield
     // Nothing is asked: the unsaved text stays in the journal for the next start.
     editor_.flushJournal();
     QString error;
