@@ -9,6 +9,7 @@
 #include "program.h"
 #include "singleinstance.h"
 #include "translations.h"
+#include "uiyield.h"
 
 int main(int argc, char** argv) {
     using namespace miramo;
@@ -30,10 +31,23 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (!instance.lockProblem().isEmpty()) {
+        ui::DialogService::instance().message(
+            nullptr, ui::ProductName(),
+            instance.lockProblem() +
+                QStringLiteral("。\nミラモはこのまま起動しますが、取り除くまで、この場所の"
+                               "ロックは使われません。"),
+            ui::Buttons::Ok, ui::Icon::Warning);
+    }
     ui::Program::setApplicationIdentity();
     ui::Program program;
     program.listenForActivation(instance);
     program.show();
     program.startSession();
+    // A signal that came while a start-up question was open has ended its loop; the
+    // main loop would not hear of it.
+    if (ui::EndRequested()) {
+        return 0;
+    }
     return app.exec();
 }

@@ -1,9 +1,11 @@
 #include "journal.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -18,6 +20,7 @@
 #include "errorreason.h"
 #include "paths.h"
 #include "textfile.h"
+#include "usersocket.h"
 
 namespace miramo::platform {
 
@@ -27,6 +30,8 @@ const QByteArray kMagic("MIRAMO-JOURNAL\n1\n");
 constexpr char kBaseRecord = 'B';
 constexpr char kChangeRecord = 'C';
 constexpr int kRecordHead = 1 + 4 + 4;  // kind, payload length, checksum
+// The marks byte after the base's text.
+constexpr unsigned char kFileUnread = 0x01;
 
 // Returns the CRC-32 (IEEE) of bytes.
 quint32 Crc32(QByteArrayView bytes) {
@@ -108,12 +113,46 @@ QByteArray BasePayload(const JournalBase& base) {
     payload.append(static_cast<char>(base.encoding));
     PutBytes(payload, base.stamp);
     PutBytes(payload, Units(base.text));
+    payload.append(static_cast<char>(base.fileUnread ? kFileUnread : 0));
     return payload;
 }
 
 // Returns "「path」: reason" for the failure that errno holds now.
 QString Failure(const QString& path) {
     return QStringLiteral("「%1」: %2").arg(path, SystemErrorReason(errno));
+}
+
+// Returns why a folder found in state cannot hold the journal, for the user.
+QString FolderReason(const QString& folder, FolderState state) {
+    switch (state) {
+        case FolderState::Private:
+        case FolderState::Missing:
+            return {};
+        case FolderState::NotAFolder:
+            return QStringLiteral(
+                       "「%1」はフォルダーではありません（ファイルかシンボリックリンクです）")
+                .arg(folder);
+        case FolderState::WrongOwner:
+            return QStringLiteral("「%1」はほかのユーザーのフォルダーです").arg(folder);
+        case FolderState::OpenToOthers:
+            return QStringLiteral("「%1」はほかのユーザーも書き込めるフォルダーです").arg(folder);
+        case FolderState::Unreachable:
+            break;
+    }
+    return Failure(folder);
+}
+
+// Returns a descriptor of the journal's folder when it is fit for it, made when missing
+// with create; else -1, with the reason in error (empty when it is missing).
+int OpenJournalFolder(const QString& folder, bool create, QString* error) {
+    FolderState state = FolderState::Unreachable;
+    errno = 0;
+    FileDescriptor fd = OpenOwnFolder(folder, create, &state);
+    if (!fd.isValid()) {
+        *error = FolderReason(folder, state);
+        return -1;
+    }
+    return fd.release();
 }
 
 // Makes folder and the folders above it that are missing; false with the reason in
@@ -144,13 +183,24 @@ bool MakeFolder(const QString& folder, QString* error) {
     return true;
 }
 
+// Returns the folder and the file name of path.
+QString FolderOf(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absolutePath());
+}
+
+QByteArray NameOf(const QString& path) {
+    return QFile::encodeName(QFileInfo(path).fileName());
+}
+
 // Returns the name of a file in folder that does not exist yet: stem and the time,
 // then a number where that name is taken, then suffix.
 QString FreshName(const QString& folder, const QString& stem, const QString& suffix) {
     const QString base =
         stem + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString name = base + suffix;
-    for (int n = 2; QFileInfo::exists(QDir(folder).filePath(name)); ++n) {
+    for (int n = 2; QFileInfo::exists(QDir(folder).filePath(name)) ||
+                    QFileInfo(QDir(folder).filePath(name)).isSymLink();
+         ++n) {
         name = base + QStringLiteral("-%1").arg(n) + suffix;
     }
     return QDir(folder).filePath(name);
@@ -175,7 +225,15 @@ bool WriteDurably(int fd, const QByteArray& bytes) {
     return ::fdatasync(fd) == 0;
 }
 
-// Makes a rename in folder durable.
+// Makes a rename in the folder open as folder durable.
+void SyncFolder(int folder) {
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 void SyncFolder(const QString& folder) {
     const int fd =
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -185,43 +243,173 @@ void SyncFolder(const QString& folder) {
     }
 }
 
+// Opens the file name of folder for reading when it is a regular file of this user,
+// without following a link and without waiting (a FIFO would wait for a writer);
+// -1 with the reason in error otherwise. st receives what it is.
+int OpenOwnRegularFile(int folder, const QByteArray& name, const QString& path, struct stat* st,
+                       QString* error) {
+    const int fd = ::openat(folder, name.constData(),
+                            O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno == ELOOP
+                     ? QStringLiteral("「%1」: 通常のファイルではありません (シンボリックリンク)")
+                           .arg(path)
+                     : Failure(path);
+        return -1;
+    }
+    QString reason;
+    if (::fstat(fd, st) != 0) {
+        reason = Failure(path);
+    } else if (!(reason = IrregularReasonOf(*st, fd)).isEmpty()) {
+        reason = QStringLiteral("「%1」: %2").arg(path, reason);
+    } else if (qint64(st->st_uid) != ThisUserId()) {
+        reason = QStringLiteral("「%1」はほかのユーザーのファイルです").arg(path);
+    }
+    if (!reason.isEmpty()) {
+        ::close(fd);
+        *error = reason;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// Reads at most limit bytes of fd; false (errno set) when reading failed.
+bool ReadAtMost(int fd, qint64 limit, QByteArray* out) {
+    out->clear();
+    constexpr qint64 kChunk = qint64{1} << 20;
+    while (out->size() < limit) {
+        const qsizetype before = out->size();
+        out->resize(before + std::min(kChunk, limit - before));
+        const ssize_t n = ::read(fd, out->data() + before, out->size() - before);
+        if (n < 0 && errno == EINTR) {
+            out->resize(before);
+            continue;
+        }
+        if (n <= 0) {
+            out->resize(before);
+            return n == 0;
+        }
+        out->resize(before + n);
+    }
+    return true;
+}
+
+// Returns the journal's file name for a settings file that is not in its usual
+// place: the instance's name and a digest of the settings file's path.
+QString OwnJournalName(const QString& name, const QString& settingsFile) {
+    const QByteArray key =
+        QCryptographicHash::hash(QFile::encodeName(settingsFile), QCryptographicHash::Sha256)
+            .toHex()
+            .left(16);
+    return name + QLatin1Char('-') + QString::fromLatin1(key) + QStringLiteral(".journal");
+}
+
+// Returns the settings file's path with the links of its folder resolved, as the
+// instance's lock names it.
+QString SettingsKey(const QString& settingsFile) {
+    const QFileInfo info(settingsFile);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return QDir::cleanPath((folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') +
+                           info.fileName());
+}
+
 }  // namespace
 
-QString JournalFilePath(const QString& executablePath) {
+QString JournalFilePathFor(const QString& executablePath, const QString& settingsFile) {
     const QString name = InstanceNameOf(executablePath);
     if (IsPortable(executablePath)) {
-        return QFileInfo(SettingsFilePath(executablePath)).absolutePath() + QLatin1Char('/') +
-               name + QStringLiteral(".journal");
+        return QFileInfo(settingsFile).absolutePath() + QLatin1Char('/') + name +
+               QStringLiteral(".journal");
     }
     QString state = XdgBaseFolder("XDG_STATE_HOME", ".local/state");
     if (state.isEmpty()) {  // no absolute $HOME: the home folder as Qt finds it
         state = QDir::home().filePath(QStringLiteral(".local/state"));
     }
-    return QDir(state).filePath(name + QLatin1Char('/') + name + QStringLiteral(".journal"));
+    // The settings file in its usual place keeps the journal's usual name, which
+    // journals left by earlier versions have.
+    const QString usual = QDir::home().filePath(QStringLiteral(".config/") + name +
+                                                QLatin1Char('/') + name + QStringLiteral(".ini"));
+    const QString file = SettingsKey(settingsFile) == SettingsKey(usual)
+                             ? name + QStringLiteral(".journal")
+                             : OwnJournalName(name, SettingsKey(settingsFile));
+    return QDir(state).filePath(name + QLatin1Char('/') + file);
+}
+
+QString JournalFilePath(const QString& executablePath) {
+    return JournalFilePathFor(executablePath, SettingsFilePath(executablePath));
 }
 
 QString JournalFilePath() {
     return JournalFilePath(ExecutablePath());
 }
 
+QString JournalFolderRefusal(const QString& folder) {
+    QString error;
+    const int fd = OpenJournalFolder(folder, false, &error);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return error;
+}
+
+bool JournalInUse(const QString& path) {
+    QString error;
+    const int folder = OpenJournalFolder(FolderOf(path), false, &error);
+    if (folder < 0) {
+        return false;
+    }
+    struct stat st {};
+    const int fd = OpenOwnRegularFile(folder, NameOf(path), path, &st, &error);
+    ::close(folder);
+    if (fd < 0) {
+        return false;
+    }
+    // The program that writes a journal holds a lock on it as long as it runs.
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
 std::optional<JournalContents> ReadJournal(const QString& path, QString* error) {
-    QFile file(path);
-    if (!file.exists()) {
-        return std::nullopt;
-    }
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) {
+    QString why;
+    const auto refuse = [&](const QString& reason) -> std::optional<JournalContents> {
         if (error) {
-            *error = FileErrorReason(file, errno);
+            *error = reason;
         }
         return std::nullopt;
+    };
+    const int folder = OpenJournalFolder(FolderOf(path), false, &why);
+    if (folder < 0) {
+        return why.isEmpty() ? std::nullopt : refuse(why);
     }
-    const QByteArray all = file.readAll();
+    struct stat st {};
+    const QByteArray name = NameOf(path);
+    if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        ::close(folder);
+        return std::nullopt;  // no journal
+    }
+    const int fd = OpenOwnRegularFile(folder, name, path, &st, &why);
+    ::close(folder);
+    if (fd < 0) {
+        return refuse(why);
+    }
+    if (st.st_size > kMaxJournalBytes) {
+        ::close(fd);
+        return refuse(QStringLiteral("%1 MB を超える大きさです").arg(kMaxJournalBytes >> 20));
+    }
+    QByteArray all;
+    const bool read = ReadAtMost(fd, kMaxJournalBytes + 1, &all);
+    const int readError = errno;
+    ::close(fd);
+    if (!read) {
+        return refuse(QStringLiteral("「%1」: %2").arg(path, SystemErrorReason(readError)));
+    }
+    if (all.size() > kMaxJournalBytes) {
+        return refuse(QStringLiteral("%1 MB を超える大きさです").arg(kMaxJournalBytes >> 20));
+    }
     if (!all.startsWith(kMagic)) {
-        if (error) {
-            *error = QStringLiteral("復元用の記録ではありません");
-        }
-        return std::nullopt;
+        return refuse(QStringLiteral("復元用の記録ではありません"));
     }
     JournalContents contents;
     bool haveBase = false;
@@ -243,16 +431,20 @@ std::optional<JournalContents> ReadJournal(const QString& path, QString* error) 
         }
         qsizetype p = 0;
         if (kind == kBaseRecord) {
-            QByteArray name;
+            QByteArray fileName;
             QByteArray units;
             JournalBase base;
-            if (!GetBytes(payload, p, name) || p >= payload.size()) {
+            if (!GetBytes(payload, p, fileName) || p >= payload.size()) {
                 break;
             }
-            base.fileName = QString::fromUtf8(name);
+            base.fileName = QString::fromUtf8(fileName);
             base.encoding = static_cast<unsigned char>(payload[p++]);
             if (!GetBytes(payload, p, base.stamp) || !GetBytes(payload, p, units)) {
                 break;
+            }
+            // The marks after the text came later: a journal without them has none.
+            if (p < payload.size()) {
+                base.fileUnread = (static_cast<unsigned char>(payload[p]) & kFileUnread) != 0;
             }
             base.text = FromUnits(units);
             contents.base = base;
@@ -274,20 +466,20 @@ std::optional<JournalContents> ReadJournal(const QString& path, QString* error) 
         at = head + length;
     }
     if (!haveBase) {
-        if (error) {
-            *error = QStringLiteral("復元用の記録が壊れています");
-        }
-        return std::nullopt;
+        return refuse(QStringLiteral("復元用の記録が壊れています"));
     }
     return contents;
 }
 
 Journal::Journal(QString path, qint64 compactAfter)
-    : path_(std::move(path)), compactAfter_(compactAfter) {}
+    : path_(std::move(path)), name_(NameOf(path_)), compactAfter_(compactAfter) {}
 
 Journal::~Journal() {
     if (fd_ >= 0) {
         ::close(fd_);
+    }
+    if (folder_ >= 0) {
+        ::close(folder_);
     }
 }
 
@@ -297,51 +489,75 @@ bool Journal::start(const JournalBase& base, QString* error) {
     return rewrite(base, base.text, error);
 }
 
+bool Journal::openFolder(QString* error) {
+    if (folder_ >= 0) {
+        return true;
+    }
+    folder_ = OpenJournalFolder(FolderOf(path_), true, error);
+    if (folder_ < 0 && error->isEmpty()) {
+        *error = Failure(FolderOf(path_));
+    }
+    return folder_ >= 0;
+}
+
 bool Journal::rewrite(const JournalBase& base, const QString& text, QString* error) {
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
     }
-    const QString folder = QFileInfo(path_).absolutePath();
-    if (!MakeFolder(folder, error)) {
+    if (!openFolder(error)) {
         return false;
     }
     // The journal is replaced only where it may be written, and only when it is a
-    // regular file: a rename would go over a read-only file or a device.
-    const QByteArray name = QFile::encodeName(path_);
-    const QString irregular = IrregularFileReason(path_);
-    if (!irregular.isEmpty()) {
-        *error = QStringLiteral("「%1」: %2").arg(path_, irregular);
-        return false;
+    // regular file of this user: a rename would go over a read-only file or a device.
+    struct stat st {};
+    if (::fstatat(folder_, name_.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        QString reason = S_ISLNK(st.st_mode)
+                             ? QStringLiteral("通常のファイルではありません (シンボリックリンク)")
+                             : IrregularReasonOf(st, -1);
+        if (reason.isEmpty() && qint64(st.st_uid) != ThisUserId()) {
+            reason = QStringLiteral("ほかのユーザーのファイルです");
+        }
+        if (!reason.isEmpty()) {
+            *error = QStringLiteral("「%1」: %2").arg(path_, reason);
+            return false;
+        }
+        if (::faccessat(folder_, name_.constData(), W_OK, AT_EACCESS) != 0) {
+            *error = Failure(path_);
+            return false;
+        }
     }
-    if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+    // A new journal goes in whole or not at all: written beside, then renamed over.
+    // Whatever stands at the draft's name (a link among them) is removed, never opened.
+    const QByteArray fresh = name_ + ".new";
+    if (::unlinkat(folder_, fresh.constData(), 0) != 0 && errno != ENOENT) {
         *error = Failure(path_);
         return false;
     }
-    // A new journal goes in whole or not at all: written beside, then renamed over.
-    const QString fresh = path_ + QStringLiteral(".new");
-    const int fd = ::open(QFile::encodeName(fresh).constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd = ::openat(folder_, fresh.constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         *error = Failure(path_);  // the user knows the journal, not its draft
         return false;
     }
+    // Held as long as this program writes it: another start does not take it as left.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     JournalBase now = base;
     now.text = text;
     const QByteArray bytes = kMagic + Record(kBaseRecord, BasePayload(now));
     if (!WriteDurably(fd, bytes)) {
         *error = Failure(path_);  // the user knows the journal, not its draft
         ::close(fd);
-        QFile::remove(fresh);
+        ::unlinkat(folder_, fresh.constData(), 0);
         return false;
     }
-    if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path_).constData()) != 0) {
+    if (::renameat(folder_, fresh.constData(), folder_, name_.constData()) != 0) {
         *error = Failure(path_);
         ::close(fd);
-        QFile::remove(fresh);
+        ::unlinkat(folder_, fresh.constData(), 0);
         return false;
     }
-    SyncFolder(folder);
+    SyncFolder(folder_);
     fd_ = fd;
     base_ = now;
     last_ = text;
@@ -349,7 +565,6 @@ bool Journal::rewrite(const JournalBase& base, const QString& text, QString* err
     sinceBase_ = 0;
     return true;
 }
-
 bool Journal::record(const QString& text, QString* error) {
     if (fd_ < 0) {
         if (!started_) {
@@ -404,47 +619,103 @@ void Journal::remove() {
         fd_ = -1;
     }
     started_ = false;
-    if (QFile::exists(path_)) {
-        QFile::remove(path_);
-        SyncFolder(QFileInfo(path_).absolutePath());
-    }
     last_.clear();
+    QString error;
+    if (!openFolder(&error)) {
+        return;
+    }
+    if (::unlinkat(folder_, name_.constData(), 0) == 0) {
+        SyncFolder(folder_);
+    }
 }
 
 QString DescribeJournalFile(const QString& path) {
-    const QFileInfo info(path);
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(path);
+    if (::lstat(native.constData(), &st) != 0) {
+        return Failure(path);
+    }
     QString held = QStringLiteral("%1 バイト、最後の書き込みは %2")
-                       .arg(info.size())
-                       .arg(info.lastModified().toString(QStringLiteral("yyyy/M/d HH:mm")));
+                       .arg(qint64(st.st_size))
+                       .arg(QDateTime::fromSecsSinceEpoch(st.st_mtime)
+                                .toString(QStringLiteral("yyyy/M/d HH:mm")));
+    if (S_ISLNK(st.st_mode)) {
+        return held + QStringLiteral("、シンボリックリンク");
+    }
     // The name of the palindrome file is the first field of the first record; it is
     // made out even where the record's checksum no longer holds.
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray head = file.read(kMagic.size() + kRecordHead + 4 + 4096);
-        qsizetype at = kMagic.size() + kRecordHead;
-        QByteArray name;
-        if (head.startsWith(kMagic) && head.size() > at && head[kMagic.size()] == kBaseRecord &&
-            GetBytes(head, at, name) && !name.isEmpty()) {
-            QStringDecoder decoder(QStringConverter::Utf8);
-            const QString fileName = decoder.decode(name);
-            if (!decoder.hasError() && !fileName.contains(QChar(u'\0'))) {
-                held += QStringLiteral("、回文ファイル %1 の編集中の文章").arg(fileName);
-            }
+    QString why;
+    const int folder = OpenJournalFolder(FolderOf(path), false, &why);
+    if (folder < 0) {
+        return held;
+    }
+    const int fd = OpenOwnRegularFile(folder, NameOf(path), path, &st, &why);
+    ::close(folder);
+    if (fd < 0) {
+        return held;
+    }
+    QByteArray head;
+    ReadAtMost(fd, kMagic.size() + kRecordHead + 4 + 4096, &head);
+    ::close(fd);
+    qsizetype at = kMagic.size() + kRecordHead;
+    QByteArray name;
+    if (head.startsWith(kMagic) && head.size() > at && head[kMagic.size()] == kBaseRecord &&
+        GetBytes(head, at, name) && !name.isEmpty()) {
+        QStringDecoder decoder(QStringConverter::Utf8);
+        const QString fileName = decoder.decode(name);
+        if (!decoder.hasError() && !fileName.contains(QChar(u'\0'))) {
+            held += QStringLiteral("、回文ファイル %1 の編集中の文章").arg(fileName);
         }
     }
     return held;
 }
 
 QString MoveJournalAside(const QString& path, QString* error) {
-    const QString folder = QFileInfo(path).absolutePath();
+    const QString folderPath = FolderOf(path);
+    const int folder = OpenJournalFolder(folderPath, false, error);
+    if (folder < 0) {
+        if (error->isEmpty()) {
+            errno = ENOENT;
+            *error = Failure(path);
+        }
+        return {};
+    }
     const QString target =
-        FreshName(folder, QFileInfo(path).fileName() + QStringLiteral(".damaged-"), QString());
-    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0) {
+        FreshName(folderPath, QFileInfo(path).fileName() + QStringLiteral(".damaged-"), QString());
+    const QByteArray targetName = NameOf(target);
+    // Moved under its new name as it stands: a link stays a link.
+    if (::renameat2(folder, NameOf(path).constData(), folder, targetName.constData(),
+                    RENAME_NOREPLACE) != 0) {
+        *error = Failure(path);
+        ::close(folder);
+        return {};
+    }
+    // Only a regular file of this user is made readable by the user alone, through a
+    // descriptor that cannot have followed a link.
+    struct stat st {};
+    QString why;
+    const int fd = OpenOwnRegularFile(folder, targetName, target, &st, &why);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
+    SyncFolder(folder);
+    ::close(folder);
+    return target;
+}
+
+QString MoveFileAside(const QString& path, const QString& label, QString* error) {
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString target =
+        FreshName(FolderOf(path),
+                  info.completeBaseName() + QLatin1Char('-') + label + QLatin1Char('-'), suffix);
+    if (::renameat2(AT_FDCWD, QFile::encodeName(path).constData(), AT_FDCWD,
+                    QFile::encodeName(target).constData(), RENAME_NOREPLACE) != 0) {
         *error = Failure(path);
         return {};
     }
-    ::chmod(QFile::encodeName(target).constData(), 0600);
-    SyncFolder(folder);
+    SyncFolder(FolderOf(path));
     return target;
 }
 
@@ -455,9 +726,10 @@ QString SetTextAside(const QString& folder, const QString& stem, const QString& 
     }
     const QString path = FreshName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()),
                                    stem + QStringLiteral("-未保存-"), QStringLiteral(".txt"));
-    // Made with the user's rights alone from the start, never readable by others.
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    // Made with the user's rights alone from the start, never readable by others; a
+    // link or a file at that name is never opened.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         *error = Failure(path);
         return {};
@@ -472,6 +744,29 @@ QString SetTextAside(const QString& folder, const QString& stem, const QString& 
     ::close(fd);
     SyncFolder(QFileInfo(path).absolutePath());
     return path;
+}
+
+bool ReplaceTextAside(const QString& path, const QString& text, QString* error) {
+    const QString folder = FolderOf(path);
+    const QString draft =
+        FreshName(folder, QFileInfo(path).fileName() + QStringLiteral(".new-"), QString());
+    const int fd = ::open(QFile::encodeName(draft).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *error = Failure(path);
+        return false;
+    }
+    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + ToDiskBreaks(text).toUtf8();
+    const bool written = WriteDurably(fd, bytes);
+    ::close(fd);
+    if (!written ||
+        ::rename(QFile::encodeName(draft).constData(), QFile::encodeName(path).constData()) != 0) {
+        *error = Failure(path);
+        QFile::remove(draft);
+        return false;
+    }
+    SyncFolder(folder);
+    return true;
 }
 
 }  // namespace miramo::platform

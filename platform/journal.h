@@ -5,7 +5,9 @@
 // text as it was when the journal began (the base) and then holds one record per
 // change, each made durable (fdatasync) before the call that wrote it returns.
 // A record cut off by a crash, or damaged, ends the journal there: everything
-// before it is recovered. No widgets here.
+// before it is recovered. The journal belongs to one settings file (one instance of
+// the program): its folder must be the user's own, nobody else may write there, and
+// no link in it is ever followed. No widgets here.
 
 #include <QByteArray>
 #include <QString>
@@ -19,6 +21,9 @@ struct JournalBase {
     int encoding = 0;  // the TextEncoding the file was read in
     QString text;      // the editor text at the start of the journal
     QByteArray stamp;  // the file's fingerprint then (empty: no file)
+    // The file was there but could not be read: its lines are not in the text, and a
+    // save must not replace it without asking.
+    bool fileUnread = false;
 };
 
 // What a journal holds: its base and the text after its last complete change.
@@ -28,16 +33,34 @@ struct JournalContents {
     int changes = 0;  // complete change records applied
 };
 
+// The largest journal that is read back: three times the largest palindrome file's
+// text (a journal is written anew once its changes outgrow twice its text).
+inline constexpr qint64 kMaxJournalBytes = qint64{512} << 20;
+
 // Returns the journal's path: beside the settings file in a portable installation,
-// else $XDG_STATE_HOME/<InstanceName>/<InstanceName>.journal (~/.local/state).
+// else in $XDG_STATE_HOME/<InstanceName>/ (~/.local/state): <InstanceName>.journal for
+// the settings file in its usual place (~/.config/<InstanceName>/), and a name of its
+// own for every other settings file, so that two instances never share one journal.
 QString JournalFilePath();
 
 // Returns the journal's path for the executable at executablePath.
 QString JournalFilePath(const QString& executablePath);
 
+// Returns the journal's path for the settings file at settingsFile.
+QString JournalFilePathFor(const QString& executablePath, const QString& settingsFile);
+
 // Returns what the journal at path holds, or nothing when there is none (or it is
-// not a journal at all); error (when given) says why an existing file was refused.
+// not a journal at all); error (when given) says why an existing file was refused:
+// it is no regular file (a link is not followed), another user's, too large, or its
+// folder may be written by others.
 std::optional<JournalContents> ReadJournal(const QString& path, QString* error = nullptr);
+
+// Returns whether a running program keeps its changes in the journal at path now.
+bool JournalInUse(const QString& path);
+
+// Returns why the folder at path cannot hold a journal (another user's, others may
+// write there, a file or a link in its place), or an empty text.
+QString JournalFolderRefusal(const QString& folder);
 
 // Returns, for the user, what the journal file at path holds although it cannot be
 // read back: its size, when it was last written and, where its first record can
@@ -46,8 +69,14 @@ QString DescribeJournalFile(const QString& path);
 
 // Moves a journal that cannot be read out of the way, into the same folder under a
 // name with the time ("<name>.damaged-<yyyyMMdd-HHmmss>"), readable only by the
-// user; returns where it went, or an empty text with the reason in error.
+// user (a link is moved as a link, and nothing it points at is changed); returns
+// where it went, or an empty text with the reason in error.
 QString MoveJournalAside(const QString& path, QString* error);
+
+// Moves the file at path out of the way in its own folder, to
+// "<stem>-<label>-<yyyyMMdd-HHmmss>.<suffix>", never over another file (a link is moved
+// as a link); returns where it went, or an empty text with the reason in error.
+QString MoveFileAside(const QString& path, const QString& label, QString* error);
 
 // Keeps text that the user did not save in a new file of folder (made when missing),
 // "<stem>-未保存-<yyyyMMdd-HHmmss>.txt", UTF-8 with a byte-order mark and CR LF
@@ -55,6 +84,10 @@ QString MoveJournalAside(const QString& path, QString* error);
 // path, or an empty text with the reason in error.
 QString SetTextAside(const QString& folder, const QString& stem, const QString& text,
                      QString* error);
+
+// Writes text over the file that SetTextAside made at path, whole or not at all (the
+// old text stays until the new one is complete); false with the reason in error.
+bool ReplaceTextAside(const QString& path, const QString& text, QString* error);
 
 // An open journal that takes one record per change.
 class Journal {
@@ -85,8 +118,12 @@ public:
 
 private:
     bool rewrite(const JournalBase& base, const QString& text, QString* error);
+    // Opens the journal's folder when it is not open yet; false with the reason.
+    bool openFolder(QString* error);
 
     QString path_;
+    QByteArray name_;  // the journal's file name in its folder
+    int folder_ = -1;  // the journal's folder, checked once and then used by descriptor
     int fd_ = -1;
     bool started_ = false;
     JournalBase base_;

@@ -11,6 +11,7 @@
 
 #include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 
@@ -90,8 +91,27 @@ bool RemoveUnreadableLock(QLockFile& lock, const QString& path) {
 
 enum class LockOutcome { Taken, HeldByAnother, CannotLock };
 
+// Returns why what stands at path cannot be a lock file (a folder, a link, a device),
+// or an empty text when it is a regular file or nothing.
+QString NotALockFileReason(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode)) {
+        return {};
+    }
+    const QString what = S_ISDIR(st.st_mode)   ? QStringLiteral("フォルダー")
+                         : S_ISLNK(st.st_mode) ? QStringLiteral("シンボリックリンク")
+                                               : QStringLiteral("通常のファイルではないもの");
+    return QStringLiteral("%1 はロックファイルではありません（%2です）").arg(path, what);
+}
+
 // Tries to take the lock file at path; sets *taken to the lock when it was taken.
-LockOutcome TakeLock(const QString& path, std::unique_ptr<QLockFile>* taken) {
+// Something that is no regular file at path is never taken as a running instance.
+LockOutcome TakeLock(const QString& path, std::unique_ptr<QLockFile>* taken, QString* problem) {
+    const QString notALock = NotALockFileReason(path);
+    if (!notALock.isEmpty()) {
+        *problem = notALock;
+        return LockOutcome::CannotLock;
+    }
     auto lock = std::make_unique<QLockFile>(path);
     // Only a dead holder's lock is stale, however old: a lock file can be hours old
     // while its instance runs.
@@ -161,7 +181,7 @@ bool SingleInstance::isAlreadyRunning() {
     if (lock_ && lock_->isLocked()) {
         return false;
     }
-    LockOutcome outcome = TakeLock(lockPath_, &lock_);
+    LockOutcome outcome = TakeLock(lockPath_, &lock_, &problem_);
     if (outcome == LockOutcome::CannotLock) {
         // No lock file can be made beside the settings file (a read-only folder): the
         // lock goes into the private folder, under the socket's name, where only this
@@ -172,7 +192,8 @@ bool SingleInstance::isAlreadyRunning() {
                      qUtf8Printable(lockPath_), qUtf8Printable(channelFolder_));
             lockPath_ = QDir(channelFolder_)
                             .filePath(QString::fromLatin1(socketName_) + QStringLiteral(".lock"));
-            outcome = TakeLock(lockPath_, &lock_);
+            QString ignored;
+            outcome = TakeLock(lockPath_, &lock_, &ignored);
         }
     }
     switch (outcome) {

@@ -45,6 +45,10 @@ public:
     QString lockFilePath() const;
     // Returns the path of the socket a running instance listens on (for tests).
     QString socketPath() const;
+    // Returns, for the user, why the lock beside the settings file could not be used
+    // (something that is no lock file stands at its name), or an empty text. The lock
+    // is then taken in the private folder, so one instance still runs at a time.
+    const QString& lockProblem() const { return problem_; }
 
 Q_SIGNALS:
     // The running instance is asked to come forward; token may be empty.
@@ -60,6 +64,7 @@ private:
 
     QString name_;
     QString lockPath_;
+    QString problem_;
     QString channelFolder_;
     QByteArray socketName_;
     std::unique_ptr<QLockFile> lock_;

@@ -98,7 +98,12 @@ const char* FolderStateText(FolderState state) {
     return "unknown";
 }
 
-FileDescriptor OpenPrivateFolder(const QString& path, bool create, FolderState* state) {
+namespace {
+
+// Opens the folder at path when it is this user's and no access in refused is open to
+// group or others.
+FileDescriptor OpenCheckedFolder(const QString& path, bool create, mode_t refused,
+                                 FolderState* state) {
     const QByteArray native = QFile::encodeName(QDir::cleanPath(path));
     if (create && !MakeFolder(native)) {
         *state = errno == ENOTDIR ? FolderState::NotAFolder : FolderState::Unreachable;
@@ -128,12 +133,22 @@ FileDescriptor OpenPrivateFolder(const QString& path, bool create, FolderState* 
         *state = FolderState::WrongOwner;
         return {};
     }
-    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    if ((info.st_mode & refused) != 0) {
         *state = FolderState::OpenToOthers;
         return {};
     }
     *state = FolderState::Private;
     return folder;
+}
+
+}  // namespace
+
+FileDescriptor OpenPrivateFolder(const QString& path, bool create, FolderState* state) {
+    return OpenCheckedFolder(path, create, S_IRWXG | S_IRWXO, state);
+}
+
+FileDescriptor OpenOwnFolder(const QString& path, bool create, FolderState* state) {
+    return OpenCheckedFolder(path, create, S_IWGRP | S_IWOTH, state);
 }
 
 FileDescriptor ListenIn(int folder, const QByteArray& name) {

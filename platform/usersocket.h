@@ -52,6 +52,11 @@ const char* FolderStateText(FolderState state);
 // and never changed.
 FileDescriptor OpenPrivateFolder(const QString& path, bool create, FolderState* state);
 
+// The same for a folder of this user that others may read but not write: a folder
+// whose files nobody else can replace (FolderState::OpenToOthers: group or others may
+// write there).
+FileDescriptor OpenOwnFolder(const QString& path, bool create, FolderState* state);
+
 // Returns a listening, non-blocking Unix socket bound to name in the folder; a file
 // left at that name is removed first. Returns no descriptor on failure (errno tells).
 FileDescriptor ListenIn(int folder, const QByteArray& name);

@@ -5,6 +5,8 @@
 // run, the window that was to close.
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -145,6 +147,22 @@ const Fault kFaults[] = {
 
 using FaultCase = std::tuple<WritePathCase, Fault>;
 
+// Makes folder and file (links not followed) the user's own when running as root: they
+// go to the user "nobody" whom the case runs as, and nobody else may write the folder.
+void MakeOwnOfNobody(const QString& folder, const QString& file) {
+    const struct passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || nobody == nullptr) {
+        return;
+    }
+    for (const QString& path : {folder, file}) {
+        ::lchown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid);
+    }
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) == 0) {
+        ::chmod(QFile::encodeName(folder).constData(), st.st_mode & 07755);
+    }
+}
+
 void PrintTo(const Fault& fault, std::ostream* out) {
     *out << fault.name;
 }
@@ -193,6 +211,9 @@ TEST_P(WriteFaultTest, ReportsTheReasonAndLosesNothing) {
     const QString cannot = fault.arrange(file, folder);
     if (!cannot.isEmpty()) {
         GTEST_SKIP() << cannot.toStdString();
+    }
+    if (fault.withoutRootRights && path->writesOnlyIntoOwnFolder()) {
+        MakeOwnOfNobody(folder, file);
     }
     const QString fileBefore = Describe(file);
     const QString folderBefore = Describe(folder);
@@ -248,8 +269,9 @@ TEST_P(WriteFaultTest, ReportsTheReasonAndLosesNothing) {
     EXPECT_EQ(after.unanswered, 0) << shown.toStdString();
     // The reasons are the program's Japanese sentences, never the C library's English.
     static const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{2,}"));
+    static const QRegularExpression otherPath(QStringLiteral("/\\S+"));
     for (QString error : after.errors) {
-        error.remove(file).remove(folder);
+        error.remove(file).remove(folder).remove(otherPath);  // other files the message names
         EXPECT_FALSE(latinWord.match(error).hasMatch()) << error.toStdString();
     }
 

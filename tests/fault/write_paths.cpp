@@ -376,6 +376,8 @@ public:
 
     bool makesMissingFolder() const override { return true; }
 
+    bool writesOnlyIntoOwnFolder() const override { return true; }
+
     QString newTextPart() const override { return QStringLiteral("みなみ"); }
 
     QString writtenText(const QString& path) const override {

@@ -42,6 +42,10 @@ public:
     virtual QByteArray oldBytes() const = 0;
     // Returns whether the path makes a missing folder itself before it writes.
     virtual bool makesMissingFolder() const { return false; }
+    // Whether the path writes only into a folder of the writing user (which it refuses
+    // when another user owns it): the permission cases then hand the folder and the
+    // file to the user they run as, so that only the permission bits are at fault.
+    virtual bool writesOnlyIntoOwnFolder() const { return false; }
     // Returns a piece of text the newly written file must hold.
     virtual QString newTextPart() const = 0;
     // Returns the text the file at path holds as the program reads it back.

@@ -5,6 +5,7 @@
 // LANG=ja_JP.UTF-8.
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -319,13 +320,15 @@ TEST_F(JapaneseProgram, EnterKeepsTheDataWhereTheUsualAnswerWouldLoseIt) {
     form1->Logfile1->trigger();
     dialogs.setNextAnswer(ui::Answer::No);
     form4->Save1->trigger();
-    ASSERT_FALSE(dialogs.shown().empty());
-    const auto& asked = dialogs.shown().back();
-    ASSERT_EQ(asked.buttons, ui::Buttons::YesNo) << asked.text.toStdString();
-    ASSERT_TRUE(asked.defaultAnswer.has_value());
-    EXPECT_EQ(*asked.defaultAnswer, ui::Answer::No);
+    const auto asked =
+        std::find_if(dialogs.shown().begin(), dialogs.shown().end(),
+                     [](const auto& shown) { return shown.buttons != ui::Buttons::Ok; });
+    ASSERT_NE(asked, dialogs.shown().end());
+    ASSERT_EQ(asked->buttons, ui::Buttons::YesNoCancel) << asked->text.toStdString();
+    ASSERT_TRUE(asked->defaultAnswer.has_value());
+    EXPECT_EQ(*asked->defaultAnswer, ui::Answer::No);
     const std::unique_ptr<QMessageBox> box = ui::NewMessageBox(
-        form1, asked.caption, asked.text, asked.buttons, asked.icon, asked.defaultAnswer);
+        form1, asked->caption, asked->text, asked->buttons, asked->icon, asked->defaultAnswer);
     ASSERT_NE(box->defaultButton(), nullptr);
     EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
 }

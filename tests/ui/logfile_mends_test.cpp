@@ -113,27 +113,37 @@ TEST_F(EditorTest, AFileThatCouldNotBeReadIsReplacedOnlyAfterAsking) {
         EXPECT_TRUE(editor->text().isEmpty());
 
         Type(QStringLiteral("new,"));
-        // No: the file stays as it was, and the text stays modified.
+        // No (the default): the file stays as it was, the text goes to a file of its
+        // own, and the text stays modified.
         dialogs.clear();
         dialogs.setNextAnswer(ui::Answer::No);
         editor->Save1->trigger();
         ASSERT_EQ(QuestionsShown(dialogs), 1);
-        EXPECT_TRUE(dialogs.shown().front().text.contains(options().FileName));
-        EXPECT_EQ(dialogs.shown().front().buttons, ui::Buttons::YesNo);
+        const auto& question = dialogs.shown().front();
+        EXPECT_TRUE(question.text.contains(options().FileName));
+        EXPECT_EQ(question.buttons, ui::Buttons::YesNoCancel);
+        EXPECT_EQ(question.defaultAnswer, ui::Answer::No);
         EXPECT_FALSE(dialogs.wasShown(kSaved));
         EXPECT_TRUE(editor->isModified());
         if (!c.folder) {
             EXPECT_EQ(ReadBytes(options().FileName), c.bytes);
         }
+        const QStringList aside =
+            QDir(editor->asideFolder()).entryList({QStringLiteral("*-未保存-*.txt")}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(ReadBytes(QDir(editor->asideFolder()).filePath(aside.front())),
+                  QByteArray("\xEF\xBB\xBFnew,"));
+        QFile::remove(QDir(editor->asideFolder()).filePath(aside.front()));
 
-        // The close question's Yes asks again; No there keeps the window open.
+        // The close question's Yes asks again; Cancel there keeps the window open.
         dialogs.clear();
         dialogs.setNextAnswer(ui::Answer::Yes);
-        dialogs.setNextAnswer(ui::Answer::No);
+        dialogs.setNextAnswer(ui::Answer::Cancel);
         EXPECT_FALSE(editor->closeForExit());
         EXPECT_TRUE(editor->isVisible());
 
-        // Yes replaces it (a folder still cannot be replaced: the write fails).
+        // Yes moves the file aside whole and saves the text in its place (a folder is
+        // not moved, and cannot be replaced: the write fails).
         dialogs.clear();
         dialogs.setNextAnswer(ui::Answer::Yes);
         editor->Save1->trigger();
@@ -145,6 +155,12 @@ TEST_F(EditorTest, AFileThatCouldNotBeReadIsReplacedOnlyAfterAsking) {
         } else {
             EXPECT_EQ(ReadBytes(options().FileName), QByteArray("new,"));
             EXPECT_FALSE(editor->isModified());
+            const QFileInfo file(options().FileName);
+            const QStringList moved = file.dir().entryList(
+                {file.completeBaseName() + QStringLiteral("-読み込めなかった-*")});
+            ASSERT_EQ(moved.size(), 1);
+            EXPECT_EQ(ReadBytes(file.dir().filePath(moved.front())), c.bytes);
+            QFile::remove(file.dir().filePath(moved.front()));
             // Once replaced, later saves do not ask again.
             dialogs.clear();
             Type(QStringLiteral("x"));
@@ -154,6 +170,26 @@ TEST_F(EditorTest, AFileThatCouldNotBeReadIsReplacedOnlyAfterAsking) {
         }
         editor->hide();
     }
+}
+
+TEST_F(EditorTest, TheExitKeepsAFileThatCouldNotBeReadAndTheTextInAFileOfItsOwn) {
+    const QByteArray bytes("ok,\r\n\x81\x20,\r\n");
+    WriteFile(options().FileName, bytes);
+    Open();
+    Type(QStringLiteral("new,"));
+    // 保存しますか？ Yes, then No (the default) at the question about the file that was
+    // not read.
+    dialogs.clear();
+    dialogs.setNextAnswer(ui::Answer::Yes);
+    dialogs.setNextAnswer(ui::Answer::No);
+    EXPECT_TRUE(editor->closeForExit());
+    EXPECT_EQ(ReadBytes(options().FileName), bytes);
+    const QStringList aside =
+        QDir(editor->asideFolder()).entryList({QStringLiteral("*-未保存-*.txt")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(ReadBytes(QDir(editor->asideFolder()).filePath(aside.front())),
+              QByteArray("\xEF\xBB\xBFnew,"));
+    EXPECT_TRUE(dialogs.wasShown(QDir(editor->asideFolder()).filePath(aside.front())));
 }
 
 TEST_F(EditorTest, AFailedSaveKeepsTheOldFileTheTextAndTheFlag) {

@@ -21,7 +21,9 @@ bool EndRequested() {
     return gEndRequested.load();
 }
 
-UiYield::UiYield(std::function<void()> before) : before_(std::move(before)) { clock_.start(); }
+UiYield::UiYield(std::function<void()> before) : before_(std::move(before)) {
+    clock_.start();
+}
 
 void UiYield::operator()() {
     if (countdown_ > 0) {

@@ -1,5 +1,8 @@
 #include "record.h"
 
+#include <QHash>
+#include <QStringList>
+
 namespace miramo::ui {
 
 namespace {
@@ -41,6 +44,30 @@ RecordEdit PlanRecord(const QString& text, const QString& line, bool addTop) {
     }
     edit.caret = edit.position + static_cast<int>(edit.inserted.size());
     return edit;
+}
+
+QString AddMissingLines(const QString& text, const QString& recovered, bool addTop) {
+    QHash<QString, int> held;
+    for (const QString& line : text.split(kBreak)) {
+        ++held[line];
+    }
+    QStringList missing;
+    for (const QString& line : recovered.split(kBreak)) {
+        if (line.isEmpty()) {
+            continue;
+        }
+        int& count = held[line];
+        if (count > 0) {
+            --count;
+        } else {
+            missing << line;
+        }
+    }
+    if (missing.isEmpty()) {
+        return text;
+    }
+    const QString lines = missing.join(kBreak);
+    return InsertRecord(text, lines, addTop);
 }
 
 QString InsertRecord(const QString& text, const QString& line, bool addTop, int* caret) {

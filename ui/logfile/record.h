@@ -26,6 +26,12 @@ QString RecordQuestion(const QString& phrase, bool addTop);
 // line at the end (a text that does not end with a line break keeps not ending with one).
 RecordEdit PlanRecord(const QString& text, const QString& line, bool addTop);
 
+// Returns text with the lines of recovered that text does not hold (each line as
+// often as recovered has it more often) added at the top or the end, in their order;
+// empty lines are not added. This is how recovered text goes into a file that has a
+// text of its own: nothing of either is lost.
+QString AddMissingLines(const QString& text, const QString& recovered, bool addTop);
+
 // Returns text with line recorded into it; caret, when given, receives the caret position.
 QString InsertRecord(const QString& text, const QString& line, bool addTop, int* caret = nullptr);
 

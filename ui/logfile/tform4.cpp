@@ -115,10 +115,28 @@ void TForm4::addRecord(const QString& line) {
     QTextCursor cursor(Memo1->document());
     cursor.setPosition(edit.position);
     cursor.insertText(edit.inserted);
+    // Where the line itself ends, its line break not counted.
+    lastRecord_ = line;
+    lastRecordEnd_ = edit.position + static_cast<int>(edit.inserted.indexOf(line) + line.size());
     cursor.setPosition(edit.caret);
     Memo1->setTextCursor(cursor);
     scrollToCaret();
     // The record is on the disk before the recording returns.
+    flushJournal();
+}
+
+void TForm4::completeRecord(const QString& field) {
+    const QString now = text();
+    if (field.isEmpty() || lastRecordEnd_ < lastRecord_.size() || lastRecordEnd_ > now.size() ||
+        QStringView(now).sliced(lastRecordEnd_ - lastRecord_.size(), lastRecord_.size()) !=
+            lastRecord_) {
+        return;  // the line changed or went meanwhile: it is the user's now
+    }
+    QTextCursor cursor(Memo1->document());
+    cursor.setPosition(lastRecordEnd_);
+    cursor.insertText(field);
+    lastRecord_ += field;
+    lastRecordEnd_ += static_cast<int>(field.size());
     flushJournal();
 }
 
@@ -225,8 +243,19 @@ void TForm4::FormCloseQuery(bool& canClose) {
             Buttons::YesNoCancel);
     switch (answer) {
         case Answer::Yes:
-            // A save that did not happen keeps the window open with its text.
-            canClose = saveTo(options_.FileName);
+            switch (save(options_.FileName)) {
+                case SaveOutcome::Written:
+                    break;
+                case SaveOutcome::KeptAside:
+                    // The file that could not be read stays; the text is in a file of
+                    // its own, which the message named: nothing is left to keep.
+                    Memo1->document()->setModified(false);
+                    break;
+                case SaveOutcome::NotSaved:
+                    // A save that did not happen keeps the window open with its text.
+                    canClose = false;
+                    break;
+            }
             break;
         case Answer::No:
             // The text stays in the editor; it just no longer counts as changed.

@@ -45,8 +45,13 @@ public:
 
     // Shows the editor (restored and brought to the front), which runs FormShow.
     void showEditor();
-    // Adds a record line at the top or the end, caret placed and scrolled to it.
+    // Adds a record line at the top or the end, caret placed and scrolled to it; the
+    // record is in the journal when this returns.
     void addRecord(const QString& line);
+    // Puts field at the end of the record that addRecord added last, when that line
+    // is still as it was added (the writing of a record, found after the record itself
+    // was made durable).
+    void completeRecord(const QString& field);
 
     // Returns the editor text with "\n" line breaks.
     QString text() const;
@@ -57,11 +62,20 @@ public:
     // text no longer counts as changed (saved, No in the close question, loaded anew).
     void useJournal(const QString& path);
     // Writes what the journal does not hold yet; returns false when it cannot be
-    // written (reported once a run). True without a journal or without changes.
-    bool flushJournal();
+    // written. Then the text is kept in a file of its own beside the palindrome file
+    // (or in the home folder), updated at every later flush, and the user is told
+    // where once a run, unless quiet (the program ends now and can ask nothing).
+    // True without a journal or without changes.
+    bool flushJournal(bool quiet = false);
+    // Returns where the text went while the journal could not be written (empty when
+    // it never failed, or nothing could be written either).
+    const QString& unjournaledTextPath() const { return unjournaled_; }
     // Puts recovered text into the editor as unsaved text of fileName, which becomes
     // the palindrome file (Options.FileName): the journal's own file, or another one
-    // the user chose to put it in.
+    // the user chose to put it in. Another file that exists keeps its own text: the
+    // recovered lines it does not hold are added to it, at the top or the end as
+    // records go. A file that could not be read when the journal was written, or now,
+    // is not replaced by a save without a question.
     void restoreText(const platform::JournalContents& contents, const QString& fileName);
     // Keeps text the user did not save in a new file of the folder where such text goes
     // (the journal's), named after stem; returns its full path, or an empty text after
@@ -105,12 +119,23 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // What became of a save.
+    enum class SaveOutcome {
+        Written,    // the file holds the text
+        KeptAside,  // the file could not be read and stays; the text went to another file
+        NotSaved,   // cancelled, or the write failed (reported)
+    };
+    SaveOutcome save(const QString& path);
     // Puts the caret where new records go and scrolls it into view.
     void placeCaret();
     // Scrolls the memo so that the caret is visible, now and after pending layouts.
     void scrollToCaret();
-    // Returns whether path may be written: asks first when it could not be read.
-    bool mayReplace(const QString& path);
+    // Returns whether path may be written: when it could not be read, asks first
+    // whether to move it aside and save (Yes), to leave it and keep the text in a file
+    // of its own (No, the default), or to cancel.
+    SaveOutcome mayReplace(const QString& path);
+    // Keeps the text in a file of its own while the journal cannot be written.
+    void keepUnjournaled(const QString& why, bool quiet);
     // Returns whether path names the palindrome file (Options.FileName).
     bool isPalindromeFile(const QString& path) const;
     // Returns path as it is compared with other paths (absolute, cleaned).
@@ -138,6 +163,10 @@ private:
     std::unique_ptr<platform::Journal> journal_;
     QTimer* journalTimer_ = nullptr;
     bool journalReported_ = false;
+    QString unjournaled_;     // the text's own file while the journal cannot be written
+    int lastRecordEnd_ = -1;  // where the line addRecord added last ends
+    QString lastRecord_;      // that line
+    QString movedAside_;      // where the save moved an unreadable file
 };
 
 }  // namespace miramo::ui

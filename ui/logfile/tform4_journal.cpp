@@ -10,6 +10,7 @@
 
 #include "dialogs.h"
 #include "options.h"
+#include "record.h"
 #include "tform4.h"
 
 namespace miramo::ui {
@@ -20,7 +21,7 @@ void TForm4::useJournal(const QString& path) {
         journalTimer_ = new QTimer(this);
         journalTimer_->setSingleShot(true);
         journalTimer_->setInterval(kJournalDelayMs);
-        connect(journalTimer_, &QTimer::timeout, this, &TForm4::flushJournal);
+        connect(journalTimer_, &QTimer::timeout, this, [this] { flushJournal(); });
         connect(Memo1->document(), &QTextDocument::contentsChanged, this, &TForm4::textEdited);
         connect(Memo1->document(), &QTextDocument::modificationChanged, this,
                 [this](bool modified) {
@@ -40,7 +41,7 @@ void TForm4::textEdited() {
     }
 }
 
-bool TForm4::flushJournal() {
+bool TForm4::flushJournal(bool quiet) {
     if (!journal_) {
         return true;
     }
@@ -57,32 +58,74 @@ bool TForm4::flushJournal() {
         base.fileName = options_.FileName;
         base.encoding = static_cast<int>(encoding_);
         base.stamp = stampKnown_ ? stamp_ : QByteArray("?");
+        base.fileUnread = unreadPaths_.contains(pathKey(options_.FileName));
         base.text = text();
         ok = journal_->start(base, &error);
     }
-    if (!ok && !journalReported_) {
-        journalReported_ = true;
-        ReportError(this,
-                    QStringLiteral("復元用の記録を書き込めません: %1\n"
-                                   "このまま続けられますが、保存する前にプログラムが止まると、"
-                                   "保存していない変更は失われます。")
-                        .arg(error));
+    if (!ok) {
+        keepUnjournaled(error, quiet);
     }
     return ok;
+}
+
+void TForm4::keepUnjournaled(const QString& why, bool quiet) {
+    // The text goes to disk first; the user hears of it after.
+    QString error;
+    if (!unjournaled_.isEmpty() && !platform::ReplaceTextAside(unjournaled_, text(), &error)) {
+        unjournaled_.clear();  // that file went: a new one is made below
+    }
+    if (unjournaled_.isEmpty()) {
+        const QString stem = QFileInfo(options_.FileName).completeBaseName();
+        const QString name = stem.isEmpty() ? QStringLiteral("回文ファイル") : stem;
+        for (const QString& folder :
+             {QFileInfo(options_.FileName).absolutePath(), QDir::homePath()}) {
+            unjournaled_ = platform::SetTextAside(folder, name, text(), &error);
+            if (!unjournaled_.isEmpty()) {
+                break;
+            }
+        }
+    }
+    if (journalReported_ || quiet) {
+        return;
+    }
+    journalReported_ = true;
+    if (!unjournaled_.isEmpty()) {
+        ReportError(this, QStringLiteral("復元用の記録を書き込めません: %1\n"
+                                         "保存していない文章は、保存するまで次のファイルに"
+                                         "書き込んでおきます。\n%2")
+                              .arg(why, unjournaled_));
+        return;
+    }
+    ReportError(this, QStringLiteral("復元用の記録を書き込めません: %1\n"
+                                     "このまま続けられますが、保存する前にプログラムが止まると、"
+                                     "保存していない変更は失われます。")
+                          .arg(why));
 }
 
 void TForm4::restoreText(const platform::JournalContents& contents, const QString& fileName) {
     options_.FileName = fileName;
     encoding_ = static_cast<platform::TextEncoding>(contents.base.encoding);
+    QString restored = contents.text;
     if (pathKey(fileName) == pathKey(contents.base.fileName)) {
         stampKnown_ = contents.base.stamp != "?";
         stamp_ = contents.base.stamp;
+        if (contents.base.fileUnread) {
+            unreadPaths_.insert(pathKey(fileName));
+        }
     } else {
-        // Another file, chosen for this text (and its replacement confirmed): it is
-        // taken as it stands now.
+        // Another file, chosen for this text: it keeps what it holds, and the
+        // recovered lines it does not have are added to it.
+        const platform::ReadResult read = platform::ReadTextFile(fileName);
+        if (read.ok) {
+            encoding_ = read.encoding;
+            restored = AddMissingLines(read.text, contents.text, options_.Addtop);
+        } else if (read.exists) {
+            unreadPaths_.insert(pathKey(fileName));
+            ReportError(this, read.error);
+        }
         rememberStamp(fileName);
     }
-    Memo1->setPlainText(contents.text);
+    Memo1->setPlainText(restored);
     Memo1->document()->setModified(true);
     flushJournal();
 }

@@ -292,11 +292,14 @@ void TForm1::recordPhrase(const QString& phrase, const QString& writing) {
         return;
     }
     Form4->showEditor();
-    // The last field stays empty unless the user asked for the writing there.
-    const QString field = !Options.RecordWriting ? QString()
-                          : writing.isEmpty()    ? writingOf(phrase)
-                                                 : writing;
-    Form4->addRecord(RecordLine(QDateTime::currentDateTime(), phrase) + field);
+    // The record is made durable first; the writing for its last field (which may
+    // wait for the dictionary) is added after. That field stays empty unless the user
+    // asked for the writing there.
+    Form4->addRecord(RecordLine(QDateTime::currentDateTime(), phrase) +
+                     (Options.RecordWriting ? writing : QString()));
+    if (Options.RecordWriting && writing.isEmpty()) {
+        Form4->completeRecord(writingOf(phrase));
+    }
 }
 
 void TForm1::ListBox1KeyPress(QChar Key) {

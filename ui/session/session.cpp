@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSessionManager>
@@ -52,7 +53,8 @@ QString RecoveryPlaceQuestion(const QString& ownFile, const QString& currentFile
     }
     text += QStringLiteral(
                 "\n\nはい: %1 に戻して復元します（回文ファイルの設定も %1 になります）。\n"
-                "いいえ: 保存先のファイルを選んで復元します。\n"
+                "いいえ: 文章を入れるファイルを選んで復元します（今あるファイルなら、その内容は"
+                "そのままに、復元する行を書き足します）。\n"
                 "キャンセル: 復元しません（文章は別のファイルに残します）。\n\n"
                 "%1 に戻しますか？")
                 .arg(ownFile);
@@ -87,13 +89,15 @@ QString RecoveryTarget(QWidget* parent, const platform::JournalContents& content
             return own;
         case Answer::No: {
             FileDialogRequest request;
-            request.title = QStringLiteral("復元する文章の保存先");
+            request.title = QStringLiteral("復元する文章を入れるファイル");
             request.folder = QFileInfo(own).absolutePath();
             request.fileName = QFileInfo(own).fileName();
             request.filter = QStringLiteral(
                 "カンマ区切りファイル(*.csv)|*.csv|テキストファイル(*.txt)|*.txt|"
                 "すべてのファイル(*.*)|*.*");
-            request.confirmOverwrite = true;  // another file is replaced only when confirmed
+            // A file that exists keeps its own text (the recovered lines are added to
+            // it): nothing is replaced, so there is nothing to confirm.
+            request.confirmOverwrite = false;
             return DialogService::instance().saveFileName(parent, request);
         }
         default:
@@ -149,13 +153,21 @@ QString SetAsideNote(const QString& path) {
 }
 
 bool OfferRecovery(TForm1& main, TForm4& editor, const QString& journalPath) {
+    if (platform::JournalInUse(journalPath)) {
+        // Another running program writes it: it is neither read nor touched, and this
+        // one keeps its changes in a journal of its own beside it.
+        editor.useJournal(journalPath +
+                          QStringLiteral("-%1").arg(QCoreApplication::applicationPid()));
+        return false;
+    }
     QString error;
     const std::optional<platform::JournalContents> contents =
         platform::ReadJournal(journalPath, &error);
     // From here on the editor keeps its changes there (and text set aside beside it).
     editor.useJournal(journalPath);
     if (!contents) {
-        if (!error.isEmpty() && QFileInfo::exists(journalPath)) {
+        if (!error.isEmpty() &&
+            (QFileInfo::exists(journalPath) || QFileInfo(journalPath).isSymLink())) {
             SetDamagedJournalAside(&main, journalPath, error);
         }
         return false;
@@ -163,6 +175,9 @@ bool OfferRecovery(TForm1& main, TForm4& editor, const QString& journalPath) {
     QString target;
     if (AskYes(&main, RecoveryQuestion(contents->base.fileName))) {
         target = RecoveryTarget(&main, *contents, main.Options.FileName);
+    }
+    if (EndRequested()) {
+        return false;  // the program ends now: the journal stays for the next start
     }
     if (target.isEmpty()) {
         SetRecoveryAside(editor, &main, *contents, journalPath);
@@ -213,8 +228,9 @@ void SessionEnd::endNow() {
     }
     ending_ = true;
     RequestEnd();  // long work in the windows stops at its next yield
-    // Nothing is asked: the unsaved text stays in the journal for the next start.
-    editor_.flushJournal();
+    // Nothing is asked: the unsaved text stays in the journal for the next start (or
+    // in the file of its own that the user was told of, when the journal failed).
+    editor_.flushJournal(true);
     QString error;
     if (!main_.writeSettings(&error)) {
         std::fprintf(stderr, "miramo: %s\n", error.toLocal8Bit().constData());
@@ -225,7 +241,7 @@ void SessionEnd::endNow() {
 
 void SessionEnd::commitData(QSessionManager& manager) {
     if (!manager.allowsInteraction()) {
-        editor_.flushJournal();
+        editor_.flushJournal(true);
         return;
     }
     bool canClose = true;
@@ -237,9 +253,14 @@ void SessionEnd::commitData(QSessionManager& manager) {
 }
 
 SessionEnd* StartSession(TForm1& main, TForm4& editor) {
+    // The orderly end is in place before the first question: a signal while a start-up
+    // question is open ends the program as at any other time.
+    auto* end = new SessionEnd(main, editor);
     main.reportUnreadSettings();
-    OfferRecovery(main, editor, platform::JournalFilePath());
-    return new SessionEnd(main, editor);
+    if (!EndRequested()) {
+        OfferRecovery(main, editor, platform::JournalFilePath());
+    }
+    return end;
 }
 
 }  // namespace miramo::ui
