@@ -242,6 +242,139 @@ TEST_F(JournalTest, RestoredTextGoesBackToTheFileItCameFrom) {
     }
 }
 
+// Restored into another file that exists, the text joins that file's own lines: the
+// recovered lines it does not hold go where records go, and nothing is replaced.
+TEST_F(JournalTest, RestoringIntoAFileThatExistsKeepsItsLines) {
+    const QString own = Path(QStringLiteral("B.csv"));
+    const QString chosen = Path(QStringLiteral("C.csv"));
+    const QString chosenText = QStringLiteral("Cの行,\n共通の行,\n");
+    for (const bool top : {false, true}) {
+        SCOPED_TRACE(top ? "records at the top" : "records at the end");
+        WriteFile(own, Cp932(QStringLiteral("Bの行,\r\n共通の行,\r\n")));
+        WriteFile(chosen, Cp932(QString(chosenText).replace(u'\n', "\r\n")));
+        options().FileName = own;
+        options().Addtop = top;
+        editor->useJournal(journal);
+        Open();
+        editor->addRecord(kRecord);
+        Rebuild();  // killed before a save
+
+        options().FileName = Path(QStringLiteral("miramo.csv"));
+        options().Addtop = top;
+        dialogs.clear();
+        dialogs.setNextAnswer(ui::Answer::Yes);  // 復元しますか？
+        dialogs.setNextAnswer(ui::Answer::No);   // into a file of my choice
+        dialogs.setNextFileName(chosen);
+        ASSERT_TRUE(ui::OfferRecovery(program->form1(), *editor, journal));
+        for (const auto& shown : dialogs.shown()) {
+            if (shown.kind == ScriptedDialogs::Shown::Save) {
+                EXPECT_FALSE(shown.request.confirmOverwrite);  // nothing is replaced
+            }
+        }
+        const QString added = top ? kRecord + QStringLiteral("\nBの行,\n")
+                                  : QStringLiteral("Bの行,\n") + kRecord + u'\n';
+        const QString expected = top ? added + chosenText : chosenText + added;
+        EXPECT_EQ(editor->text(), expected);
+        EXPECT_EQ(options().FileName, chosen);
+        dialogs.clear();
+        editor->Save1->trigger();
+        EXPECT_EQ(QuestionsShown(dialogs), 0) << dialogs.texts().join(u'|').toStdString();
+        EXPECT_EQ(ReadBytes(chosen), Cp932(QString(expected).replace(u'\n', "\r\n")));
+        Rebuild();
+        QFile::remove(journal);
+    }
+}
+
+// A palindrome file that could not be read is still not replaced by default after a
+// kill and a restart: the journal remembers it.
+TEST_F(JournalTest, AFileThatCouldNotBeReadIsKeptAfterARestart) {
+    const QByteArray bytes("ok,\r\n\x81\x20,\r\n");
+    for (const ui::Answer answer : {ui::Answer::No, ui::Answer::Yes}) {
+        SCOPED_TRACE(answer == ui::Answer::No ? "kept (the default)" : "moved aside");
+        WriteFile(options().FileName, bytes);
+        editor->useJournal(journal);
+        Open();
+        ASSERT_EQ(ErrorsShown(dialogs), 1);
+        editor->addRecord(kRecord);
+        Rebuild();  // killed before a save
+
+        dialogs.clear();
+        dialogs.setNextAnswer(ui::Answer::Yes);  // 復元しますか？
+        ASSERT_TRUE(ui::OfferRecovery(program->form1(), *editor, journal));
+        dialogs.clear();
+        dialogs.setNextAnswer(answer);
+        editor->Save1->trigger();
+        ASSERT_EQ(QuestionsShown(dialogs), 1);
+        EXPECT_EQ(dialogs.shown().front().defaultAnswer, ui::Answer::No);
+        const QFileInfo file(options().FileName);
+        if (answer == ui::Answer::No) {
+            EXPECT_EQ(ReadBytes(options().FileName), bytes);
+            EXPECT_TRUE(editor->isModified());
+            const QString aside = AsideFile(journal);
+            EXPECT_EQ(ReadBytes(aside),
+                      "\xEF\xBB\xBF" + (kRecord + QStringLiteral("\r\n")).toUtf8());
+            QFile::remove(aside);
+        } else {
+            EXPECT_EQ(ReadBytes(options().FileName), Cp932(kRecord + QStringLiteral("\r\n")));
+            const QStringList moved = file.dir().entryList(
+                {file.completeBaseName() + QStringLiteral("-読み込めなかった-*")});
+            ASSERT_EQ(moved.size(), 1);
+            EXPECT_EQ(ReadBytes(file.dir().filePath(moved.front())), bytes);
+            QFile::remove(file.dir().filePath(moved.front()));
+        }
+        Rebuild();
+        QFile::remove(journal);
+    }
+}
+
+// When the journal cannot be written, the text goes beside the palindrome file, is kept
+// up to date there (a signal's end included, without a question), and the one message
+// says where.
+TEST_F(JournalTest, TextTheJournalCannotTakeGoesBesideThePalindromeFile) {
+    const QString blocked = Path(QStringLiteral("blocked"));
+    WriteFile(blocked, "a file where the journal's folder should be");
+    editor->useJournal(blocked + QStringLiteral("/miramo.journal"));
+    Open();
+    dialogs.clear();
+    editor->addRecord(kRecord);
+    const QFileInfo file(options().FileName);
+    const QStringList kept =
+        file.dir().entryList({file.completeBaseName() + QStringLiteral("-未保存-*.txt")});
+    ASSERT_EQ(kept.size(), 1);
+    const QString aside = file.dir().filePath(kept.front());
+    EXPECT_EQ(editor->unjournaledTextPath(), aside);
+    EXPECT_EQ(ErrorsShown(dialogs), 1);
+    EXPECT_TRUE(dialogs.wasShown(aside));
+    EXPECT_EQ(ReadBytes(aside), "\xEF\xBB\xBF" + (kRecord + QStringLiteral("\r\n")).toUtf8());
+
+    dialogs.clear();
+    editor->Memo1->moveCursor(QTextCursor::End);
+    editor->Memo1->insertPlainText(QStringLiteral("みなみ"));
+    EXPECT_FALSE(editor->flushJournal(true));
+    EXPECT_EQ(ReadBytes(aside), "\xEF\xBB\xBF" + (kRecord + QStringLiteral("\r\nみなみ")).toUtf8());
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+// The writing of a record goes into its last field after the record itself is on disk;
+// a line the user changed meanwhile is left as it is.
+TEST_F(JournalTest, TheWritingCompletesTheRecordItBelongsTo) {
+    Open();
+    editor->addRecord(kRecord);
+    EXPECT_EQ(Journaled(journal), kRecord + u'\n');
+    editor->completeRecord(QStringLiteral("竹田"));
+    EXPECT_EQ(editor->text(), kRecord + QStringLiteral("竹田\n"));
+    EXPECT_EQ(Journaled(journal), editor->text());
+
+    editor->addRecord(kRecord);
+    editor->Memo1->moveCursor(QTextCursor::End);
+    editor->Memo1->textCursor().deletePreviousChar();
+    QTextCursor cursor = editor->Memo1->textCursor();
+    cursor.deletePreviousChar();  // the line's last comma: the user's line now
+    const QString changed = editor->text();
+    editor->completeRecord(QStringLiteral("竹田"));
+    EXPECT_EQ(editor->text(), changed);
+}
+
 // A journal that cannot be read is moved aside once, with a message that says where it
 // went and what it held; the next start finds nothing and says nothing.
 TEST_F(JournalTest, ADamagedJournalIsMovedAsideOnce) {

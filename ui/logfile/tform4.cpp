@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
+#include <utility>
 
 #include "dialogs.h"
 #include "fonts.h"
@@ -110,6 +111,12 @@ void TForm4::showEditor() {
     placeCaret();
 }
 
+void TForm4::showEditorForRecord() {
+    holdReadError_ = true;
+    showEditor();
+    holdReadError_ = false;
+}
+
 void TForm4::addRecord(const QString& line) {
     const RecordEdit edit = PlanRecord(text(), line, options_.Addtop);
     QTextCursor cursor(Memo1->document());
@@ -121,8 +128,12 @@ void TForm4::addRecord(const QString& line) {
     cursor.setPosition(edit.caret);
     Memo1->setTextCursor(cursor);
     scrollToCaret();
-    // The record is on the disk before the recording returns.
+    // The record is on the disk before the recording returns, and before anything
+    // is asked or reported.
     flushJournal();
+    if (!heldReadError_.isEmpty()) {
+        ReportError(this, std::exchange(heldReadError_, QString()));
+    }
 }
 
 void TForm4::completeRecord(const QString& field) {
@@ -190,7 +201,11 @@ void TForm4::FormShow() {
     if (!read.ok) {
         unreadPaths_.insert(pathKey(path));
         stampKnown_ = false;
-        ReportError(this, read.error);
+        if (holdReadError_) {
+            heldReadError_ = read.error;
+        } else {
+            ReportError(this, read.error);
+        }
         return;
     }
     unreadPaths_.remove(pathKey(path));

@@ -45,6 +45,9 @@ public:
 
     // Shows the editor (restored and brought to the front), which runs FormShow.
     void showEditor();
+    // Shows the editor for a record that addRecord adds next: a palindrome file that
+    // cannot be read is reported after that record is in the journal, not before.
+    void showEditorForRecord();
     // Adds a record line at the top or the end, caret placed and scrolled to it; the
     // record is in the journal when this returns.
     void addRecord(const QString& line);
@@ -163,10 +166,12 @@ private:
     std::unique_ptr<platform::Journal> journal_;
     QTimer* journalTimer_ = nullptr;
     bool journalReported_ = false;
-    QString unjournaled_;     // the text's own file while the journal cannot be written
-    int lastRecordEnd_ = -1;  // where the line addRecord added last ends
-    QString lastRecord_;      // that line
-    QString movedAside_;      // where the save moved an unreadable file
+    QString unjournaled_;         // the text's own file while the journal cannot be written
+    int lastRecordEnd_ = -1;      // where the line addRecord added last ends
+    QString lastRecord_;          // that line
+    QString movedAside_;          // where the save moved an unreadable file
+    bool holdReadError_ = false;  // a record is on its way: its read error waits for it
+    QString heldReadError_;
 };
 
 }  // namespace miramo::ui

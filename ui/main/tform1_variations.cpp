@@ -291,7 +291,7 @@ void TForm1::recordPhrase(const QString& phrase, const QString& writing) {
     if (Ask(this, RecordQuestion(phrase, Options.Addtop), Buttons::OkCancel) != Answer::Ok) {
         return;
     }
-    Form4->showEditor();
+    Form4->showEditorForRecord();
     // The record is made durable first; the writing for its last field (which may
     // wait for the dictionary) is added after. That field stays empty unless the user
     // asked for the writing there.
