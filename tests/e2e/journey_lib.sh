@@ -257,3 +257,66 @@ quit_plainly() {
     menu_item "$MAIN" f x
     expect_exit_ok
 }
+
+# --- Recovery ---------------------------------------------------------------------
+
+shot() {
+    [[ -n "${SHOTS_DIR:-}" ]] || return 0
+    mkdir -p "$SHOTS_DIR"
+    import -window root "$SHOTS_DIR/$1.png" 2>/dev/null && log "picture: $SHOTS_DIR/$1.png"
+}
+
+# Starts the program when its start asks something: the main window and a box share
+# the caption ミラモ, and the larger of the two is the main window. Sets PID, MAIN and BOX.
+start_with_box() {
+    local end=$((SECONDS + WAIT)) window area best=0 found=()
+    start_program PID "$MIRAMO"
+    EDITOR_PLACED=0
+    while ((SECONDS < end)); do
+        found=()
+        for window in $(visible_windows "$PID"); do
+            [[ "$(xdotool getwindowname "$window" 2>/dev/null)" == "$TITLE" ]] && found+=("$window")
+        done
+        ((${#found[@]} >= 2)) && break
+        sleep 0.1
+    done
+    ((${#found[@]} >= 2)) || {
+        describe_windows "$PID"
+        fail "the start did not show its main window and a box"
+    }
+    for window in "${found[@]}"; do
+        read -r _ _ w h <<<"$(settled_geometry "$window")"
+        area=$((w * h))
+        if ((area > best)); then
+            best=$area
+            MAIN=$window
+        fi
+    done
+    for window in "${found[@]}"; do
+        [[ "$window" != "$MAIN" ]] && BOX=$window
+    done
+    log "miramo $PID: main window $MAIN, box $BOX"
+}
+
+kill_program() {
+    kill -KILL "$PID"
+    wait "$PID" 2>/dev/null
+    log "killed miramo $PID"
+}
+
+# Sets the palindrome file to $1 in the 設定 dialog (opened from the main window's
+# pop-up menu) and confirms with 設定(&S); PALINDROME_FILE follows.
+set_palindrome_file() {
+    local x y width height dialog
+    read -r x y width height <<<"$(window_geometry "$MAIN")"
+    context_menu_item "$MAIN" $((x + 16)) $((y + height - 6)) "s Return"
+    wait_box dialog "設定"
+    read -r x y _ _ <<<"$(settled_geometry "$dialog")"
+    focus "$dialog"
+    click_at $((x + 180)) $((y + 170))
+    keys_in "$dialog" ctrl+a
+    type_in "$dialog" "$1"
+    keys_in "$dialog" alt+s
+    wait_window_hidden "$dialog" "$WAIT" || fail "設定(&S) did not close the dialog"
+    PALINDROME_FILE=$1
+}
