@@ -32,6 +32,8 @@ constexpr char kChangeRecord = 'C';
 constexpr int kRecordHead = 1 + 4 + 4;  // kind, payload length, checksum
 // The marks byte after the base's text.
 constexpr unsigned char kFileUnread = 0x01;
+constexpr unsigned char kTextIsFile = 0x02;
+constexpr char kAheadRecord = 'R';  // a record line for a file not read yet
 
 // Returns the CRC-32 (IEEE) of bytes.
 quint32 Crc32(QByteArrayView bytes) {
@@ -113,7 +115,8 @@ QByteArray BasePayload(const JournalBase& base) {
     payload.append(static_cast<char>(base.encoding));
     PutBytes(payload, base.stamp);
     PutBytes(payload, Units(base.text));
-    payload.append(static_cast<char>(base.fileUnread ? kFileUnread : 0));
+    payload.append(static_cast<char>((base.fileUnread ? kFileUnread : 0) |
+                                     (base.textIsFile ? kTextIsFile : 0)));
     return payload;
 }
 
@@ -444,14 +447,24 @@ std::optional<JournalContents> ReadJournal(const QString& path, QString* error) 
             }
             // The marks after the text came later: a journal without them has none.
             if (p < payload.size()) {
-                base.fileUnread = (static_cast<unsigned char>(payload[p]) & kFileUnread) != 0;
+                const auto marks = static_cast<unsigned char>(payload[p]);
+                base.fileUnread = (marks & kFileUnread) != 0;
+                base.textIsFile = (marks & kTextIsFile) != 0;
             }
             base.text = FromUnits(units);
             contents.base = base;
             contents.text = base.text;
             contents.changes = 0;
+            contents.records.clear();
             haveBase = true;
-        } else if (kind == kChangeRecord && haveBase) {
+        } else if (kind == kAheadRecord && haveBase && contents.base.textIsFile &&
+                   payload.size() >= 1) {
+            JournalRecord record;
+            record.addTop = payload[0] != 0;
+            record.line = FromUnits(payload.sliced(1).toByteArray());
+            contents.records.push_back(record);
+            ++contents.changes;
+        } else if (kind == kChangeRecord && haveBase && !contents.base.textIsFile) {
             quint32 position = 0;
             quint32 removed = 0;
             if (!GetU32(payload, p, position) || !GetU32(payload, p, removed) ||
@@ -485,8 +498,31 @@ Journal::~Journal() {
 
 bool Journal::start(const JournalBase& base, QString* error) {
     started_ = true;
+    ahead_ = false;
     base_ = base;
     return rewrite(base, base.text, error);
+}
+
+bool Journal::startAhead(const JournalBase& base, const JournalRecord& first, QString* error) {
+    JournalBase ahead = base;
+    ahead.textIsFile = true;
+    ahead.text.clear();
+    if (!start(ahead, error)) {
+        return false;
+    }
+    QByteArray payload;
+    payload.append(static_cast<char>(first.addTop ? 1 : 0));
+    payload.append(Units(first.line));
+    const QByteArray bytes = Record(kAheadRecord, payload);
+    if (!WriteDurably(fd_, bytes)) {
+        *error = Failure(path_);
+        ::close(fd_);
+        fd_ = -1;
+        return false;
+    }
+    written_ += bytes.size();
+    ahead_ = true;
+    return true;
 }
 
 bool Journal::openFolder(QString* error) {
@@ -566,6 +602,16 @@ bool Journal::rewrite(const JournalBase& base, const QString& text, QString* err
     return true;
 }
 bool Journal::record(const QString& text, QString* error) {
+    if (ahead_) {
+        // The file's text is in the editor now: the journal holds it whole from here.
+        JournalBase whole = base_;
+        whole.textIsFile = false;
+        if (!rewrite(whole, text, error)) {
+            return false;
+        }
+        ahead_ = false;
+        return true;
+    }
     if (fd_ < 0) {
         if (!started_) {
             *error = QStringLiteral("復元用の記録が始まっていません");
@@ -619,6 +665,7 @@ void Journal::remove() {
         fd_ = -1;
     }
     started_ = false;
+    ahead_ = false;
     last_.clear();
     QString error;
     if (!openFolder(&error)) {

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace miramo::platform {
 
@@ -24,6 +25,16 @@ struct JournalBase {
     // The file was there but could not be read: its lines are not in the text, and a
     // save must not replace it without asking.
     bool fileUnread = false;
+    // The text is the file's own as it stands (it was not read yet when the journal
+    // began): text is empty, and the journal's records go into the file's text.
+    bool textIsFile = false;
+};
+
+// A record that went into the journal before the file's text was read: the line and
+// whether it goes at the top.
+struct JournalRecord {
+    QString line;
+    bool addTop = false;
 };
 
 // What a journal holds: its base and the text after its last complete change.
@@ -31,6 +42,8 @@ struct JournalContents {
     JournalBase base;
     QString text;
     int changes = 0;  // complete change records applied
+    // With base.textIsFile: the records to put into the file's text, in order.
+    std::vector<JournalRecord> records;
 };
 
 // The largest journal that is read back: three times the largest palindrome file's
@@ -107,6 +120,11 @@ public:
     // Starts a new journal with base (replacing any earlier one, atomically); returns
     // false with the reason in error.
     bool start(const JournalBase& base, QString* error);
+    // Starts a journal for a record made while the file's text is still being read
+    // (a large file): base names the file (base.textIsFile), and the record is durable
+    // when this returns true, before the file is read. The next record() writes the
+    // journal anew with the whole text.
+    bool startAhead(const JournalBase& base, const JournalRecord& first, QString* error);
     // Records that the text became `text`, as the change from the text last recorded
     // (one record: where, how much went, what came); durable when it returns true.
     bool record(const QString& text, QString* error);
@@ -131,6 +149,7 @@ private:
     qint64 written_ = 0;
     qint64 sinceBase_ = 0;  // bytes of change records since the base was written
     qint64 compactAfter_;
+    bool ahead_ = false;  // started ahead of the file's text: the next record writes anew
 };
 
 }  // namespace miramo::platform

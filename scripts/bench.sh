@@ -7,3 +7,5 @@ for b in "$build"/bench/*_bench; do
     echo "== $(basename "$b")"
     QT_QPA_PLATFORM=offscreen "$b"
 done
+echo "== first_record_bench"
+bash "$(dirname "$0")/../bench/first_record_bench.sh" "$build/app/miramo" "$build/cli/miramo-cli"

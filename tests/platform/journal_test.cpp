@@ -366,6 +366,33 @@ TEST(Journal, AJournalInUseIsKnownAsSuch) {
     EXPECT_TRUE(ReadJournal(path).has_value());
 }
 
+TEST(Journal, ARecordAheadOfItsFileIsDurableAndThenGivesWayToTheWholeText) {
+    FileFolder folder;
+    const QString path = folder.path(QStringLiteral("state/miramo.journal"));
+    Journal journal(path);
+    JournalBase base = Base(QString());
+    QString error;
+    ASSERT_TRUE(journal.startAhead(base, {QStringLiteral("2026/3/1,09:05,たけた,"), true}, &error))
+        << qPrintable(error);
+    std::optional<JournalContents> read = ReadJournal(path);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_TRUE(read->base.textIsFile);
+    EXPECT_EQ(read->base.fileName, base.fileName);
+    ASSERT_EQ(read->records.size(), 1u);
+    EXPECT_EQ(read->records[0].line, QStringLiteral("2026/3/1,09:05,たけた,"));
+    EXPECT_TRUE(read->records[0].addTop);
+
+    // Once the file's text is read, the journal holds the whole text.
+    ASSERT_TRUE(journal.record(QStringLiteral("2026/3/1,09:05,たけた,\nもとの行,\n"), &error));
+    read = ReadJournal(path);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_FALSE(read->base.textIsFile);
+    EXPECT_TRUE(read->records.empty());
+    EXPECT_EQ(read->text, QStringLiteral("2026/3/1,09:05,たけた,\nもとの行,\n"));
+    ASSERT_TRUE(journal.record(QStringLiteral("もとの行,\n"), &error));
+    EXPECT_EQ(ReadJournal(path)->text, QStringLiteral("もとの行,\n"));
+}
+
 TEST(MoveFileAside, KeepsTheFileWholeUnderANewName) {
     FileFolder folder;
     const QString path = folder.put(QStringLiteral("回文.csv"), "\x81\x20,\r\n");

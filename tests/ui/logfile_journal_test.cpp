@@ -12,6 +12,8 @@
 #include "logfile_fixture.h"
 #include "paths.h"
 #include "session.h"
+#include "textfile.h"
+#include "tform4.h"
 
 #include <sys/stat.h>
 
@@ -283,6 +285,44 @@ TEST_F(JournalTest, RestoringIntoAFileThatExistsKeepsItsLines) {
         Rebuild();
         QFile::remove(journal);
     }
+}
+
+// A record made while a large file was still being read comes back into that file's
+// text as it stands, where records go.
+TEST_F(JournalTest, ARecordMadeAheadOfItsFileComesBackIntoIt) {
+    const QString line = QStringLiteral("前からの行,\n");
+    const QString fileText = line.repeated(int(ui::TForm4::kRecordAheadBytes / line.size()) + 1);
+    WriteFile(options().FileName, Cp932(QString(fileText).replace(u'\n', "\r\n")));
+    {
+        // What a kill leaves while the file is read: the journal names it, with the record.
+        platform::Journal ahead(journal);
+        platform::JournalBase base;
+        base.fileName = options().FileName;
+        base.stamp = platform::FileStamp(options().FileName);
+        QString error;
+        ASSERT_TRUE(ahead.startAhead(base, {kRecord, false}, &error)) << qPrintable(error);
+    }
+    dialogs.clear();
+    dialogs.setNextAnswer(ui::Answer::Yes);  // 復元しますか？
+    ASSERT_TRUE(ui::OfferRecovery(program->form1(), *editor, journal));
+    EXPECT_EQ(QuestionsShown(dialogs), 1);
+    EXPECT_EQ(editor->text(), fileText + kRecord + u'\n');
+    dialogs.clear();
+    editor->Save1->trigger();
+    EXPECT_EQ(QuestionsShown(dialogs), 0) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(ReadBytes(options().FileName),
+              Cp932(QString(fileText + kRecord + u'\n').replace(u'\n', "\r\n")));
+}
+
+// A record into a large file is made through the journal at once; the journal holds
+// the whole text once the file is read.
+TEST_F(JournalTest, ARecordIntoALargeFileEndsWithTheWholeTextJournaled) {
+    const QString line = QStringLiteral("前からの行,\n");
+    const QString fileText = line.repeated(int(ui::TForm4::kRecordAheadBytes / line.size()) + 1);
+    WriteFile(options().FileName, Cp932(QString(fileText).replace(u'\n', "\r\n")));
+    editor->recordLine(kRecord);
+    EXPECT_EQ(editor->text(), fileText + kRecord + u'\n');
+    EXPECT_EQ(Journaled(journal), editor->text());
 }
 
 // A palindrome file that could not be read is still not replaced by default after a

@@ -111,10 +111,23 @@ void TForm4::showEditor() {
     placeCaret();
 }
 
-void TForm4::showEditorForRecord() {
+void TForm4::recordLine(const QString& line) {
+    const QFileInfo file(options_.FileName);
+    if (journal_ && text().isEmpty() && !isModified() && file.isFile() &&
+        file.size() > kRecordAheadBytes) {
+        // Reading a large file takes seconds: the record does not wait for it.
+        platform::JournalBase base;
+        base.fileName = options_.FileName;
+        base.stamp = platform::FileStamp(options_.FileName);
+        QString error;
+        if (!journal_->startAhead(base, {line, options_.Addtop}, &error)) {
+            journal_->remove();  // the whole text goes in once it is read
+        }
+    }
     holdReadError_ = true;
     showEditor();
     holdReadError_ = false;
+    addRecord(line);
 }
 
 void TForm4::addRecord(const QString& line) {

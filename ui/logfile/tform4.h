@@ -45,9 +45,10 @@ public:
 
     // Shows the editor (restored and brought to the front), which runs FormShow.
     void showEditor();
-    // Shows the editor for a record that addRecord adds next: a palindrome file that
-    // cannot be read is reported after that record is in the journal, not before.
-    void showEditorForRecord();
+    // Records line into the palindrome file's text: the editor shows with the line
+    // added at the top or the end, and the line is in the journal first, before a large
+    // file is read and before a file that cannot be read is reported.
+    void recordLine(const QString& line);
     // Adds a record line at the top or the end, caret placed and scrolled to it; the
     // record is in the journal when this returns.
     void addRecord(const QString& line);
@@ -93,6 +94,10 @@ public:
 
     // A load that takes longer than this shows its progress in the caption.
     static constexpr qint64 kProgressAfterMs = 300;
+
+    // A palindrome file larger than this is not waited for: a record made before its
+    // text is read goes into the journal at once, naming the file.
+    static constexpr qint64 kRecordAheadBytes = qint64{1} << 20;
 
     QPlainTextEdit* Memo1 = nullptr;
     QMenu* File1 = nullptr;

@@ -291,12 +291,11 @@ void TForm1::recordPhrase(const QString& phrase, const QString& writing) {
     if (Ask(this, RecordQuestion(phrase, Options.Addtop), Buttons::OkCancel) != Answer::Ok) {
         return;
     }
-    Form4->showEditorForRecord();
     // The record is made durable first; the writing for its last field (which may
     // wait for the dictionary) is added after. That field stays empty unless the user
     // asked for the writing there.
-    Form4->addRecord(RecordLine(QDateTime::currentDateTime(), phrase) +
-                     (Options.RecordWriting ? writing : QString()));
+    Form4->recordLine(RecordLine(QDateTime::currentDateTime(), phrase) +
+                      (Options.RecordWriting ? writing : QString()));
     if (Options.RecordWriting && writing.isEmpty()) {
         Form4->completeRecord(writingOf(phrase));
     }

@@ -15,6 +15,8 @@
 #include "dialogs.h"
 #include "journal.h"
 #include "paths.h"
+#include "record.h"
+#include "textfile.h"
 #include "tform1.h"
 #include "tform4.h"
 #include "uiyield.h"
@@ -105,6 +107,30 @@ QString RecoveryTarget(QWidget* parent, const platform::JournalContents& content
     }
 }
 
+// Makes the text of a journal that began before its file was read: the file's text as
+// it stands now with the journal's records put in, the file's fingerprint taken now.
+// A file that cannot be read gives the records alone, and is marked so.
+void ResolveFileText(platform::JournalContents& contents) {
+    if (!contents.base.textIsFile) {
+        return;
+    }
+    const platform::ReadResult read = platform::ReadTextFile(contents.base.fileName);
+    QString text = read.ok ? read.text : QString();
+    for (const platform::JournalRecord& record : contents.records) {
+        text = InsertRecord(text, record.line, record.addTop);
+    }
+    contents.text = text;
+    contents.base.text = read.ok ? read.text : QString();
+    contents.base.textIsFile = false;
+    contents.base.fileUnread = !read.ok && read.exists;
+    contents.base.encoding =
+        static_cast<int>(read.ok ? read.encoding : platform::TextEncoding::Cp932);
+    contents.base.stamp = read.exists ? platform::FileStamp(contents.base.fileName) : QByteArray();
+    if (contents.base.fileUnread) {
+        contents.base.stamp = "?";
+    }
+}
+
 // Keeps the journal's text in a file of its own and removes the journal; the message
 // says where the text went. Where it cannot be kept, the journal itself is moved aside.
 void SetRecoveryAside(TForm4& editor, QWidget* parent, const platform::JournalContents& contents,
@@ -161,8 +187,10 @@ bool OfferRecovery(TForm1& main, TForm4& editor, const QString& journalPath) {
         return false;
     }
     QString error;
-    const std::optional<platform::JournalContents> contents =
-        platform::ReadJournal(journalPath, &error);
+    std::optional<platform::JournalContents> contents = platform::ReadJournal(journalPath, &error);
+    if (contents) {
+        ResolveFileText(*contents);
+    }
     // From here on the editor keeps its changes there (and text set aside beside it).
     editor.useJournal(journalPath);
     if (!contents) {
