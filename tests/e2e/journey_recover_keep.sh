@@ -11,6 +11,8 @@
 #    are in a file of their own.
 # 3. A kill while 保存しました is shown: the next start offers nothing back.
 # 4. SIGHUP while 復元しますか？ is open: status 0, the journal kept, the lock gone.
+# 5. Two instances of two settings folders record, then both are killed: each has its
+#    own journal, and the next start of the first offers back its own record alone.
 # Usage: journey_recover_keep.sh <path to miramo> <path to miramo-cli>
 # With SHOTS_DIR set, pictures of the questions are kept there.
 
@@ -150,4 +152,34 @@ expect_exit_ok
 [[ -e "$(settings_file)" ]] || fail "SIGHUP during the question left the settings unwritten"
 [[ -e "$XDG_CONFIG_HOME/miramo/miramo.lock" ]] && fail "SIGHUP during the question left the lock"
 log "SIGHUP during 復元しますか？ ended with 0, the journal kept and the lock gone"
+rm -f "$journal"
+
+# --- 5. two instances, two journals ---------------------------------------------
+put_cp932 "$default" "$a_text"
+start_miramo
+pick_odd_candidate たけ
+record_variant Home
+wait_file "$journal" "$WAIT" || fail "no journal after the first instance's record"
+first_pid=$PID first_main=$MAIN first_phrase=$PHRASE first_bytes=$(od -An -tx1 "$journal")
+usual_config=$XDG_CONFIG_HOME
+export XDG_CONFIG_HOME="$HOME/.config-b"
+mkdir -p "$XDG_CONFIG_HOME"
+start_miramo
+export XDG_CONFIG_HOME=$usual_config
+pick_odd_candidate たけ
+record_variant End
+mapfile -t journals < <(find "$state" -maxdepth 1 -name 'miramo*.journal')
+((${#journals[@]} == 2)) || fail "two instances should keep two journals: ${journals[*]}"
+[[ "$(od -An -tx1 "$journal")" == "$first_bytes" ]] || fail "the second instance wrote the first one's journal"
+second_phrase=$PHRASE
+kill_program
+PID=$first_pid MAIN=$first_main
+kill_program
+start_with_box
+answer_box "$BOX" Return
+wait_captioned EDITOR "回文ファイル - $default" "$MAIN"
+editor_shown
+editor_has_record 'Aの行,\nAの二行目,\n' "$first_phrase" "" ||
+    fail "the first instance's record did not come back alone"
+log "two instances kept two journals; the first got back its own record ($first_phrase, not $second_phrase)"
 finish

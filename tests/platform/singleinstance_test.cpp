@@ -23,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstring>
+#include <functional>
 
 #include "file_fixture.h"
 #include "paths.h"
@@ -340,6 +341,41 @@ TEST(SingleInstance, LockMovesToThePrivateFolderWhereTheSettingsFolderIsReadOnly
     Probe later({QStringLiteral("activate"), name}, env);
     EXPECT_EQ(later.nextLine(), QStringLiteral("delivered"));
     EXPECT_TRUE(calls.count() == 1 || calls.wait(5000));
+}
+
+TEST(SingleInstance, SomethingThatIsNoLockFileIsReportedNotTakenAsARunningInstance) {
+    TempHome home;
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(QStringLiteral("miramo.ini"));
+    const QString name = UniqueName("notalock");
+    const QString target = dir.filePath(QStringLiteral("notes.txt"));
+    test::WriteFile(target, "a user's notes\n");
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        const char* what;
+    } const cases[] = {
+        {"a folder", [](const QString& at) { return QDir().mkpath(at + QStringLiteral("/x")); },
+         "フォルダー"},
+        {"a link", [&](const QString& at) { return QFile::link(target, at); },
+         "シンボリックリンク"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString lockPath = SingleInstance(name, settings).lockFilePath();
+        QDir(lockPath).removeRecursively();
+        QFile::remove(lockPath);
+        ASSERT_TRUE(c.make(lockPath));
+        SingleInstance first(name, settings);
+        EXPECT_FALSE(first.isAlreadyRunning());
+        EXPECT_TRUE(first.lockProblem().contains(lockPath)) << qPrintable(first.lockProblem());
+        EXPECT_TRUE(first.lockProblem().contains(QString::fromUtf8(c.what)));
+        // Still one instance at a time, through the lock in the private folder.
+        EXPECT_NE(first.lockFilePath(), lockPath);
+        SingleInstance second(name, settings);
+        EXPECT_TRUE(second.isAlreadyRunning());
+        EXPECT_EQ(test::ReadBytes(target), QByteArray("a user's notes\n"));
+    }
 }
 
 TEST(SingleInstance, LiveHolderIsNeverTakenOver) {
