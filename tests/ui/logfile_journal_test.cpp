@@ -325,6 +325,19 @@ TEST_F(JournalTest, ARecordIntoALargeFileEndsWithTheWholeTextJournaled) {
     EXPECT_EQ(Journaled(journal), editor->text());
 }
 
+// Text set aside never goes into a state folder that others may write: it goes beside
+// the palindrome file instead.
+TEST_F(JournalTest, TextIsNeverSetAsideWhereOthersMayWrite) {
+    const QString state = QFileInfo(journal).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(state));
+    ASSERT_TRUE(Chmod(state, 0777));
+    const QString kept = editor->keepAside(QStringLiteral("みなみ"), QStringLiteral("回文"));
+    EXPECT_EQ(QFileInfo(kept).absolutePath(), QFileInfo(options().FileName).absolutePath());
+    EXPECT_EQ(ReadBytes(kept), QByteArray("\xEF\xBB\xBF") + QStringLiteral("みなみ").toUtf8());
+    EXPECT_TRUE(QDir(state).entryList(QDir::Files).isEmpty());
+    Chmod(state, 0700);
+}
+
 // A palindrome file that could not be read is still not replaced by default after a
 // kill and a restart: the journal remembers it.
 TEST_F(JournalTest, AFileThatCouldNotBeReadIsKeptAfterARestart) {

@@ -137,7 +137,22 @@ QString TForm4::asideFolder() const {
 
 QString TForm4::keepAside(const QString& text, const QString& stem) {
     QString error;
-    const QString path = platform::SetTextAside(asideFolder(), stem, text, &error);
+    QString path;
+    // The state folder first; where it is unfit (another user's, or others may write
+    // there) or fails, beside the palindrome file, then in the home folder.
+    const QString state = asideFolder();
+    const QString refusal = platform::JournalFolderRefusal(state);
+    for (const QString& folder :
+         {state, QFileInfo(options_.FileName).absolutePath(), QDir::homePath()}) {
+        if (folder == state && !refusal.isEmpty()) {
+            error = refusal;
+            continue;
+        }
+        path = platform::SetTextAside(folder, stem, text, &error);
+        if (!path.isEmpty()) {
+            break;
+        }
+    }
     if (path.isEmpty()) {
         ReportError(this,
                     QStringLiteral("保存していない文章を別のファイルに残せません: %1").arg(error));
