@@ -31,7 +31,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    if (!instance.lockProblem().isEmpty()) {
+    ui::Program::setApplicationIdentity();
+    ui::Program program;
+    program.listenForActivation(instance);
+    program.show();
+    program.startSession();
+    if (!ui::EndRequested() && !instance.lockProblem().isEmpty()) {
         ui::DialogService::instance().message(
             nullptr, ui::ProductName(),
             instance.lockProblem() +
@@ -39,11 +44,6 @@ int main(int argc, char** argv) {
                                "ロックは使われません。"),
             ui::Buttons::Ok, ui::Icon::Warning);
     }
-    ui::Program::setApplicationIdentity();
-    ui::Program program;
-    program.listenForActivation(instance);
-    program.show();
-    program.startSession();
     // A signal that came while a start-up question was open has ended its loop; the
     // main loop would not hear of it.
     if (ui::EndRequested()) {
