@@ -165,7 +165,7 @@ void SetDamagedJournalAside(QWidget* parent, const QString& journalPath, const Q
         return;
     }
     Inform(parent,
-           QStringLiteral("復元用の記録 %1 は壊れているため、復元できません（%2）。\n\n"
+           QStringLiteral("復元用の記録 %1 は読み取れないため、復元できません（%2）。\n\n"
                           "記録は次のファイルに移しました。\n%3\n\n"
                           "記録の中身: %4。\n\n次回の起動からはこのメッセージは表示されません。")
                .arg(journalPath, why, moved, held),
