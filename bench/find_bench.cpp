@@ -85,7 +85,9 @@ BENCHMARK_CAPTURE(Reverse, さけ, u"さけ", 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Reverse, か, u"か", 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Reverse, か_300, u"か", 300)->Unit(benchmark::kMillisecond);
 
-// How early the palindromes of the known table come among the 50 best of their word.
+// How early the palindromes of the known table come among the 50 best of their word;
+// results: how many the 50 best of every word are, not_typed: how many of them lack
+// the word's letters as typed.
 void BM_KnownTable(benchmark::State& state) {
     const WordTable* table = SharedTable();
     if (table == nullptr) {
@@ -95,10 +97,16 @@ void BM_KnownTable(benchmark::State& state) {
     int within50 = 0;
     int within10 = 0;
     int first = 0;
+    int results = 0;
+    int notTyped = 0;
     for (auto _ : state) {
-        within50 = within10 = first = 0;
+        within50 = within10 = first = results = notTyped = 0;
         for (const auto& known : miramo::reading::test::kKnownPalindromes) {
             const std::vector<Palindrome> found = BestPalindromes(*table, Text(known.word), 50);
+            results += static_cast<int>(found.size());
+            for (const Palindrome& palindrome : found) {
+                notTyped += palindrome.kana.find(known.word) == Text::npos ? 1 : 0;
+            }
             for (std::size_t i = 0; i < found.size(); ++i) {
                 if (Reduced(found[i].kana) == Reduced(Text(known.palindrome))) {
                     ++within50;
@@ -114,6 +122,8 @@ void BM_KnownTable(benchmark::State& state) {
     state.counters["within50"] = within50;
     state.counters["within10"] = within10;
     state.counters["first"] = first;
+    state.counters["results"] = results;
+    state.counters["not_typed"] = notTyped;
 }
 BENCHMARK(BM_KnownTable)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -151,6 +161,34 @@ BENCHMARK_CAPTURE(CliFind, よのなかほか_20, "よのなかほか", 20)
 BENCHMARK_CAPTURE(CliFind, よのなかほか_50, "よのなかほか", 50)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+// The longest word searched, and one far too long, refused before any search.
+BENCHMARK_CAPTURE(
+    CliFind, たけ40文字_20,
+    [] {
+        std::string word;
+        for (int i = 0; i < 20; ++i) {
+            word += "たけ";
+        }
+        return word;
+    }(),
+    20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+void BM_CliRefusesALongWord(benchmark::State& state) {
+    std::string word;
+    for (int i = 0; i < 10000; ++i) {
+        word += "たけ";
+    }
+    const std::string command =
+        std::string("'") + MIRAMO_CLI_PATH + "' find " + word + " >/dev/null 2>&1";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) == 0) {
+            state.SkipWithError("miramo-cli find took a word of 20000 letters");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_CliRefusesALongWord)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_CliReverse(benchmark::State& state) {
     const std::string command = std::string("'") + MIRAMO_CLI_PATH + "' reverse さけ >/dev/null";
     for (auto _ : state) {

@@ -29,6 +29,8 @@ constexpr std::size_t kCoversKept = 1500;
 constexpr std::size_t kEndsPerCover = 40;
 constexpr std::size_t kOpenCovers = 60;
 constexpr std::size_t kOptionsPerCover = 96;
+// How many partial chains of words the covers of one word may grow through.
+constexpr std::size_t kCoverSteps = 200000;
 // A typical word's cost per letter, for a first guess of what lacking letters cost.
 constexpr int kLetterCost = 1000;
 // The cost of a lacking text that no run of words can supply.
@@ -257,6 +259,15 @@ std::optional<Text> PrepareFragment(const Text& raw, Text& problem) {
             return std::nullopt;
         }
     }
+    if (fragment.size() > kMostPalindromeLetters) {
+        const std::string most = std::to_string(kMostPalindromeLetters);
+        const std::string has = std::to_string(fragment.size());
+        problem = u"探す言葉が長すぎます（" + Text(has.begin(), has.end()) +
+                  u"文字）。見つける回文は" + Text(most.begin(), most.end()) +
+                  u"文字までなので、言葉も" + Text(most.begin(), most.end()) +
+                  u"文字までにしてください。";
+        return std::nullopt;
+    }
     // A letter before it, so that only what the fragment itself breaks counts.
     engine::BrokenRule broken = engine::FirstBrokenRule(u"き" + fragment);
     if (broken.rule != engine::PhraseRule::None) {
@@ -294,12 +305,17 @@ struct Cover {
 
 class Search {
 public:
-    Search(const WordTable& table, const Text& fragment, const FindLimits& limits)
-        : table_(table), x_(table.index()), fragment_(ComparedLetters(fragment)), limits_(limits) {
+    Search(const WordTable& table, const Text& fragment, const FindLimits& limits,
+           const engine::StopRequest& stop)
+        : table_(table),
+          x_(table.index()),
+          fragment_(ComparedLetters(fragment)),
+          limits_(limits),
+          stop_(stop) {
         states_.reserve(limits_.states);
     }
 
-    FindEnd Run(const std::function<bool(Palindrome&&)>& found, const engine::StopRequest& stop);
+    FindEnd Run(const std::function<bool(Palindrome&&)>& found);
     bool Covered() {
         MakeCovers(fragment_);
         const Text reversed = Reversed(fragment_);
@@ -310,6 +326,7 @@ public:
     }
 
 private:
+    bool Stopped() const { return stop_ && stop_(); }
     int Connection(std::uint16_t prev, std::uint16_t next) const {
         return table_.reader().dictionary().Connection(prev, next);
     }
@@ -332,6 +349,7 @@ private:
     const Index& x_;
     Text fragment_;
     FindLimits limits_;
+    engine::StopRequest stop_;
     std::vector<Cover> covers_;
     std::vector<State> states_;
     struct Queued {
@@ -395,44 +413,60 @@ void Search::MakeCovers(const Text& word) {
     }
     // Several words: the first ends with its beginning or starts with it, the last
     // begins with its end or ends with it, the ones between spell its middle exactly
-    // (肉／の／国 as well as 一気／に／句).
+    // (肉／の／国 as well as 一気／に／句). The chains grow depth first from a stack of
+    // their own, so that no word, however it splits, runs deeper than one loop.
     std::vector<Cover> several;
-    std::vector<std::uint32_t> chain;
-    std::function<void(std::size_t)> rest = [&](std::size_t at) {
-        if (several.size() > 20 * kCoversKept) {
-            return;
-        }
-        if (!chain.empty()) {
-            for (std::uint32_t last :
-                 Cheapest(x_, x_.byKey, x_.Starting(std::u16string_view(word).substr(at), false),
-                          kEndsPerCover)) {
-                chain.push_back(last);
-                several.push_back({chain, 0});
-                chain.pop_back();
-            }
-        }
-        for (std::size_t to = at + 1; to <= n; ++to) {
-            for (std::uint32_t middle :
-                 Cheapest(x_, x_.byKey,
-                          x_.Starting(std::u16string_view(word).substr(at, to - at), true), 4)) {
-                chain.push_back(middle);
-                if (to < n) {
-                    rest(to);
-                } else if (chain.size() > 1) {
-                    several.push_back({chain, 0});
-                }
-                chain.pop_back();
-            }
-        }
+    struct Chain {
+        std::vector<std::uint32_t> items;
+        std::size_t at;  // the letters of word before at are spelt
     };
-    rest(0);
+    std::vector<Chain> pending;
+    pending.push_back({{}, 0});
+    std::vector<Chain> firsts;
     for (std::size_t j = 1; j < n; ++j) {
         for (std::uint32_t first :
              Cheapest(x_, x_.byReversed, x_.Ending(std::u16string_view(word).substr(0, j), false),
                       kEndsPerCover)) {
-            chain.assign(1, first);
-            rest(j);
+            firsts.push_back({{first}, j});
         }
+    }
+    pending.insert(pending.begin(), std::make_move_iterator(firsts.rbegin()),
+                   std::make_move_iterator(firsts.rend()));
+    std::size_t work = 0;
+    std::vector<Chain> children;
+    while (!pending.empty() && several.size() <= 20 * kCoversKept && work < kCoverSteps) {
+        if (++work % 256 == 0 && Stopped()) {
+            break;
+        }
+        Chain chain = std::move(pending.back());
+        pending.pop_back();
+        const std::size_t at = chain.at;
+        if (!chain.items.empty()) {
+            for (std::uint32_t last :
+                 Cheapest(x_, x_.byKey, x_.Starting(std::u16string_view(word).substr(at), false),
+                          kEndsPerCover)) {
+                chain.items.push_back(last);
+                several.push_back({chain.items, 0});
+                chain.items.pop_back();
+            }
+        }
+        children.clear();
+        for (std::size_t to = at + 1; to <= n; ++to) {
+            for (std::uint32_t middle :
+                 Cheapest(x_, x_.byKey,
+                          x_.Starting(std::u16string_view(word).substr(at, to - at), true), 4)) {
+                chain.items.push_back(middle);
+                if (to < n) {
+                    children.push_back({chain.items, to});
+                } else if (chain.items.size() > 1) {
+                    several.push_back({chain.items, 0});
+                }
+                chain.items.pop_back();
+            }
+        }
+        // The first child on top, as a recursion would take them.
+        pending.insert(pending.end(), std::make_move_iterator(children.rbegin()),
+                       std::make_move_iterator(children.rend()));
     }
     std::vector<std::pair<int, std::size_t>> ranked;
     for (std::size_t k = 0; k < several.size(); ++k) {
@@ -456,31 +490,48 @@ int Search::Closing(std::uint8_t side, std::u16string_view missing) {
     if (missing.empty()) {
         return 0;
     }
-    const Text key(missing);
-    if (const auto known = closing_[side].find(key); known != closing_[side].end()) {
+    auto& cache = closing_[side];
+    if (const auto known = cache.find(Text(missing)); known != cache.end()) {
         return known->second;
     }
-    int best = kDead;
-    // One word that holds all of it and reaches beyond ...
-    if (const auto& longer = Longer(side, key); !longer.empty()) {
-        best = x_.items[longer.front()].cost;
-    }
-    // ... or a word that is the part nearest the text, and then the rest.
-    for (std::size_t j = 1; j <= missing.size(); ++j) {
-        const auto range = side == kRight ? x_.Starting(missing.substr(0, j), true)
-                                          : x_.Ending(missing.substr(missing.size() - j), true);
-        if (range.first == range.second) {
+    // The parts of missing that stay lacking after some words, shortest first: on the
+    // right the ends of it, on the left its beginnings. Each part's cost uses the
+    // shorter parts' costs, already known.
+    const std::size_t n = missing.size();
+    const auto part = [&](std::size_t length) {
+        return side == kRight ? missing.substr(n - length) : missing.substr(0, length);
+    };
+    std::vector<int> best(n + 1, kDead);  // by the length of the part
+    best[0] = 0;
+    for (std::size_t length = 1; length <= n; ++length) {
+        const std::u16string_view rest = part(length);
+        const Text key(rest);
+        if (const auto known = cache.find(key); known != cache.end()) {
+            best[length] = known->second;
             continue;
         }
-        const auto& order = side == kRight ? x_.byKey : x_.byReversed;
-        const int rest = side == kRight ? Closing(side, missing.substr(j))
-                                        : Closing(side, missing.substr(0, missing.size() - j));
-        if (rest < kDead) {
-            best = std::min(best, x_.items[order[range.first]].cost + rest);
+        int cost = kDead;
+        // One word that holds all of it and reaches beyond ...
+        if (const auto& longer = Longer(side, key); !longer.empty()) {
+            cost = x_.items[longer.front()].cost;
         }
+        // ... or a word that is the part nearest the text, and then the rest.
+        for (std::size_t j = 1; j <= length; ++j) {
+            if (best[length - j] >= kDead) {
+                continue;
+            }
+            const auto range = side == kRight ? x_.Starting(rest.substr(0, j), true)
+                                              : x_.Ending(rest.substr(length - j), true);
+            if (range.first == range.second) {
+                continue;
+            }
+            const auto& order = side == kRight ? x_.byKey : x_.byReversed;
+            cost = std::min(cost, x_.items[order[range.first]].cost + best[length - j]);
+        }
+        best[length] = cost;
+        cache.emplace(key, cost);
     }
-    closing_[side].emplace(key, best);
-    return best;
+    return best[n];
 }
 
 void Search::Push(State&& state) {
@@ -570,6 +621,9 @@ void Search::Start() {
               [](const Cover& a, const Cover& b) { return a.cost < b.cost; });
     const std::size_t bare = covers_.size();
     for (std::uint32_t c = 0; c < bare; ++c) {
+        if (c % 64 == 0 && Stopped()) {
+            return;
+        }
         PushCentres(c, 0, std::numeric_limits<std::size_t>::max());
     }
     // The centre may also lie in a word beside the cover (ねこ の こね, いか たべ たかい):
@@ -584,6 +638,9 @@ void Search::Start() {
     };
     std::vector<Option> options;
     for (std::uint32_t c = 0; c < std::min(bare, kOpenCovers); ++c) {
+        if (Stopped()) {
+            return;
+        }
         Text text;
         for (std::uint32_t i : covers_[c].items) {
             text += x_.Key(x_.items[i]);
@@ -754,17 +811,19 @@ bool Search::Emit(std::int32_t at, const std::function<bool(Palindrome&&)>& foun
     return found(Palindrome{std::move(kana), reading.cost, std::move(reading.words)});
 }
 
-FindEnd Search::Run(const std::function<bool(Palindrome&&)>& found,
-                    const engine::StopRequest& stop) {
+FindEnd Search::Run(const std::function<bool(Palindrome&&)>& found) {
     const auto begin = std::chrono::steady_clock::now();
     if (covers_.empty() && !Covered()) {
-        return FindEnd::Exhausted;
+        return Stopped() ? FindEnd::Stopped : FindEnd::Exhausted;
     }
     Start();
+    if (Stopped()) {
+        return FindEnd::Stopped;
+    }
     std::size_t steps = 0;
     while (!queue_.empty()) {
         if (++steps % 64 == 0) {
-            if (stop && stop()) {
+            if (Stopped()) {
                 return FindEnd::Stopped;
             }
             if (std::chrono::steady_clock::now() - begin > limits_.time) {
@@ -798,8 +857,8 @@ FindEnd Search::Run(const std::function<bool(Palindrome&&)>& found,
 FindEnd FindPalindromes(const WordTable& table, const Text& fragment,
                         const std::function<bool(Palindrome&&)>& found, const FindLimits& limits,
                         const engine::StopRequest& stop) {
-    Search search(table, fragment, limits);
-    return search.Run(found, stop);
+    Search search(table, fragment, limits, stop);
+    return search.Run(found);
 }
 
 std::vector<Palindrome> BestPalindromes(const WordTable& table, const Text& fragment,
@@ -821,8 +880,9 @@ std::vector<Palindrome> BestPalindromes(const WordTable& table, const Text& frag
     return found;
 }
 
-Text NothingFoundText(const WordTable& table, const Text& fragment) {
-    Search search(table, fragment, {});
+Text NothingFoundText(const WordTable& table, const Text& fragment,
+                      const engine::StopRequest& stop) {
+    Search search(table, fragment, {}, stop);
     if (!search.Covered()) {
         return u"「" + fragment + u"」を含む言葉が辞書にないので、回文は作れません。";
     }
@@ -830,7 +890,7 @@ Text NothingFoundText(const WordTable& table, const Text& fragment) {
 }
 
 std::vector<ReversedWord> FindReversed(const WordTable& table, const Text& fragment,
-                                       std::size_t top) {
+                                       std::size_t top, const engine::StopRequest& stop) {
     const Index& x = table.index();
     const Text key = ComparedLetters(fragment);
     struct Pair {
@@ -880,8 +940,11 @@ std::vector<ReversedWord> FindReversed(const WordTable& table, const Text& fragm
     std::sort(candidates.begin(), candidates.end(), [&x](std::uint32_t a, std::uint32_t b) {
         return x.items[a].cost != x.items[b].cost ? x.items[a].cost < x.items[b].cost : a < b;
     });
-    for (std::uint32_t i : candidates) {
-        consider(i);
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+        if (k % 1024 == 0 && stop && stop()) {
+            return {};
+        }
+        consider(candidates[k]);
     }
     std::stable_sort(pairs.begin(), pairs.end(),
                      [](const Pair& a, const Pair& b) { return a.cost < b.cost; });
@@ -898,6 +961,9 @@ std::vector<ReversedWord> FindReversed(const WordTable& table, const Text& fragm
     };
     std::vector<ReversedWord> words;
     for (const Pair& pair : pairs) {
+        if (stop && stop()) {
+            break;
+        }
         const std::u16string_view word = x.Exact(x.items[pair.word]);
         const std::u16string_view reversed = x.Exact(x.items[pair.reversed]);
         words.push_back({Text(word), writing(word), Text(reversed), writing(reversed), pair.cost});

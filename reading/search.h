@@ -38,14 +38,18 @@ struct ReversedWord {
     int cost = 0;
 };
 
+// The most letters of one palindrome found, and so of the word it holds: a longer
+// word is refused before any search.
+inline constexpr std::size_t kMostPalindromeLetters = 40;
+
 // How far one search may go. The defaults hold a search to about 150 MB and one
 // minute, far beyond the few seconds in which the best results arrive.
 struct FindLimits {
     std::size_t states = 1500000;  // partial palindromes kept (about 100 bytes each)
     std::size_t results = 1000;    // palindromes delivered
     std::chrono::milliseconds time{60000};
-    std::size_t words = 14;    // words in one palindrome
-    std::size_t letters = 40;  // letters in one palindrome
+    std::size_t words = 14;                        // words in one palindrome
+    std::size_t letters = kMostPalindromeLetters;  // letters in one palindrome
 };
 
 // How a search ended.
@@ -57,7 +61,8 @@ enum class FindEnd {
 
 // Returns the fragment as the search takes it (blanks trimmed, katakana as
 // hiragana), or nothing with a Japanese sentence in problem: no letters, letters
-// outside the kana, or letters that break the kana rules wherever they stand.
+// outside the kana, more letters than a palindrome found may have, or letters that
+// break the kana rules wherever they stand.
 std::optional<Text> PrepareFragment(const Text& raw, Text& problem);
 
 // The dictionary's words by their reduced reading, forwards and backwards.
@@ -95,11 +100,13 @@ std::vector<Palindrome> BestPalindromes(const WordTable& table, const Text& frag
                                         std::size_t top, const FindLimits& limits = {});
 
 // Returns a Japanese sentence saying why a search for fragment found nothing.
-Text NothingFoundText(const WordTable& table, const Text& fragment);
+Text NothingFoundText(const WordTable& table, const Text& fragment,
+                      const engine::StopRequest& stop = {});
 
 // Returns at most top words (all for 0) that begin or end with fragment (prepared)
-// and whose reading backwards is a word too, common words first.
+// and whose reading backwards is a word too, common words first; what it has when
+// stop asks it to end.
 std::vector<ReversedWord> FindReversed(const WordTable& table, const Text& fragment,
-                                       std::size_t top);
+                                       std::size_t top, const engine::StopRequest& stop = {});
 
 }  // namespace miramo::reading

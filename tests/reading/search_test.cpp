@@ -105,6 +105,9 @@ TEST(FindPalindromes, EndsWhenAskedOrWhenNoWordHoldsTheFragment) {
 }
 
 TEST(PrepareFragment, TakesKanaAndExplainsEverythingElse) {
+    const engine::Text kForty(kMostPalindromeLetters, u'た');
+    const engine::Text kFortyOne(kMostPalindromeLetters + 1, u'た');
+    const engine::Text kLong(60000, u'た');
     struct Case {
         std::u16string_view raw;
         std::u16string_view prepared;  // empty: refused
@@ -122,6 +125,10 @@ TEST(PrepareFragment, TakesKanaAndExplainsEverythingElse) {
         {u"コーヒー", u"", u"「ー」"},
         {u"をを", u"", u"「をを」"},
         {u"かゃ", u"", u"「かゃ」"},
+        // No palindrome found is longer than 40 letters, so neither is the word.
+        {std::u16string_view(kForty), std::u16string_view(kForty), u""},
+        {std::u16string_view(kFortyOne), u"", u"（41文字）"},
+        {std::u16string_view(kLong), u"", u"（60000文字）"},
     };
     for (const Case& c : cases) {
         engine::Text problem;
@@ -152,6 +159,8 @@ TEST(FindReversed, ListsWordsThatReadAsWordsBackwardsCommonFirst) {
         EXPECT_TRUE(reading.starts_with(u"さけ") || reading.ends_with(u"さけ")) << Utf8(w.reading);
     }
     EXPECT_LE(FindReversed(*table, u"さけ", 3).size(), 3u);
+    // Asked to stop, it ends with no list rather than finishing its reading.
+    EXPECT_TRUE(FindReversed(*table, u"か", 0, [] { return true; }).empty());
     EXPECT_TRUE(FindReversed(*table, u"ゖゖゖ", 0).empty());
 }
 

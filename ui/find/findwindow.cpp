@@ -21,6 +21,7 @@
 #include "fonts.h"
 #include "reading.h"
 #include "search.h"
+#include "uiyield.h"
 #include "windowplace.h"
 
 namespace miramo::ui {
@@ -120,8 +121,6 @@ FindWindow::FindWindow(QWidget* parent)
     SendButton = new QPushButton(QStringLiteral("半分を入力欄へ(&S)"), central);
     RecordButton->setToolTip(QStringLiteral(
         "選んだ回文を回文ファイルに記録します（ダブルクリックか Enter でも記録します）"));
-    SendButton->setToolTip(QStringLiteral(
-        "選んだ回文の前半をメインウィンドウの入力欄に入れ、候補とバリエーションを作ります"));
     buttons->addStretch(1);
     buttons->addWidget(RecordButton);
     buttons->addWidget(SendButton);
@@ -154,6 +153,8 @@ FindWindow::FindWindow(QWidget* parent)
     });
     connect(RecordButton, &QPushButton::clicked, this, &FindWindow::recordCurrent);
     connect(SendButton, &QPushButton::clicked, this, &FindWindow::sendCurrent);
+    connect(Pages, &QTabWidget::currentChanged, this, &FindWindow::updateCommands);
+    updateCommands();
     resize(560, 460);
 }
 
@@ -200,23 +201,29 @@ void FindWindow::search() {
     engine::Text problem;
     const std::optional<engine::Text> word =
         reading::PrepareFragment(WordEdit->text().toStdU16String(), problem);
-    if (!word) {
-        showMessage(QString::fromStdU16String(problem));
-        Q_EMIT searchEnded();
-        return;
-    }
     // A search still running ends first (it looks at the stop request every few
-    // milliseconds); its late results go with its shared state.
+    // milliseconds); its late results go with its shared state. The lists are
+    // emptied, a word refused too: what they held belongs to another word.
     stopping_ = true;
     joinWorker();
-    stopping_ = false;
-    finished_ = false;
+    drain_->stop();
+    shared_.reset();
+    finished_ = true;
+    Progress->setVisible(false);
+    StopButton->setEnabled(false);
     placingBest_ = true;
     Results->clear();
     placingBest_ = false;
     userPicked_ = false;
     Reversed->clear();
     costs_.clear();
+    if (!word) {
+        showMessage(QString::fromStdU16String(problem));
+        Q_EMIT searchEnded();
+        return;
+    }
+    stopping_ = false;
+    finished_ = false;
     shared_ = std::make_shared<Shared>();
     Progress->setVisible(true);
     StopButton->setEnabled(true);
@@ -225,7 +232,9 @@ void FindWindow::search() {
     const std::shared_ptr<Shared> shared = shared_;
     const std::shared_ptr<Dictionary> dictionary = dictionary_;
     std::atomic<bool>* stopping = &stopping_;
-    worker_ = std::thread([shared, dictionary, stopping, fragment = *word] {
+    // Esc, or the program's end (a signal, the session ending), stops every stage.
+    const engine::StopRequest stop = [stopping] { return stopping->load() || EndRequested(); };
+    worker_ = std::thread([shared, dictionary, stop, fragment = *word] {
         const auto finish = [&shared](reading::FindEnd end, const QString& message) {
             const std::lock_guard<std::mutex> lock(shared->mutex);
             shared->end = end;
@@ -248,7 +257,7 @@ void FindWindow::search() {
         }
         {
             std::vector<reading::ReversedWord> reversed =
-                reading::FindReversed(*dictionary->table, fragment, kMostReversed);
+                reading::FindReversed(*dictionary->table, fragment, kMostReversed, stop);
             const std::lock_guard<std::mutex> lock(shared->mutex);
             shared->reversed = std::move(reversed);
             shared->reversedReady = true;
@@ -266,10 +275,10 @@ void FindWindow::search() {
                 ++count;
                 return true;
             },
-            limits, [stopping] { return stopping->load(); });
+            limits, stop);
         finish(end, count == 0 && end != reading::FindEnd::Stopped
                         ? QString::fromStdU16String(
-                              reading::NothingFoundText(*dictionary->table, fragment))
+                              reading::NothingFoundText(*dictionary->table, fragment, stop))
                         : QString());
     });
     drain_->start();
@@ -364,7 +373,20 @@ void FindWindow::takeResults() {
     Q_EMIT searchEnded();
 }
 
+void FindWindow::updateCommands() {
+    const bool palindromes = Pages->currentWidget() == Results;
+    RecordButton->setEnabled(palindromes);
+    SendButton->setToolTip(palindromes
+                               ? QStringLiteral("選んだ回文の前半をメインウィンドウの入力欄に入れ、"
+                                                "候補とバリエーションを作ります")
+                               : QStringLiteral("選んだ言葉の読みをメインウィンドウの入力欄に入れま"
+                                                "す（偶数句が言葉と逆さ言葉の回文です）"));
+}
+
 void FindWindow::recordCurrent() {
+    if (Pages->currentWidget() != Results) {
+        return;
+    }
     const QListWidgetItem* item = Results->currentItem();
     if (item == nullptr) {
         return;
@@ -373,6 +395,13 @@ void FindWindow::recordCurrent() {
 }
 
 void FindWindow::sendCurrent() {
+    if (Pages->currentWidget() == Reversed) {
+        const QTreeWidgetItem* word = Reversed->currentItem();
+        if (word != nullptr) {
+            Q_EMIT halfRequested(word->text(0));
+        }
+        return;
+    }
     const QListWidgetItem* item = Results->currentItem();
     if (item == nullptr) {
         return;

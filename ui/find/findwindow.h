@@ -45,7 +45,7 @@ public:
     bool searching() const { return worker_.joinable() && !finished_; }
 
     // Returns the half of a palindrome that gives it back as a candidate: its first
-    // letters up to and including the middle one.
+    // letters up to and including the middle one, every letter kept as it is.
     static QString HalfOf(const QString& palindrome);
 
     // The most palindromes and reversed words one search lists, and its time limit.
@@ -80,6 +80,9 @@ private:
     struct Shared;
     // Moves what the worker found into the lists.
     void takeResults();
+    // 回文ファイルに記録 works on the 回文 page only; 半分を入力欄へ sends the chosen
+    // palindrome's half there, and the chosen word's reading on the 逆さ言葉 page.
+    void updateCommands();
     void recordCurrent();
     void sendCurrent();
     // Waits for the worker to end after a stop.
