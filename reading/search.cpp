@@ -33,6 +33,8 @@ constexpr std::size_t kOptionsPerCover = 96;
 constexpr std::size_t kCoverSteps = 200000;
 // A typical word's cost per letter, for a first guess of what lacking letters cost.
 constexpr int kLetterCost = 1000;
+// The long-vowel mark: kept where it stands, skipped when letters are compared.
+constexpr char16_t kLongVowel = u'\u30FC';
 // The cost of a lacking text that no run of words can supply.
 constexpr int kDead = std::numeric_limits<int>::max() / 4;
 
@@ -44,8 +46,10 @@ Text Reversed(std::u16string_view text) {
 
 // One word of the table: its reading as written, its cost and its attributes.
 struct WordTable::Item {
-    std::uint32_t text;  // offset of the reading in the pools
-    std::uint16_t length;
+    std::uint32_t text;  // offset of the reading in exact
+    std::uint32_t key;   // offset of its compared letters in keys and reversed
+    std::uint16_t textLength;
+    std::uint16_t length;  // of the compared letters
     std::uint16_t left;
     std::uint16_t right;
     std::int32_t cost;
@@ -56,20 +60,20 @@ struct WordTable::Item {
 struct WordTable::Index {
     std::vector<Item> items;
     std::u16string exact;                   // the readings as written
-    std::u16string keys;                    // reduced
-    std::u16string reversed;                // reduced and reversed
+    std::u16string keys;                    // the letters compared: reduced, no ー
+    std::u16string reversed;                // those reversed, word by word
     std::vector<std::uint32_t> byKey;       // items by key, then cost
     std::vector<std::uint32_t> byReversed;  // items by reversed key, then cost
     std::vector<std::uint32_t> cheapest;    // the cheapest items, one per reading
 
     std::u16string_view Exact(const Item& item) const {
-        return std::u16string_view(exact).substr(item.text, item.length);
+        return std::u16string_view(exact).substr(item.text, item.textLength);
     }
     std::u16string_view Key(const Item& item) const {
-        return std::u16string_view(keys).substr(item.text, item.length);
+        return std::u16string_view(keys).substr(item.key, item.length);
     }
     std::u16string_view ReversedKey(const Item& item) const {
-        return std::u16string_view(reversed).substr(item.text, item.length);
+        return std::u16string_view(reversed).substr(item.key, item.length);
     }
 
     // Returns the items of order whose key (of view) begins with prefix; whole: equals it.
@@ -159,14 +163,20 @@ WordTable::WordTable(const Reader& reader) : reader_(reader), index_(std::make_u
     raw.reserve(entries.size());
     for (const Entry& entry : entries) {
         const std::u16string_view reading = dictionary.ReadingOf(entry);
-        if (!std::all_of(reading.begin(), reading.end(), engine::IsHiragana)) {
-            continue;  // a long-vowel mark: no letter the palindrome rules compare
+        // The long-vowel mark is no letter the palindrome rules compare (こーひー
+        // mirrors ひこ); a reading of nothing else has none.
+        const auto letters = static_cast<std::size_t>(
+            std::count_if(reading.begin(), reading.end(), engine::IsHiragana));
+        if (letters == 0) {
+            continue;
         }
         const Token& token = dictionary.TokenAt(entry.token);
         const int cost = detail::WordCost(dictionary, costs, entry, reading);
-        raw.push_back({SortCode(reading),
-                       reading,
-                       {0, entry.length, token.left, token.right, cost, entry.token, entry.flags}});
+        raw.push_back(
+            {SortCode(reading),
+             reading,
+             {0, 0, static_cast<std::uint16_t>(reading.size()), static_cast<std::uint16_t>(letters),
+              token.left, token.right, cost, entry.token, entry.flags}});
     }
     // Homophones with the same attributes: only the cheapest ever matters (its
     // writing is chosen apart, among all of them).
@@ -194,18 +204,16 @@ WordTable::WordTable(const Reader& reader) : reader_(reader), index_(std::make_u
         }
         if (sameReading) {
             item.text = x.items.back().text;
+            item.key = x.items.back().key;
         } else {
             item.text = static_cast<std::uint32_t>(x.exact.size());
+            item.key = static_cast<std::uint32_t>(x.keys.size());
             x.exact += raw[i].reading;
+            const Text key = ComparedLetters(raw[i].reading);
+            x.keys += key;
+            x.reversed += Reversed(key);
         }
         x.items.push_back(item);
-    }
-    x.keys = engine::NormalizeVoicing(x.exact);
-    x.reversed.resize(x.exact.size());
-    for (const Item& item : x.items) {
-        for (std::size_t k = 0; k < item.length; ++k) {
-            x.reversed[item.text + k] = x.keys[item.text + item.length - 1 - k];
-        }
     }
     x.byKey = SortedBy(x, &Index::Key);
     x.byReversed = SortedBy(x, &Index::ReversedKey);
@@ -253,11 +261,16 @@ std::optional<Text> PrepareFragment(const Text& raw, Text& problem) {
         return std::nullopt;
     }
     for (char16_t letter : fragment) {
-        if (!engine::IsHiragana(letter)) {
+        if (!engine::IsHiragana(letter) && letter != kLongVowel) {
             problem = u"「" + Text(1, letter) +
-                      u"」はかなではありません。探す言葉はひらがなかカタカナで入力してください。";
+                      u"」はかなではありません。探す言葉はひらがなかカタカナ（のばす音「ー」も使え"
+                      u"ます）で入力してください。";
             return std::nullopt;
         }
+    }
+    if (ComparedLetters(fragment).empty()) {
+        problem = u"「ー」だけでは探せません。のばす音のほかに、かなを入力してください。";
+        return std::nullopt;
     }
     if (fragment.size() > kMostPalindromeLetters) {
         const std::string most = std::to_string(kMostPalindromeLetters);
@@ -310,6 +323,7 @@ public:
         : table_(table),
           x_(table.index()),
           fragment_(ComparedLetters(fragment)),
+          typed_(fragment),
           limits_(limits),
           stop_(stop) {
         states_.reserve(limits_.states);
@@ -317,10 +331,10 @@ public:
 
     FindEnd Run(const std::function<bool(Palindrome&&)>& found);
     bool Covered() {
-        MakeCovers(fragment_);
+        MakeCovers(fragment_, true);
         const Text reversed = Reversed(fragment_);
         if (reversed != fragment_) {
-            MakeCovers(reversed);
+            MakeCovers(reversed, false);
         }
         return !covers_.empty();
     }
@@ -330,7 +344,18 @@ private:
     int Connection(std::uint16_t prev, std::uint16_t next) const {
         return table_.reader().dictionary().Connection(prev, next);
     }
-    void MakeCovers(const Text& word);
+    // Adds the covers of word: runs of words whose letters hold it. Those of the word
+    // itself (forward) hold it as typed; those of its reverse, only its letters (the
+    // other half, grown later, is to hold it as typed).
+    void MakeCovers(const Text& word, bool forward);
+    // Returns whether the words' letters hold the word as typed.
+    bool HoldsTyped(const std::vector<std::uint32_t>& items) const {
+        Text exact;
+        for (std::uint32_t i : items) {
+            exact += x_.Exact(x_.items[i]);
+        }
+        return exact.find(typed_) != Text::npos;
+    }
     void AddCover(std::vector<std::uint32_t> items);
     void Start();
     // Starts from cover c with each centre from..to (in half letters) that mirrors;
@@ -347,7 +372,8 @@ private:
 
     const WordTable& table_;
     const Index& x_;
-    Text fragment_;
+    Text fragment_;  // the letters compared
+    Text typed_;     // as typed, in hiragana
     FindLimits limits_;
     engine::StopRequest stop_;
     std::vector<Cover> covers_;
@@ -394,13 +420,14 @@ void Search::AddCover(std::vector<std::uint32_t> items) {
     covers_.push_back({std::move(items), cost});
 }
 
-void Search::MakeCovers(const Text& word) {
+void Search::MakeCovers(const Text& word, bool forward) {
     const std::size_t n = word.size();
     // One word holding all of it.
     {
         std::vector<std::pair<int, std::uint32_t>> holding;
         for (std::uint32_t i = 0; i < x_.items.size(); ++i) {
-            if (x_.items[i].length >= n && x_.Key(x_.items[i]).find(word) != Text::npos) {
+            if (x_.items[i].length >= n && x_.Key(x_.items[i]).find(word) != Text::npos &&
+                (!forward || x_.Exact(x_.items[i]).find(typed_) != Text::npos)) {
                 holding.emplace_back(x_.items[i].cost, i);
             }
         }
@@ -470,8 +497,11 @@ void Search::MakeCovers(const Text& word) {
     }
     std::vector<std::pair<int, std::size_t>> ranked;
     for (std::size_t k = 0; k < several.size(); ++k) {
-        int cost = 0;
         const auto& items = several[k].items;
+        if (forward && !HoldsTyped(items)) {
+            continue;
+        }
+        int cost = 0;
         for (std::size_t i = 0; i < items.size(); ++i) {
             cost += x_.items[items[i]].cost +
                     (i > 0 ? Connection(x_.items[items[i - 1]].right, x_.items[items[i]].left) : 0);
@@ -795,7 +825,7 @@ bool Search::Emit(std::int32_t at, const std::function<bool(Palindrome&&)>& foun
         kana += x_.Exact(x_.items[*i]);
     }
     if (!seenKana_.insert(kana).second || !ReadsBackwards(kana) || !engine::IsValidPhrase(kana) ||
-        ComparedLetters(kana).find(fragment_) == Text::npos) {
+        kana.find(typed_) == Text::npos) {
         return true;
     }
     Reading reading = table_.reader().Read(kana);
@@ -903,6 +933,11 @@ std::vector<ReversedWord> FindReversed(const WordTable& table, const Text& fragm
     const Text exactFragment = ToHiragana(fragment);
     const auto consider = [&](std::uint32_t i) {
         const Item& item = x.items[i];
+        // The word holds the fragment as typed at its beginning or its end.
+        const std::u16string_view exact = x.Exact(item);
+        if (!exact.starts_with(exactFragment) && !exact.ends_with(exactFragment)) {
+            return;
+        }
         if (!readings.insert(item.text).second) {
             return;
         }
@@ -912,7 +947,7 @@ std::vector<ReversedWord> FindReversed(const WordTable& table, const Text& fragm
         }
         // The word spelt by exactly the letters reversed, else the cheapest of the
         // words that differ from it only in voicing.
-        const Text mirrored = Reversed(x.Exact(item));
+        const Text mirrored = Reversed(exact);
         std::uint32_t reversed = x.byKey[range.first];
         for (std::size_t k = range.first; k < range.second; ++k) {
             if (x.Exact(x.items[x.byKey[k]]) == mirrored) {
@@ -920,12 +955,7 @@ std::vector<ReversedWord> FindReversed(const WordTable& table, const Text& fragm
                 break;
             }
         }
-        const std::u16string_view exact = x.Exact(item);
-        const bool asTyped = exact.substr(0, exactFragment.size()) == exactFragment ||
-                             (exact.size() >= exactFragment.size() &&
-                              exact.substr(exact.size() - exactFragment.size()) == exactFragment);
-        const int voicing = (asTyped ? 0 : 2 * table.reader().weights().voicedLetter) +
-                            (x.Exact(x.items[reversed]) == mirrored ? 0 : 500);
+        const int voicing = x.Exact(x.items[reversed]) == mirrored ? 0 : 500;
         pairs.push_back({item.cost + x.items[reversed].cost + voicing, i, reversed});
     };
     std::vector<std::uint32_t> candidates;

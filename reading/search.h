@@ -60,9 +60,10 @@ enum class FindEnd {
 };
 
 // Returns the fragment as the search takes it (blanks trimmed, katakana as
-// hiragana), or nothing with a Japanese sentence in problem: no letters, letters
-// outside the kana, more letters than a palindrome found may have, or letters that
-// break the kana rules wherever they stand.
+// hiragana, the long-vowel mark ー kept: results hold it as typed, and the
+// palindrome rules skip it), or nothing with a Japanese sentence in problem: no
+// letters, letters outside the kana, only ー, more letters than a palindrome found
+// may have, or letters that break the kana rules wherever they stand.
 std::optional<Text> PrepareFragment(const Text& raw, Text& problem);
 
 // The dictionary's words by their reduced reading, forwards and backwards.

@@ -37,7 +37,8 @@ const WordTable* SharedTable() {
     }
 
 // Every result of every word of the table: a palindrome by the program's rules that
-// holds the word, read as the words it lists, and no repeat of another result.
+// holds the word as typed (voicing and small letters may differ on the other half
+// only), read as the words it lists, and no repeat of another result.
 TEST(FindPalindromes, EveryResultOfTheTableIsAPalindromeHoldingItsWord) {
     MIRAMO_NEED_TABLE(table);
     for (const test::KnownPalindrome& known : test::kKnownPalindromes) {
@@ -49,13 +50,32 @@ TEST(FindPalindromes, EveryResultOfTheTableIsAPalindromeHoldingItsWord) {
         for (const Palindrome& p : found) {
             EXPECT_TRUE(ReadsBackwards(p.kana)) << Utf8(p.kana);
             EXPECT_TRUE(engine::IsValidPhrase(p.kana)) << Utf8(p.kana);
-            EXPECT_NE(Reduced(p.kana).find(Reduced(word)), engine::Text::npos)
-                << Utf8(p.kana) << " from " << Utf8(word);
+            EXPECT_NE(p.kana.find(word), engine::Text::npos)
+                << Utf8(p.kana) << " does not hold " << Utf8(word) << " as typed";
             EXPECT_EQ(JoinReadings(p.words), JoinReadings(table->reader().Read(p.kana).words));
             EXPECT_TRUE(seen.emplace(Reduced(p.kana), JoinWritings(p.words)).second)
                 << "repeated: " << Utf8(p.kana);
             EXPECT_GE(p.cost, previous) << "not best first at " << Utf8(p.kana);
             previous = p.cost;
+        }
+    }
+}
+
+// The word's voicing marks and small letters are the user's: だきた, たぎだ or かたぎだが
+// are no palindromes of たき. Typed in katakana, the word is held in hiragana.
+TEST(FindPalindromes, EveryResultHoldsTheWordAsTyped) {
+    MIRAMO_NEED_TABLE(table);
+    for (const auto& [typed, held] :
+         {std::pair{u"たき", u"たき"}, std::pair{u"タキ", u"たき"}, std::pair{u"ばか", u"ばか"},
+          std::pair{u"きゃく", u"きゃく"}, std::pair{u"かっぱ", u"かっぱ"}}) {
+        engine::Text problem;
+        const std::optional<engine::Text> word = PrepareFragment(typed, problem);
+        ASSERT_TRUE(word) << Utf8(problem);
+        const std::vector<Palindrome> found = BestPalindromes(*table, *word, 50);
+        EXPECT_GE(found.size(), 10u) << Utf8(typed);
+        for (const Palindrome& p : found) {
+            EXPECT_NE(p.kana.find(held), engine::Text::npos)
+                << Utf8(p.kana) << " does not hold " << Utf8(held);
         }
     }
 }
@@ -78,7 +98,7 @@ TEST(FindPalindromes, FindsAWholePalindromeTypedAsTheFragment) {
     for (const char16_t* whole : {u"にくのくに", u"ねこのこね", u"かめのめか", u"たしかにかした"}) {
         const std::vector<Palindrome> found = BestPalindromes(*table, whole, 5);
         ASSERT_FALSE(found.empty()) << Utf8(whole);
-        EXPECT_EQ(Utf8(Reduced(found.front().kana)), Utf8(Reduced(whole)));
+        EXPECT_EQ(Utf8(found.front().kana), Utf8(whole));
     }
 }
 
@@ -122,7 +142,10 @@ TEST(PrepareFragment, TakesKanaAndExplainsEverythingElse) {
         {u"\u3000 ", u"", u"入力"},
         {u"竹藪", u"", u"「竹」はかなではありません"},
         {u"たけ1", u"", u"「1」"},
-        {u"コーヒー", u"", u"「ー」"},
+        {u"コーヒー", u"こーひー", u""},  // the long-vowel mark kept, as typed
+        {u"だんさー", u"だんさー", u""},
+        {u"ーー", u"", u"「ー」だけでは"},
+        {u"ーか", u"ーか", u""},  // after a letter of the word before (ぱーかー)
         {u"をを", u"", u"「をを」"},
         {u"かゃ", u"", u"「かゃ」"},
         // No palindrome found is longer than 40 letters, so neither is the word.
@@ -156,7 +179,8 @@ TEST(FindReversed, ListsWordsThatReadAsWordsBackwardsCommonFirst) {
         const engine::Text reading = Reduced(w.reading);
         EXPECT_EQ(Utf8(engine::Text(reading.rbegin(), reading.rend())),
                   Utf8(Reduced(w.reversedReading)));
-        EXPECT_TRUE(reading.starts_with(u"さけ") || reading.ends_with(u"さけ")) << Utf8(w.reading);
+        EXPECT_TRUE(w.reading.starts_with(u"さけ") || w.reading.ends_with(u"さけ"))
+            << Utf8(w.reading) << " does not hold さけ as typed";
     }
     EXPECT_LE(FindReversed(*table, u"さけ", 3).size(), 3u);
     // Asked to stop, it ends with no list rather than finishing its reading.
