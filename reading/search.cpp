@@ -59,12 +59,14 @@ struct WordTable::Item {
 
 struct WordTable::Index {
     std::vector<Item> items;
-    std::u16string exact;                   // the readings as written
-    std::u16string keys;                    // the letters compared: reduced, no ー
-    std::u16string reversed;                // those reversed, word by word
-    std::vector<std::uint32_t> byKey;       // items by key, then cost
-    std::vector<std::uint32_t> byReversed;  // items by reversed key, then cost
-    std::vector<std::uint32_t> cheapest;    // the cheapest items, one per reading
+    std::u16string exact;     // the readings as written
+    std::u16string keys;      // the letters compared: reduced, no ー
+    std::u16string reversed;  // those reversed, word by word
+    // Items by key (by reversed key), then cost: [0] the words without a long-vowel
+    // mark, [1] all of them. The marked words serve only words typed with the mark.
+    std::vector<std::uint32_t> byKey[2];
+    std::vector<std::uint32_t> byReversed[2];
+    std::vector<std::uint32_t> cheapest;  // the cheapest items, one per reading
 
     std::u16string_view Exact(const Item& item) const {
         return std::u16string_view(exact).substr(item.text, item.textLength);
@@ -91,13 +93,15 @@ struct WordTable::Index {
                 static_cast<std::size_t>(last - order.begin())};
     }
     // Items whose key begins with prefix (or equals it).
-    std::pair<std::size_t, std::size_t> Starting(std::u16string_view prefix, bool whole) const {
-        return Range(byKey, &Index::Key, prefix, whole);
+    std::pair<std::size_t, std::size_t> Starting(std::u16string_view prefix, bool whole,
+                                                 bool marks) const {
+        return Range(byKey[marks], &Index::Key, prefix, whole);
     }
     // Items whose key ends with suffix (or equals it), in byReversed.
-    std::pair<std::size_t, std::size_t> Ending(std::u16string_view suffix, bool whole) const {
+    std::pair<std::size_t, std::size_t> Ending(std::u16string_view suffix, bool whole,
+                                               bool marks) const {
         const Text reversedSuffix = Reversed(suffix);
-        return Range(byReversed, &Index::ReversedKey, reversedSuffix, whole);
+        return Range(byReversed[marks], &Index::ReversedKey, reversedSuffix, whole);
     }
 };
 
@@ -215,8 +219,12 @@ WordTable::WordTable(const Reader& reader) : reader_(reader), index_(std::make_u
         }
         x.items.push_back(item);
     }
-    x.byKey = SortedBy(x, &Index::Key);
-    x.byReversed = SortedBy(x, &Index::ReversedKey);
+    x.byKey[1] = SortedBy(x, &Index::Key);
+    x.byReversed[1] = SortedBy(x, &Index::ReversedKey);
+    const auto plain = [&x](std::uint32_t i) { return x.items[i].textLength == x.items[i].length; };
+    std::copy_if(x.byKey[1].begin(), x.byKey[1].end(), std::back_inserter(x.byKey[0]), plain);
+    std::copy_if(x.byReversed[1].begin(), x.byReversed[1].end(),
+                 std::back_inserter(x.byReversed[0]), plain);
     // The cheapest words, each reading once: the words a finished text may grow by.
     std::vector<std::uint32_t> ids(x.items.size());
     for (std::uint32_t i = 0; i < ids.size(); ++i) {
@@ -235,7 +243,8 @@ WordTable::WordTable(const Reader& reader) : reader_(reader), index_(std::make_u
         if (x.cheapest.size() >= kFreeWords) {
             break;
         }
-        if (readings.insert(x.items[i].text).second) {
+        // A word with a long-vowel mark comes only where its letters are lacking.
+        if (x.items[i].textLength == x.items[i].length && readings.insert(x.items[i].text).second) {
             x.cheapest.push_back(i);
         }
     }
@@ -324,6 +333,7 @@ public:
           x_(table.index()),
           fragment_(ComparedLetters(fragment)),
           typed_(fragment),
+          marks_(fragment.find(kLongVowel) != Text::npos),
           limits_(limits),
           stop_(stop) {
         states_.reserve(limits_.states);
@@ -374,6 +384,7 @@ private:
     const Index& x_;
     Text fragment_;  // the letters compared
     Text typed_;     // as typed, in hiragana
+    bool marks_;     // it has a long-vowel mark: the words with one serve it too
     FindLimits limits_;
     engine::StopRequest stop_;
     std::vector<Cover> covers_;
@@ -426,7 +437,9 @@ void Search::MakeCovers(const Text& word, bool forward) {
     {
         std::vector<std::pair<int, std::uint32_t>> holding;
         for (std::uint32_t i = 0; i < x_.items.size(); ++i) {
-            if (x_.items[i].length >= n && x_.Key(x_.items[i]).find(word) != Text::npos &&
+            if (x_.items[i].length >= n &&
+                (marks_ || x_.items[i].textLength == x_.items[i].length) &&
+                x_.Key(x_.items[i]).find(word) != Text::npos &&
                 (!forward || x_.Exact(x_.items[i]).find(typed_) != Text::npos)) {
                 holding.emplace_back(x_.items[i].cost, i);
             }
@@ -451,9 +464,9 @@ void Search::MakeCovers(const Text& word, bool forward) {
     pending.push_back({{}, 0});
     std::vector<Chain> firsts;
     for (std::size_t j = 1; j < n; ++j) {
-        for (std::uint32_t first :
-             Cheapest(x_, x_.byReversed, x_.Ending(std::u16string_view(word).substr(0, j), false),
-                      kEndsPerCover)) {
+        for (std::uint32_t first : Cheapest(
+                 x_, x_.byReversed[marks_],
+                 x_.Ending(std::u16string_view(word).substr(0, j), false, marks_), kEndsPerCover)) {
             firsts.push_back({{first}, j});
         }
     }
@@ -470,7 +483,8 @@ void Search::MakeCovers(const Text& word, bool forward) {
         const std::size_t at = chain.at;
         if (!chain.items.empty()) {
             for (std::uint32_t last :
-                 Cheapest(x_, x_.byKey, x_.Starting(std::u16string_view(word).substr(at), false),
+                 Cheapest(x_, x_.byKey[marks_],
+                          x_.Starting(std::u16string_view(word).substr(at), false, marks_),
                           kEndsPerCover)) {
                 chain.items.push_back(last);
                 several.push_back({chain.items, 0});
@@ -479,9 +493,9 @@ void Search::MakeCovers(const Text& word, bool forward) {
         }
         children.clear();
         for (std::size_t to = at + 1; to <= n; ++to) {
-            for (std::uint32_t middle :
-                 Cheapest(x_, x_.byKey,
-                          x_.Starting(std::u16string_view(word).substr(at, to - at), true), 4)) {
+            for (std::uint32_t middle : Cheapest(
+                     x_, x_.byKey[marks_],
+                     x_.Starting(std::u16string_view(word).substr(at, to - at), true, marks_), 4)) {
                 chain.items.push_back(middle);
                 if (to < n) {
                     children.push_back({chain.items, to});
@@ -550,12 +564,12 @@ int Search::Closing(std::uint8_t side, std::u16string_view missing) {
             if (best[length - j] >= kDead) {
                 continue;
             }
-            const auto range = side == kRight ? x_.Starting(rest.substr(0, j), true)
-                                              : x_.Ending(rest.substr(length - j), true);
+            const auto range = side == kRight ? x_.Starting(rest.substr(0, j), true, marks_)
+                                              : x_.Ending(rest.substr(length - j), true, marks_);
             if (range.first == range.second) {
                 continue;
             }
-            const auto& order = side == kRight ? x_.byKey : x_.byReversed;
+            const auto& order = side == kRight ? x_.byKey[marks_] : x_.byReversed[marks_];
             cost = std::min(cost, x_.items[order[range.first]].cost + best[length - j]);
         }
         best[length] = cost;
@@ -733,9 +747,9 @@ const std::vector<std::uint32_t>& Search::Longer(std::uint8_t side, const Text& 
     if (side == kNone) {
         ids = x_.cheapest;
     } else if (side == kRight) {
-        ids = Cheapest(x_, x_.byKey, x_.Starting(missing, false), kRangeKept);
+        ids = Cheapest(x_, x_.byKey[marks_], x_.Starting(missing, false, marks_), kRangeKept);
     } else {
-        ids = Cheapest(x_, x_.byReversed, x_.Ending(missing, false), kRangeKept);
+        ids = Cheapest(x_, x_.byReversed[marks_], x_.Ending(missing, false, marks_), kRangeKept);
     }
     // Words no longer than what is lacking are found by their whole key instead.
     std::erase_if(ids, [&](std::uint32_t i) { return x_.items[i].length <= missing.size(); });
@@ -765,9 +779,10 @@ void Search::Expand(std::int32_t at) {
     };
     // Words that are a part of what is lacking (nearest the text first)...
     for (std::size_t j = 1; j <= missing.size(); ++j) {
-        const auto range = side == kRight ? x_.Starting(missing.substr(0, j), true)
-                                          : x_.Ending(missing.substr(missing.size() - j), true);
-        const auto& order = side == kRight ? x_.byKey : x_.byReversed;
+        const auto range = side == kRight
+                               ? x_.Starting(missing.substr(0, j), true, marks_)
+                               : x_.Ending(missing.substr(missing.size() - j), true, marks_);
+        const auto& order = side == kRight ? x_.byKey[marks_] : x_.byReversed[marks_];
         for (std::size_t k = range.first; k < range.second; ++k) {
             consider(order[k]);
         }
@@ -931,6 +946,7 @@ std::vector<ReversedWord> FindReversed(const WordTable& table, const Text& fragm
     std::vector<Pair> pairs;
     std::unordered_set<std::uint32_t> readings;  // each reading once, its cheapest word
     const Text exactFragment = ToHiragana(fragment);
+    const bool marks = exactFragment.find(kLongVowel) != Text::npos;
     const auto consider = [&](std::uint32_t i) {
         const Item& item = x.items[i];
         // The word holds the fragment as typed at its beginning or its end.
@@ -941,17 +957,17 @@ std::vector<ReversedWord> FindReversed(const WordTable& table, const Text& fragm
         if (!readings.insert(item.text).second) {
             return;
         }
-        const auto range = x.Starting(x.ReversedKey(item), true);
+        const auto range = x.Starting(x.ReversedKey(item), true, marks);
         if (range.first == range.second) {
             return;
         }
         // The word spelt by exactly the letters reversed, else the cheapest of the
         // words that differ from it only in voicing.
         const Text mirrored = Reversed(exact);
-        std::uint32_t reversed = x.byKey[range.first];
+        std::uint32_t reversed = x.byKey[marks][range.first];
         for (std::size_t k = range.first; k < range.second; ++k) {
-            if (x.Exact(x.items[x.byKey[k]]) == mirrored) {
-                reversed = x.byKey[k];
+            if (x.Exact(x.items[x.byKey[marks][k]]) == mirrored) {
+                reversed = x.byKey[marks][k];
                 break;
             }
         }
@@ -959,13 +975,13 @@ std::vector<ReversedWord> FindReversed(const WordTable& table, const Text& fragm
         pairs.push_back({item.cost + x.items[reversed].cost + voicing, i, reversed});
     };
     std::vector<std::uint32_t> candidates;
-    const auto starting = x.Starting(key, false);
+    const auto starting = x.Starting(key, false, marks);
     for (std::size_t k = starting.first; k < starting.second; ++k) {
-        candidates.push_back(x.byKey[k]);
+        candidates.push_back(x.byKey[marks][k]);
     }
-    const auto ending = x.Ending(key, false);
+    const auto ending = x.Ending(key, false, marks);
     for (std::size_t k = ending.first; k < ending.second; ++k) {
-        candidates.push_back(x.byReversed[k]);
+        candidates.push_back(x.byReversed[marks][k]);
     }
     std::sort(candidates.begin(), candidates.end(), [&x](std::uint32_t a, std::uint32_t b) {
         return x.items[a].cost != x.items[b].cost ? x.items[a].cost < x.items[b].cost : a < b;
