@@ -4,7 +4,9 @@
 #   after a while, record the best palindrome (Enter in the list, OK in the question),
 #   上書き保存 in the editor; the palindrome file holds exactly that record (its kana,
 #   a palindrome holding たけやぶ, and its writing) and CR LF, in code page 932. Then the
-#   second palindrome's half goes to the main window's input box.
+#   second palindrome's half goes to the main window's input box. A new start: a word
+#   of 16000 letters pasted into the box is refused without the memory a search of it
+#   would take, and SIGTERM during a search ends the program with status 0 at once.
 # Usage: journey_find.sh <path to miramo> <path to miramo-cli>
 
 source "${BASH_SOURCE[0]%/*}/journey_lib.sh"
@@ -74,4 +76,28 @@ done < <("$CLI" candidates "$half")
 
 quit_plainly
 cmp -s "$file" <(printf '%s\r\n' "$line" | iconv -f UTF-8 -t CP932) || fail "the exit changed $file"
+
+# A word far too long, pasted, is refused without a search; the window stays usable.
+start_miramo
+menu_item "$MAIN" t p
+wait_captioned FIND "回文さがし" "$MAIN"
+printf 'た%.0s' {1..16000} | xclip -selection clipboard -in
+focus "$FIND"
+keys_in "$FIND" ctrl+v Return
+sleep 3
+rss=$(ps -o rss= -p "$PID")
+log "after the word of 16000 letters: $((rss / 1024)) MB resident"
+((rss < 500 * 1024)) || fail "the word of 16000 letters took $((rss / 1024)) MB"
+keys_in "$FIND" ctrl+a
+type_in "$FIND" いいいいいいいい
+keys_in "$FIND" Return
+sleep 2
+# The search is running (its first results take well over two seconds to finish
+# for this word); the signal ends the program at once all the same.
+started=$SECONDS
+begun=$EPOCHREALTIME
+kill -TERM "$PID"
+expect_exit_ok
+log "SIGTERM during a search: the program ended after $(awk -v a="$begun" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }') s"
+((SECONDS - started <= 10)) || fail "SIGTERM took $((SECONDS - started)) s to end the program"
 finish
