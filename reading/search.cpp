@@ -379,6 +379,9 @@ private:
     // Returns the cached candidates for a lacking side: cheapest first.
     const std::vector<std::uint32_t>& Longer(std::uint8_t side, const Text& missing);
     bool Emit(std::int32_t at, const std::function<bool(Palindrome&&)>& found);
+    // Returns the keys of the idea of a palindrome: two palindromes that share one are
+    // the same idea.
+    std::vector<Text> Ideas(const Text& kana) const;
 
     const WordTable& table_;
     const Index& x_;
@@ -400,7 +403,16 @@ private:
     std::unordered_map<Text, int> closing_[3];
     std::unordered_map<Text, std::vector<std::uint32_t>> longer_[3];
     std::unordered_set<Text> seenKana_;
-    std::unordered_set<Text> seenResults_;
+    // The palindromes delivered, each standing for its idea until a better one
+    // replaces it (by), and the keys of their ideas.
+    struct Standing {
+        Text kana;
+        int cost;
+        std::size_t by;
+    };
+    static constexpr std::size_t kNoOne = std::numeric_limits<std::size_t>::max();
+    std::vector<Standing> standing_;
+    std::unordered_map<Text, std::size_t> ideas_;
     std::size_t delivered_ = 0;
 };
 
@@ -844,16 +856,48 @@ bool Search::Emit(std::int32_t at, const std::function<bool(Palindrome&&)>& foun
         return true;
     }
     Reading reading = table_.reader().Read(kana);
-    // The same letters but for voicing count once, unless they are written otherwise.
-    Text key = ComparedLetters(kana) + u'\t';
-    for (const Word& word : reading.words) {
-        key += word.writing;
+    // One idea once: a palindrome that has the letters of another but for voicing
+    // marks and small letters, or that is the word again at both ends around
+    // anything (きつつきがきつつき), is the same idea. The better
+    // (cheaper) stands for it: a worse one is dropped, a better one replaces it.
+    const std::vector<Text> ideas = Ideas(kana);
+    std::vector<std::size_t> shared;
+    for (const Text& idea : ideas) {
+        if (const auto known = ideas_.find(idea); known != ideas_.end()) {
+            std::size_t at = known->second;
+            while (standing_[at].by != kNoOne) {
+                at = standing_[at].by;
+            }
+            if (standing_[at].cost <= reading.cost) {
+                return true;
+            }
+            if (std::find(shared.begin(), shared.end(), at) == shared.end()) {
+                shared.push_back(at);
+            }
+        }
     }
-    if (!seenResults_.insert(key).second) {
-        return true;
+    Palindrome palindrome{std::move(kana), reading.cost, std::move(reading.words), {}};
+    const std::size_t self = standing_.size();
+    standing_.push_back({palindrome.kana, palindrome.cost, kNoOne});
+    for (std::size_t at : shared) {
+        palindrome.replaces.push_back(standing_[at].kana);
+        standing_[at].by = self;
     }
-    ++delivered_;
-    return found(Palindrome{std::move(kana), reading.cost, std::move(reading.words)});
+    for (const Text& idea : ideas) {
+        ideas_.try_emplace(idea, self);
+    }
+    if (shared.empty()) {
+        ++delivered_;
+    }
+    return found(std::move(palindrome));
+}
+
+std::vector<Text> Search::Ideas(const Text& kana) const {
+    std::vector<Text> ideas{ComparedLetters(kana)};
+    if (kana.size() > typed_.size() && kana.starts_with(typed_) && kana.ends_with(typed_)) {
+        ideas.push_back(u'=' + fragment_);
+    }
+    return ideas;
 }
 
 FindEnd Search::Run(const std::function<bool(Palindrome&&)>& found) {
@@ -913,6 +957,9 @@ std::vector<Palindrome> BestPalindromes(const WordTable& table, const Text& frag
     FindPalindromes(
         table, fragment,
         [&](Palindrome&& palindrome) {
+            for (const Text& replaced : palindrome.replaces) {
+                std::erase_if(found, [&](const Palindrome& p) { return p.kana == replaced; });
+            }
             found.push_back(std::move(palindrome));
             return found.size() < wanted;
         },

@@ -22,11 +22,14 @@
 
 namespace miramo::reading {
 
-// One palindrome found: its kana, the Reader's cost for them, and its words.
+// One palindrome found: its kana, the Reader's cost for them, and its words; replaces:
+// the palindromes delivered before that it stands for now, being the same idea read
+// better (a list shows this one instead of them).
 struct Palindrome {
     Text kana;
     int cost = 0;
     std::vector<Word> words;
+    std::vector<Text> replaces;
 };
 
 // A word whose reading read backwards is a word too (さけ 酒 and けさ 今朝).
@@ -88,9 +91,11 @@ private:
     std::unique_ptr<Index> index_;
 };
 
-// Delivers each distinct palindrome that holds fragment (prepared), in the order
-// the search finds them (roughly best first); found returns false to end the
-// search. Results differ in their reduced letters or in their writing.
+// Delivers each distinct palindrome that holds fragment (prepared) as typed, in the
+// order the search finds them (roughly best first); found returns false to end the
+// search. Results are distinct ideas: one that differs from another only in voicing
+// marks and small letters, or that is the word at both ends again, is delivered only
+// when it reads better, replacing the other.
 FindEnd FindPalindromes(const WordTable& table, const Text& fragment,
                         const std::function<bool(Palindrome&&)>& found,
                         const FindLimits& limits = {}, const engine::StopRequest& stop = {});

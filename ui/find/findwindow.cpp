@@ -318,8 +318,21 @@ void FindWindow::takeResults() {
                                           QString::fromStdU16String(word.reversedWriting)});
         Reversed->addTopLevelItem(item);
     }
-    // Each palindrome goes to its place by cost, so that the list stays best first.
+    // Each palindrome goes to its place by cost, so that the list stays best first; it
+    // takes the place of those of its idea that it reads better than.
     for (const reading::Palindrome& palindrome : found) {
+        for (const engine::Text& replaced : palindrome.replaces) {
+            const QString kana = QString::fromStdU16String(replaced);
+            for (int row = 0; row < Results->count(); ++row) {
+                if (Results->item(row)->data(kKanaRole).toString() == kana) {
+                    placingBest_ = true;
+                    delete Results->takeItem(row);
+                    placingBest_ = false;
+                    costs_.erase(costs_.begin() + row);
+                    break;
+                }
+            }
+        }
         const auto at = std::upper_bound(costs_.begin(), costs_.end(), palindrome.cost);
         const int row = static_cast<int>(at - costs_.begin());
         costs_.insert(at, palindrome.cost);
