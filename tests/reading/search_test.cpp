@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -38,14 +39,14 @@ const WordTable* SharedTable() {
 
 // Every result of every word of the table: a palindrome by the program's rules that
 // holds the word as typed (voicing and small letters may differ on the other half
-// only), read as the words it lists, and no repeat of another result.
+// only), read as the words it lists, and not another's letters but for voicing.
 TEST(FindPalindromes, EveryResultOfTheTableIsAPalindromeHoldingItsWord) {
     MIRAMO_NEED_TABLE(table);
     for (const test::KnownPalindrome& known : test::kKnownPalindromes) {
         const engine::Text word(known.word);
         const std::vector<Palindrome> found = BestPalindromes(*table, word, 50);
         EXPECT_FALSE(found.empty()) << Utf8(word);
-        std::set<std::pair<engine::Text, engine::Text>> seen;
+        std::set<engine::Text> seen;
         int previous = std::numeric_limits<int>::min();
         for (const Palindrome& p : found) {
             EXPECT_TRUE(ReadsBackwards(p.kana)) << Utf8(p.kana);
@@ -53,8 +54,8 @@ TEST(FindPalindromes, EveryResultOfTheTableIsAPalindromeHoldingItsWord) {
             EXPECT_NE(p.kana.find(word), engine::Text::npos)
                 << Utf8(p.kana) << " does not hold " << Utf8(word) << " as typed";
             EXPECT_EQ(JoinReadings(p.words), JoinReadings(table->reader().Read(p.kana).words));
-            EXPECT_TRUE(seen.emplace(Reduced(p.kana), JoinWritings(p.words)).second)
-                << "repeated: " << Utf8(p.kana);
+            EXPECT_TRUE(seen.insert(Reduced(p.kana)).second)
+                << "the same letters but for voicing again: " << Utf8(p.kana);
             EXPECT_GE(p.cost, previous) << "not best first at " << Utf8(p.kana);
             previous = p.cost;
         }
@@ -77,6 +78,46 @@ TEST(FindPalindromes, EveryResultHoldsTheWordAsTyped) {
             EXPECT_NE(p.kana.find(held), engine::Text::npos)
                 << Utf8(p.kana) << " does not hold " << Utf8(held);
         }
+    }
+}
+
+// As the window lists them: a palindrome that replaces others of its idea reads
+// better than each, and was not delivered before; what stays is one palindrome per
+// letters, and the word around something at both ends once (きつつき…きつつき).
+TEST(FindPalindromes, EachIdeaStandsOnceByItsBestReading) {
+    MIRAMO_NEED_TABLE(table);
+    for (const char16_t* word : {u"きつつき", u"たけやぶ", u"しんぶん"}) {
+        std::map<engine::Text, int> listed;  // kana, cost
+        std::size_t replacements = 0;
+        FindLimits limits;
+        limits.results = 300;
+        FindPalindromes(
+            *table, word,
+            [&](Palindrome&& p) {
+                for (const engine::Text& replaced : p.replaces) {
+                    const auto at = listed.find(replaced);
+                    EXPECT_NE(at, listed.end()) << Utf8(replaced) << " was never listed";
+                    if (at != listed.end()) {
+                        EXPECT_LT(p.cost, at->second) << Utf8(p.kana) << " over " << Utf8(replaced);
+                        listed.erase(at);
+                    }
+                    ++replacements;
+                }
+                EXPECT_TRUE(listed.emplace(p.kana, p.cost).second) << Utf8(p.kana);
+                return true;
+            },
+            limits);
+        std::set<engine::Text> letters;
+        std::size_t around = 0;
+        for (const auto& [kana, cost] : listed) {
+            EXPECT_TRUE(letters.insert(Reduced(kana)).second) << Utf8(kana);
+            around += kana.size() > std::u16string_view(word).size() && kana.starts_with(word) &&
+                              kana.ends_with(word)
+                          ? 1
+                          : 0;
+        }
+        EXPECT_LE(around, 1u) << Utf8(word);
+        EXPECT_GT(listed.size(), 20u) << Utf8(word);
     }
 }
 

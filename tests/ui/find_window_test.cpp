@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "findwindow.h"
+#include "reading.h"
 #include "readingservice.h"
 #include "scripted_dialogs.h"
 #include "uiyield.h"
@@ -147,6 +149,27 @@ TEST_F(FindWindowTest, TheHalfSentKeepsEveryLetter) {
     QTest::mouseClick(window->SendButton, Qt::LeftButton);
     ASSERT_EQ(halves.count(), 1);
     EXPECT_EQ(halves.takeFirst().at(0).toString(), QStringLiteral("ぴらにあゔ"));
+}
+
+// A better reading of an idea listed takes its row: one row per letters (voicing
+// aside), and the word around something at both ends once.
+TEST_F(FindWindowTest, EachIdeaHasOneRow) {
+    Search(QStringLiteral("きつつき"));
+    ASSERT_GT(window->Results->count(), 20);
+    QSet<QString> letters;
+    int around = 0;
+    for (int row = 0; row < window->Results->count(); ++row) {
+        const QString kana = window->Results->item(row)->data(Qt::UserRole).toString();
+        const QString reduced =
+            QString::fromStdU16String(reading::ComparedLetters(kana.toStdU16String()));
+        EXPECT_FALSE(letters.contains(reduced)) << kana.toStdString();
+        letters.insert(reduced);
+        around += kana.size() > 4 && kana.startsWith(QStringLiteral("きつつき")) &&
+                          kana.endsWith(QStringLiteral("きつつき"))
+                      ? 1
+                      : 0;
+    }
+    EXPECT_LE(around, 1);
 }
 
 // The program's end (a signal) stops a running search within moments, as Esc does.
