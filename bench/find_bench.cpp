@@ -85,45 +85,62 @@ BENCHMARK_CAPTURE(Reverse, さけ, u"さけ", 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Reverse, か, u"か", 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Reverse, か_300, u"か", 300)->Unit(benchmark::kMillisecond);
 
-// How early the palindromes of the known table come among the 50 best of their word;
-// results: how many the 50 best of every word are, not_typed: how many of them lack
-// the word's letters as typed.
+// How early the palindromes of a known table come among the 50 best of their word.
+struct TableScore {
+    int within50 = 0;
+    int within10 = 0;
+    int first = 0;
+    int results = 0;   // how many the 50 best of every word are
+    int notTyped = 0;  // how many of them lack the word's letters as typed
+};
+
+template <std::size_t N>
+TableScore Score(const WordTable& table, const miramo::reading::test::KnownPalindrome (&known)[N]) {
+    TableScore score;
+    for (const auto& entry : known) {
+        const std::vector<Palindrome> found = BestPalindromes(table, Text(entry.word), 50);
+        score.results += static_cast<int>(found.size());
+        for (const Palindrome& palindrome : found) {
+            score.notTyped += palindrome.kana.find(entry.word) == Text::npos ? 1 : 0;
+        }
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            if (Reduced(found[i].kana) == Reduced(Text(entry.palindrome))) {
+                ++score.within50;
+                score.within10 += i < 10 ? 1 : 0;
+                score.first += i == 0 ? 1 : 0;
+                break;
+            }
+        }
+    }
+    return score;
+}
+
+// The tuning table and its hold-out part (holdout_...), reported apart.
 void BM_KnownTable(benchmark::State& state) {
     const WordTable* table = SharedTable();
     if (table == nullptr) {
         state.SkipWithError("no dictionary");
         return;
     }
-    int within50 = 0;
-    int within10 = 0;
-    int first = 0;
-    int results = 0;
-    int notTyped = 0;
+    TableScore tuning;
+    TableScore holdOut;
     for (auto _ : state) {
-        within50 = within10 = first = results = notTyped = 0;
-        for (const auto& known : miramo::reading::test::kKnownPalindromes) {
-            const std::vector<Palindrome> found = BestPalindromes(*table, Text(known.word), 50);
-            results += static_cast<int>(found.size());
-            for (const Palindrome& palindrome : found) {
-                notTyped += palindrome.kana.find(known.word) == Text::npos ? 1 : 0;
-            }
-            for (std::size_t i = 0; i < found.size(); ++i) {
-                if (Reduced(found[i].kana) == Reduced(Text(known.palindrome))) {
-                    ++within50;
-                    within10 += i < 10 ? 1 : 0;
-                    first += i == 0 ? 1 : 0;
-                    break;
-                }
-            }
-        }
+        tuning = Score(*table, miramo::reading::test::kKnownPalindromes);
+        holdOut = Score(*table, miramo::reading::test::kHoldOutPalindromes);
     }
     state.counters["table"] =
         static_cast<double>(std::size(miramo::reading::test::kKnownPalindromes));
-    state.counters["within50"] = within50;
-    state.counters["within10"] = within10;
-    state.counters["first"] = first;
-    state.counters["results"] = results;
-    state.counters["not_typed"] = notTyped;
+    state.counters["within50"] = tuning.within50;
+    state.counters["within10"] = tuning.within10;
+    state.counters["first"] = tuning.first;
+    state.counters["results"] = tuning.results;
+    state.counters["not_typed"] = tuning.notTyped;
+    state.counters["holdout"] =
+        static_cast<double>(std::size(miramo::reading::test::kHoldOutPalindromes));
+    state.counters["holdout_within50"] = holdOut.within50;
+    state.counters["holdout_within10"] = holdOut.within10;
+    state.counters["holdout_first"] = holdOut.first;
+    state.counters["holdout_not_typed"] = holdOut.notTyped;
 }
 BENCHMARK(BM_KnownTable)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -76,6 +76,20 @@ inline constexpr KnownPalindrome kKnownPalindromes[] = {
     {u"うし", u"うしのしう"},
     {u"たぬき", u"たぬきぬた"},
 };
+
+// The hold-out part: well-known palindromes that no constant of the search is chosen
+// on (from the reading's hold-out list, those whose word the table above lacks).
+inline constexpr KnownPalindrome kHoldOutPalindromes[] = {
+    {u"やまもと", u"やまもとやま"},
+    {u"おかま", u"まかおのおかま"},
+    {u"たき", u"たきにきた"},
+    {u"にくい", u"にくいくに"},
+    {u"どこ", u"このこどこのこ"},
+    {u"みるく", u"みるくくるみ"},
+    {u"よく", u"よくいくよ"},
+    {u"くい", u"くいにいく"},
+    {u"まるく", u"くるまはまるく"},
+};
 // clang-format on
 
 }  // namespace miramo::reading::test
