@@ -36,8 +36,10 @@ public:
     // Makes the window visible and brings it to the front, centred over mainWindow
     // the first time.
     void showWindow(QWidget* mainWindow);
-    // Searches the word in the box: palindromes and reversed words. A word that
-    // cannot be searched gets its reason in the status line instead.
+    // Searches the word in the box: palindromes and reversed words. The lists are
+    // emptied first; a word that cannot be searched (not kana, over 40 letters) gets
+    // its reason in the status line instead of a search. Esc and the program's end
+    // (EndRequested) stop the search at whatever stage it is.
     void search();
     // Asks a running search to stop; it ends within a few milliseconds.
     void stop();
