@@ -550,22 +550,44 @@ int Search::Closing(std::uint8_t side, std::u16string_view missing) {
     if (const auto known = cache.find(Text(missing)); known != cache.end()) {
         return known->second;
     }
-    // The parts of missing that stay lacking after some words, shortest first: on the
-    // right the ends of it, on the left its beginnings. Each part's cost uses the
-    // shorter parts' costs, already known.
+    // The parts of missing that stay lacking after words that spell its beginning
+    // (nearest the text): first which parts some words leave, then their costs,
+    // shortest first, each from the shorter parts' costs already known.
     const std::size_t n = missing.size();
     const auto part = [&](std::size_t length) {
         return side == kRight ? missing.substr(n - length) : missing.substr(0, length);
     };
+    const auto& order = side == kRight ? x_.byKey[marks_] : x_.byReversed[marks_];
+    const auto spelt = [&](std::u16string_view rest, std::size_t j) {
+        return side == kRight ? x_.Starting(rest.substr(0, j), true, marks_)
+                              : x_.Ending(rest.substr(rest.size() - j), true, marks_);
+    };
     std::vector<int> best(n + 1, kDead);  // by the length of the part
+    std::vector<char> left(n + 1, 0);     // some words leave the part of that length
     best[0] = 0;
-    for (std::size_t length = 1; length <= n; ++length) {
-        const std::u16string_view rest = part(length);
-        const Text key(rest);
-        if (const auto known = cache.find(key); known != cache.end()) {
-            best[length] = known->second;
+    left[n] = 1;
+    for (std::size_t length = n; length >= 1; --length) {
+        if (!left[length]) {
             continue;
         }
+        if (const auto known = cache.find(Text(part(length))); known != cache.end()) {
+            best[length] = known->second;
+            left[length] = 2;  // known: what it leaves is not needed
+            continue;
+        }
+        for (std::size_t j = 1; j <= length; ++j) {
+            const auto range = spelt(part(length), j);
+            if (range.first != range.second && !left[length - j]) {
+                left[length - j] = 1;
+            }
+        }
+    }
+    for (std::size_t length = 1; length <= n; ++length) {
+        if (left[length] != 1) {
+            continue;
+        }
+        const std::u16string_view rest = part(length);
+        const Text key(rest);
         int cost = kDead;
         // One word that holds all of it and reaches beyond ...
         if (const auto& longer = Longer(side, key); !longer.empty()) {
@@ -576,13 +598,10 @@ int Search::Closing(std::uint8_t side, std::u16string_view missing) {
             if (best[length - j] >= kDead) {
                 continue;
             }
-            const auto range = side == kRight ? x_.Starting(rest.substr(0, j), true, marks_)
-                                              : x_.Ending(rest.substr(length - j), true, marks_);
-            if (range.first == range.second) {
-                continue;
+            const auto range = spelt(rest, j);
+            if (range.first != range.second) {
+                cost = std::min(cost, x_.items[order[range.first]].cost + best[length - j]);
             }
-            const auto& order = side == kRight ? x_.byKey[marks_] : x_.byReversed[marks_];
-            cost = std::min(cost, x_.items[order[range.first]].cost + best[length - j]);
         }
         best[length] = cost;
         cache.emplace(key, cost);
