@@ -21,11 +21,20 @@
 // variants, far beyond the list's memory budget. Reports the time until the list
 // stopped, the rows it kept and the peak resident and virtual memory (run it under
 // `ulimit -v 3000000` to see that it stays within 3 GB).
+//
+//        mainwindow_bench long [letters] [kind]   a half of that many letters (32767
+// unless told: や, then はひふへほ over and over) pasted into the box, then a click on
+// candidate kind (1 unless told; 3 is 偶数句). Reports the time until the paste was
+// taken or refused and until the click returned, the rows and the caption of the
+// list, the message or status text the user saw and the peak resident memory. A
+// click still running after 20 s is asked to end as a signal would (the program's
+// end request); the time then says whether it stopped.
 
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
@@ -33,6 +42,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -46,6 +56,7 @@
 #include "program.h"
 #include "scripted_dialogs.h"
 #include "tform1.h"
+#include "uiyield.h"
 #include "variantlistmodel.h"
 
 namespace {
@@ -339,6 +350,66 @@ bool RunFindRound(int round) {
     return ok;
 }
 
+// Pastes a long half and clicks one candidate; see the usage above.
+bool RunLongRound(int letters, int kind) {
+    miramo::test::ScriptedDialogs dialogs;
+    auto program = std::make_unique<miramo::ui::Program>();
+    TForm1* form = &program->form1();
+    program->show();
+    if (!QTest::qWaitForWindowExposed(form)) {
+        return false;
+    }
+    QString half(QChar(u'や'));
+    const QString cycle = QStringLiteral("はひふへほ");
+    while (half.size() < letters) {
+        half += cycle[(half.size() - 1) % cycle.size()];
+    }
+    ResetPeak();
+    QElapsedTimer clock;
+    clock.start();
+    QApplication::clipboard()->setText(half);
+    form->Edit1->setFocus();
+    form->Edit1->paste();
+    QApplication::processEvents();
+    const double pastedMs = static_cast<double>(clock.elapsed());
+    const bool taken = form->Edit1->text().size() == half.size();
+    std::printf("%d letters: paste %s after %.0f ms; status: %s\n", letters,
+                taken ? "taken" : "refused", pastedMs,
+                form->statusBar()->currentMessage().toUtf8().constData());
+    std::fflush(stdout);
+    QPushButton* button = form->phraseButton(kind);
+    if (button == nullptr || !button->isEnabled()) {
+        std::printf("candidate %d cannot be clicked; peak resident %.1f MB\n", kind, PeakMb());
+        return !taken;
+    }
+    // A watchdog: after 20 s the program is asked to end, as SIGTERM asks it.
+    double endAskedMs = -1;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        endAskedMs = static_cast<double>(clock.elapsed());
+        miramo::ui::RequestEnd();
+    });
+    watchdog.start(20000);
+    const qint64 clickAt = clock.elapsed();
+    QTest::mouseClick(button, Qt::LeftButton);
+    const double clickMs = static_cast<double>(clock.elapsed() - clickAt);
+    watchdog.stop();
+    std::printf(
+        "candidate %d: click returned after %.0f ms%s; %d rows, caption %s; message: %s; "
+        "status: %s; peak resident %.1f MB\n",
+        kind, clickMs,
+        endAskedMs < 0 ? ""
+                       : QStringLiteral(" (end asked at %1 ms)")
+                             .arg(endAskedMs - static_cast<double>(clickAt), 0, 'f', 0)
+                             .toUtf8()
+                             .constData(),
+        form->ListBox1Items->rowCount(), form->GroupBox3->title().toUtf8().constData(),
+        dialogs.texts().value(0).toUtf8().constData(),
+        form->statusBar()->currentMessage().toUtf8().constData(), PeakMb());
+    return endAskedMs < 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -355,6 +426,11 @@ int main(int argc, char** argv) {
 
     if (argc > 1 && QByteArray(argv[1]) == "budget") {
         return RunBudgetRound() ? 0 : 1;
+    }
+    if (argc > 1 && QByteArray(argv[1]) == "long") {
+        const int letters = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 32767;
+        const int kind = argc > 3 ? QByteArray(argv[3]).toInt() : 1;
+        return RunLongRound(letters, kind) ? 0 : 1;
     }
     if (argc > 1 && QByteArray(argv[1]) == "find") {
         std::printf(

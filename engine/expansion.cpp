@@ -33,27 +33,154 @@ Text NextVariant(const Text& variant, const YieldToUi& yield) {
     return next;
 }
 
+namespace {
+
+// The voicing states of a phrase that obey the phrase rules, walked in counting
+// order without visiting the others. A state is valid when its first letter may
+// begin a phrase and each letter may follow the one before it; which letters may
+// still follow depends on the rule class of the letter before alone, so one pass
+// from the end finds, for every position and class, whether the positions after it
+// can still be filled validly. A letter is only ever put where a valid rest exists,
+// so the walk never enters a run of invalid states: a phrase whose first letters
+// can never begin a valid state costs one pass, not a count through its states.
+class ValidStates {
+public:
+    explicit ValidStates(const Text& phrase) : text_(NormalizeVoicing(phrase)) {
+        const std::size_t n = text_.size();
+        cycles_.reserve(n);
+        for (const char16_t letter : text_) {
+            cycles_.push_back(CycleOf(letter));
+        }
+        place_.assign(n, 0);
+        // finishes_[p] has bit c set when the positions after p can be filled validly
+        // after a letter of class c at p.
+        finishes_.assign(n, 0);
+        if (n == 0) {
+            return;
+        }
+        finishes_[n - 1] = kAllClasses;
+        const detail::PhraseRules& rules = detail::kPhraseRules;
+        for (std::size_t p = n - 1; p-- > 0;) {
+            std::uint8_t finishes = 0;
+            for (std::size_t before = 0; before < kClasses; ++before) {
+                for (const char16_t after : cycles_[p + 1]) {
+                    const std::uint8_t cls = rules.ClassOf(after);
+                    if (!rules.Forbidden(static_cast<std::uint8_t>(before), cls) &&
+                        (finishes_[p + 1] & Bit(cls)) != 0) {
+                        finishes |= Bit(before);
+                        break;
+                    }
+                }
+            }
+            finishes_[p] = finishes;
+        }
+    }
+
+    // Makes the text the first valid state; returns false when there is none.
+    bool First() { return !text_.empty() && FillFrom(0); }
+
+    // Moves the text to the next valid state, examining positions from the last one
+    // on, with examined() called after each; returns false when there is none
+    // (after every position was examined) or when examined() returned false, with
+    // stopped set in that case.
+    template <class Examined>
+    bool Next(Examined&& examined, bool& stopped) {
+        stopped = false;
+        for (std::size_t p = text_.size(); p-- > 0;) {
+            const bool raised = Raise(p);
+            if (!examined()) {
+                stopped = true;
+                return false;
+            }
+            if (raised) {
+                FillFrom(p + 1);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    const Text& text() const { return text_; }
+
+private:
+    static constexpr std::size_t kClasses = detail::PhraseRules::kMaxClasses;
+    static constexpr std::uint8_t kAllClasses = 0xFF;
+    static_assert(kClasses <= 8, "the classes fit the bits of one byte");
+
+    static constexpr std::uint8_t Bit(std::size_t cls) {
+        return static_cast<std::uint8_t>(1u << cls);
+    }
+
+    // Returns whether letter may stand at position p after the letters before it,
+    // with a valid rest after it.
+    bool Fits(std::size_t p, char16_t letter) const {
+        const detail::PhraseRules& rules = detail::kPhraseRules;
+        const std::uint8_t cls = rules.ClassOf(letter);
+        const bool here =
+            p == 0 ? MayBegin(letter) : !rules.Forbidden(rules.ClassOf(text_[p - 1]), cls);
+        return here && (finishes_[p] & Bit(cls)) != 0;
+    }
+
+    // Puts the next letter of position p's cycle that fits there; false when none does.
+    bool Raise(std::size_t p) {
+        const VoicingCycle& cycle = cycles_[p];
+        for (std::size_t k = place_[p] + 1; k < cycle.size; ++k) {
+            if (Fits(p, cycle.letters[k])) {
+                place_[p] = static_cast<std::uint8_t>(k);
+                text_[p] = cycle.letters[k];
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Puts the first fitting letter at every position from p on; false when the
+    // first position has none (a later one always has one once that one fits).
+    bool FillFrom(std::size_t p) {
+        for (; p < text_.size(); ++p) {
+            const VoicingCycle& cycle = cycles_[p];
+            std::size_t k = 0;
+            while (k < cycle.size && !Fits(p, cycle.letters[k])) {
+                ++k;
+            }
+            if (k == cycle.size) {
+                return false;
+            }
+            place_[p] = static_cast<std::uint8_t>(k);
+            text_[p] = cycle.letters[k];
+        }
+        return true;
+    }
+
+    Text text_;
+    std::vector<VoicingCycle> cycles_;
+    std::vector<std::uint8_t> place_;
+    std::vector<std::uint8_t> finishes_;
+};
+
+}  // namespace
+
 bool ExpandVoicing(const Text& phrase, const Receiver& receive, const YieldToUi& yield,
                    const StopRequest& stop) {
     const YieldPoint yieldPoint(yield, stop);
-    const Text start = NormalizeVoicing(phrase);
-    if (IsValidPhrase(start)) {
-        receive(start);
+    ValidStates states(phrase);
+    if (!states.First()) {
+        return true;
     }
-    // The current variant is stepped in place; it is always the previous state's successor.
-    Text variant = start;
+    receive(states.text());
     for (;;) {
-        if (!detail::StepOdometer(variant, yieldPoint)) {
+        bool stopped = false;
+        const bool next = states.Next(yieldPoint, stopped);
+        if (stopped) {
             return false;
         }
-        const bool wrapped = variant == start;
-        if (!wrapped && IsValidPhrase(variant)) {
-            receive(variant);
+        if (next) {
+            receive(states.text());
         }
         if (!yieldPoint()) {
             return false;
         }
-        if (wrapped) {
+        if (!next) {
             return true;
         }
     }

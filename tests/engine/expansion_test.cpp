@@ -107,7 +107,7 @@ TEST(ExpandVoicing, DeliversTheValidStatesInCountingOrder) {
          -1},
         {u"あいう", {u"あいう"}, 3 + 1},
         {u"ヴ", {u"ヴ"}, 1 + 1},
-        {u"ん", {}, 1 + 1},
+        {u"ん", {}, 0},  // no valid state: nothing to walk
         {u"ぱぴ",
          {u"はひ", u"はび", u"はぴ", u"ばひ", u"ばび", u"ばぴ", u"ぱひ", u"ぱび", u"ぱぴ"},
          -1},
@@ -123,16 +123,76 @@ TEST(ExpandVoicing, DeliversTheValidStatesInCountingOrder) {
     }
 }
 
-TEST(ExpandVoicing, DeliversAndYieldsExactlyAsTheStepByStepExpansion) {
-    const Text phrases[] = {u"かは",       u"しんぶんし", u"ヲッャ", u"よるよ",   u"ショップつよし",
-                            u"きゃっやき", u"つづっ",     u"ゃゅょ", u"おをおを", u"たけ＿けた",
-                            u"ヴァ",       u"ん",         u"あいう", u"ーーはー", u"ほ漢ほ"};
+// The expansion delivers what the step-by-step walk through every state delivers;
+// where every state is valid it also yields exactly as that walk does, and where
+// some are not it passes over them with fewer yields.
+TEST(ExpandVoicing, DeliversAsTheStepByStepExpansionAndYieldsAsItWhereAllAreValid) {
+    std::vector<Text> phrases = {u"かは",           u"しんぶんし", u"ヲッャ", u"よるよ",
+                                 u"ショップつよし", u"きゃっやき", u"つづっ", u"ゃゅょ",
+                                 u"おをおを",       u"たけ＿けた", u"ヴァ",   u"ん",
+                                 u"あいう",         u"ーーはー",   u"ほ漢ほ"};
+    // Random phrases over the letters the rules name, where the neighbours matter most.
+    const std::u16string_view letters = u"をんっゃゅょーきしつよおやはかヴ";
+    RandomSource random(11);
+    for (int trial = 0; trial < 300; ++trial) {
+        Text phrase;
+        const int length = 1 + Draw(random, 7);
+        for (int i = 0; i < length; ++i) {
+            phrase +=
+                letters[static_cast<std::size_t>(Draw(random, static_cast<int>(letters.size())))];
+        }
+        phrases.push_back(phrase);
+    }
+    int allValid = 0;
     for (const Text& phrase : phrases) {
         Events fast;
         Events slow;
-        ExpandVoicing(phrase, fast.receiver(), fast.yield());
+        EXPECT_TRUE(ExpandVoicing(phrase, fast.receiver(), fast.yield()));
         reference::ExpandVoicing(phrase, slow.receiver(), slow.yield());
-        EXPECT_EQ(fast.trace, slow.trace) << test::Utf8(phrase);
+        ASSERT_EQ(test::Utf8(fast.items), test::Utf8(slow.items)) << test::Utf8(phrase);
+        if (slow.items.size() == CountStates(phrase)) {
+            ++allValid;
+            EXPECT_EQ(fast.trace, slow.trace) << test::Utf8(phrase);
+        } else {
+            EXPECT_LT(fast.yields, slow.yields) << test::Utf8(phrase);
+        }
+    }
+    EXPECT_GE(allValid, 6) << "the table holds phrases whose every state is valid";
+}
+
+// Runs of invalid states are passed over, not walked: a long phrase whose first
+// valid state lies behind 2 × 3^60 invalid ones delivers it at once, and one whose
+// rules leave no valid state at all returns at once.
+TEST(ExpandVoicing, ALongPhraseReachesItsFirstValidStateAtOnce) {
+    const Text ha(60, u'は');
+    const struct {
+        Text phrase;
+        Text first;  // empty: no valid state
+    } cases[] = {
+        {u"や" + ha, u"や" + ha},      // ゃ may not begin: や must
+        {u"づ" + ha, u"つ" + ha},      // っ may not begin: つ is the first that may
+        {ha + u"っっ", ha + u"っつ"},  // っっ stands nowhere
+        {u"か" + ha + u"んん", u""},   // んん stands nowhere, whatever the voicing
+        {ha + u"ゃ", ha + u"や"},      // a small ゃ only after an i-row letter
+        {u"ょ" + ha + u"ん", u"よ" + ha + u"ん"},
+    };
+    for (const auto& c : cases) {
+        std::vector<Text> items;
+        int yields = 0;
+        const bool finished = ExpandVoicing(
+            c.phrase, [&items](const Text& t) { items.push_back(t); }, [&yields] { ++yields; },
+            [&items, &yields] { return !items.empty() || yields > 1000; });
+        if (c.first.empty()) {
+            EXPECT_TRUE(finished) << test::Utf8(c.phrase);
+            EXPECT_TRUE(items.empty()) << test::Utf8(c.phrase);
+            EXPECT_EQ(yields, 0) << test::Utf8(c.phrase);
+            EXPECT_EQ(CountVoicing(c.phrase), "0") << test::Utf8(c.phrase);
+        } else {
+            EXPECT_FALSE(finished) << test::Utf8(c.phrase);
+            ASSERT_EQ(items.size(), 1u) << test::Utf8(c.phrase);
+            EXPECT_EQ(items.front(), c.first) << test::Utf8(c.phrase);
+            EXPECT_EQ(yields, 1) << "stopped at the yield after the first item";
+        }
     }
 }
 
