@@ -22,13 +22,14 @@
 // stopped, the rows it kept and the peak resident and virtual memory (run it under
 // `ulimit -v 3000000` to see that it stays within 3 GB).
 //
-//        mainwindow_bench long [letters] [kind]   a half of that many letters (32767
-// unless told: や, then はひふへほ over and over) pasted into the box, then a click on
-// candidate kind (1 unless told; 3 is 偶数句). Reports the time until the paste was
-// taken or refused and until the click returned, the rows and the caption of the
-// list, the message or status text the user saw and the peak resident memory. A
-// click still running after 20 s is asked to end as a signal would (the program's
-// end request); the time then says whether it stopped.
+//        mainwindow_bench long [letters] [kind] [ranked|plain] [letters to repeat]   a half of that
+//        many letters (32767
+// unless told: や, then はひふへほ over and over, or the letters given) pasted into the box, then a
+// click on candidate kind (1 unless told; 3 is 偶数句), best first with "ranked". Reports the time
+// until the paste was taken or refused and until the click returned, the rows and the caption of
+// the list, the message or status text the user saw and the peak resident memory. A click still
+// running after 20 s is asked to end as a signal would (the program's end request); the time then
+// says whether it stopped.
 
 #include <sys/resource.h>
 
@@ -351,7 +352,7 @@ bool RunFindRound(int round) {
 }
 
 // Pastes a long half and clicks one candidate; see the usage above.
-bool RunLongRound(int letters, int kind) {
+bool RunLongRound(int letters, int kind, bool ranked, const QString& pattern) {
     miramo::test::ScriptedDialogs dialogs;
     auto program = std::make_unique<miramo::ui::Program>();
     TForm1* form = &program->form1();
@@ -359,10 +360,10 @@ bool RunLongRound(int letters, int kind) {
     if (!QTest::qWaitForWindowExposed(form)) {
         return false;
     }
-    QString half(QChar(u'や'));
-    const QString cycle = QStringLiteral("はひふへほ");
-    while (half.size() < letters) {
-        half += cycle[(half.size() - 1) % cycle.size()];
+    QString half = pattern.isEmpty() ? QStringLiteral("や") : QString();
+    const QString cycle = pattern.isEmpty() ? QStringLiteral("はひふへほ") : pattern;
+    for (qsizetype i = 0; half.size() < letters; ++i) {
+        half += cycle[i % cycle.size()];
     }
     ResetPeak();
     QElapsedTimer clock;
@@ -377,6 +378,13 @@ bool RunLongRound(int letters, int kind) {
                 taken ? "taken" : "refused", pastedMs,
                 form->statusBar()->currentMessage().toUtf8().constData());
     std::fflush(stdout);
+    if (ranked) {
+        if (!form->CheckBox1->isEnabled()) {
+            std::printf("no dictionary: %s\n", form->CheckBox1->toolTip().toUtf8().constData());
+            return false;
+        }
+        form->CheckBox1->click();
+    }
     QPushButton* button = form->phraseButton(kind);
     if (button == nullptr || !button->isEnabled()) {
         std::printf("candidate %d cannot be clicked; peak resident %.1f MB\n", kind, PeakMb());
@@ -430,7 +438,9 @@ int main(int argc, char** argv) {
     if (argc > 1 && QByteArray(argv[1]) == "long") {
         const int letters = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 32767;
         const int kind = argc > 3 ? QByteArray(argv[3]).toInt() : 1;
-        return RunLongRound(letters, kind) ? 0 : 1;
+        const bool ranked = argc > 4 && QByteArray(argv[4]) == "ranked";
+        const QString pattern = argc > 5 ? QString::fromUtf8(argv[5]) : QString();
+        return RunLongRound(letters, kind, ranked, pattern) ? 0 : 1;
     }
     if (argc > 1 && QByteArray(argv[1]) == "find") {
         std::printf(

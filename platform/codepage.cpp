@@ -125,6 +125,26 @@ QString KeepCp932Only(const QString& text) {
     return kept;
 }
 
+QString ToCp932Kana(const QString& text) {
+    QString kana = text;
+    for (QChar& letter : kana) {
+        switch (letter.unicode()) {
+            case u'ゔ':
+                letter = QChar(u'ヴ');
+                break;
+            case u'ゕ':
+                letter = QChar(u'ヵ');
+                break;
+            case u'ゖ':
+                letter = QChar(u'ヶ');
+                break;
+            default:
+                break;
+        }
+    }
+    return kana;
+}
+
 QByteArray EncodeCp932(const QString& text, bool* ok) {
     QStringEncoder encoder(kCp932Name, QStringConverter::Flag::Stateless);
     if (!encoder.isValid()) {

@@ -27,6 +27,10 @@ QString FirstCharOutsideCp932(const QString& text);
 // Returns text without the characters that code page 932 cannot hold.
 QString KeepCp932Only(const QString& text);
 
+// Returns text with each kana that code page 932 lacks but holds in katakana put in
+// that form: ゔ to ヴ, ゕ to ヵ, ゖ to ヶ (an input method commits ゔ for "vu").
+QString ToCp932Kana(const QString& text);
+
 // Returns the code page 932 bytes of text; ok is false when a character cannot be held.
 QByteArray EncodeCp932(const QString& text, bool* ok);
 

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <atomic>
+#include <cstdio>
+
+#include <unistd.h>
 
 namespace miramo::ui {
 
@@ -19,6 +22,40 @@ void RequestEnd() {
 
 bool EndRequested() {
     return gEndRequested.load();
+}
+
+std::size_t ResidentBytes() {
+    // The second field of statm: resident pages.
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr) {
+        return 0;
+    }
+    unsigned long size = 0;
+    unsigned long resident = 0;
+    const int read = std::fscanf(statm, "%lu %lu", &size, &resident);
+    std::fclose(statm);
+    if (read != 2) {
+        return 0;
+    }
+    return static_cast<std::size_t>(resident) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+WorkBudget::WorkBudget(qint64 milliseconds, std::size_t growthBytes)
+    : milliseconds_(milliseconds), mostResident_(ResidentBytes() + growthBytes) {
+    clock_.start();
+}
+
+bool WorkBudget::exceeded() {
+    if (exceeded_) {
+        return true;
+    }
+    if (countdown_ > 0) {
+        --countdown_;
+        return false;
+    }
+    countdown_ = kCallsPerClockRead;
+    exceeded_ = clock_.elapsed() > milliseconds_ || ResidentBytes() > mostResident_;
+    return exceeded_;
 }
 
 UiYield::UiYield(std::function<void()> before) : before_(std::move(before)) {

@@ -4,6 +4,7 @@
 // most once every 15 ms, so that millions of yields cost next to nothing.
 
 #include <QElapsedTimer>
+#include <cstddef>
 #include <functional>
 
 namespace miramo::ui {
@@ -14,6 +15,28 @@ namespace miramo::ui {
 void RequestEnd();
 // Returns whether the program was asked to end.
 bool EndRequested();
+
+// A bound on one piece of work that the window may give up for a cheaper way: the
+// time since it began and how much the process's resident memory grew meanwhile.
+// Asking is cheap (the clock and the memory are read every few calls); once the
+// bound is passed, exceeded() stays true.
+class WorkBudget {
+public:
+    WorkBudget(qint64 milliseconds, std::size_t growthBytes);
+
+    // Returns whether the work took longer or grew the memory more than allowed.
+    bool exceeded();
+
+private:
+    qint64 milliseconds_;
+    std::size_t mostResident_;
+    QElapsedTimer clock_;
+    unsigned countdown_ = 0;
+    bool exceeded_ = false;
+};
+
+// Returns the process's resident memory in bytes (0 where it cannot be read).
+std::size_t ResidentBytes();
 
 class UiYield {
 public:

@@ -4,13 +4,46 @@
 
 namespace miramo::ui {
 
-QValidator::State Cp932Validator::validate(QString& input, int& pos) const {
-    if (platform::Cp932CanHold(input)) {
-        return Acceptable;
+namespace {
+
+// Returns text with ゔ, ゕ and ゖ in katakana and without what code page 932 cannot hold.
+QString Holdable(const QString& text) {
+    return platform::KeepCp932Only(platform::ToCp932Kana(text));
+}
+
+}  // namespace
+
+HalfCheck CheckHalf(const QString& text) {
+    HalfCheck check;
+    const QString kana = platform::ToCp932Kana(text);
+    check.text = kana;
+    if (!platform::Cp932CanHold(kana)) {
+        check.notice = QStringLiteral("%1 はもとの半分に使えない文字のため、入れませんでした")
+                           .arg(platform::CharDescription(platform::FirstCharOutsideCp932(kana)));
+        check.text = platform::KeepCp932Only(kana);
     }
-    const QString before = platform::KeepCp932Only(input.left(pos));
-    input = before + platform::KeepCp932Only(input.mid(pos));
-    pos = static_cast<int>(before.size());
+    if (check.text.size() > kMostHalfLetters) {
+        check.refused = true;
+        check.notice = QStringLiteral("もとの半分は%1文字までです（%2文字は受け付けませんでした）")
+                           .arg(kMostHalfLetters)
+                           .arg(check.text.size());
+        check.text.clear();
+    }
+    return check;
+}
+
+QValidator::State Cp932Validator::validate(QString& input, int& pos) const {
+    const HalfCheck check = CheckHalf(input);
+    if (!check.notice.isEmpty() && refused_) {
+        refused_(check.notice);
+    }
+    if (check.refused) {
+        return Invalid;
+    }
+    if (check.text != input) {
+        pos = static_cast<int>(Holdable(input.left(pos)).size());
+        input = check.text;
+    }
     return Acceptable;
 }
 

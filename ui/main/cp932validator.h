@@ -1,19 +1,48 @@
 #pragma once
 
-// Keeps an input box to the characters that code page 932 can hold: typed or
-// pasted text loses the others and keeps the rest.
+// What the half-phrase box takes: text that code page 932 can hold, of at most
+// kMostHalfLetters characters. The kana that an input method commits but code page
+// 932 lacks in hiragana (ゔ, ゕ, ゖ) come in as their katakana (ヴ, ヵ, ヶ); any other
+// character it cannot hold is left out, and a text that would grow too long is
+// refused whole, each time with a reason for the user: nothing is lost in silence.
 
+#include <QString>
 #include <QValidator>
+#include <functional>
 
 namespace miramo::ui {
 
+// The longest half the main window takes. Its four candidates have at most twice as
+// many letters; every list the window makes from them (variants, fillings, ranked
+// lists) ends within 20 s and 500 MB on the machines the program is made for.
+inline constexpr int kMostHalfLetters = 64;
+
+// The outcome of a check of a text offered for the half-phrase box.
+struct HalfCheck {
+    QString text;          // what the box may hold of it
+    QString notice;        // what was left out and why, in Japanese; empty when all was taken
+    bool refused = false;  // nothing was taken: the text is too long
+};
+
+// Returns what the box may hold of text: text with ゔ, ゕ and ゖ in katakana and
+// without the characters code page 932 cannot hold (the notice names the first of
+// them), or a refusal when it would still be longer than kMostHalfLetters.
+HalfCheck CheckHalf(const QString& text);
+
 class Cp932Validator : public QValidator {
 public:
-    explicit Cp932Validator(QObject* parent = nullptr) : QValidator(parent) {}
+    // refused receives the reason each time an edit is refused or cut.
+    explicit Cp932Validator(QObject* parent = nullptr,
+                            std::function<void(const QString&)> refused = {})
+        : QValidator(parent), refused_(std::move(refused)) {}
 
-    // Returns Acceptable after removing from input every character that code page
-    // 932 cannot hold (pos moves left by those removed before it).
+    // Returns Acceptable with input as CheckHalf leaves it (pos moves left by the
+    // characters left out before it), or Invalid (the box keeps its text); refused
+    // hears why whenever something was not taken.
     State validate(QString& input, int& pos) const override;
+
+private:
+    std::function<void(const QString&)> refused_;
 };
 
 }  // namespace miramo::ui

@@ -64,14 +64,21 @@ QString TForm1::countCaption(int count) {
 }
 
 QString TForm1::partCaption(int count, const QString& total, bool ranked) {
+    // A total of many digits (a long candidate may have thousands) shows as a power of ten.
+    constexpr qsizetype kMostDigits = 12;
+    const QString shown =
+        total.size() <= kMostDigits
+            ? total
+            : QStringLiteral("約%1.%2×10^%3").arg(total[0]).arg(total[1]).arg(total.size() - 1);
     return (ranked ? QStringLiteral("バリエーション 上位%1件／%2件")
                    : QStringLiteral("バリエーション 先頭%1件／%2件"))
         .arg(count)
-        .arg(total);
+        .arg(shown);
 }
 
 void TForm1::bindControls() {
-    Edit1->setValidator(new Cp932Validator(Edit1));
+    Edit1->setValidator(
+        new Cp932Validator(Edit1, [this](const QString& why) { refuseInput(why); }));
     connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
     connect(Edit1, &QLineEdit::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu2->popup(Edit1->mapToGlobal(pos)); });

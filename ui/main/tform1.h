@@ -72,7 +72,8 @@ public:
 
     // Returns the caption of GroupBox3 for a list of count items ("バリエーション N件").
     static QString countCaption(int count);
-    // Returns the caption for a list that holds only count of the total items:
+    // Returns the caption for a list that holds only count of the total items (a total
+    // of more than 12 digits as a power of ten, 約1.7×10^38):
     // its best rows when ranked, else its first rows ("バリエーション 上位1000件／4782969件").
     static QString partCaption(int count, const QString& total, bool ranked);
 
@@ -282,8 +283,16 @@ private:
     QString writingOf(const QString& phrase);
     // Makes page index the active one without running PageControl1Change.
     void showPage(int index);
-    // Sets Edit1's text when it differs from the current one.
+    // Sets Edit1's text when it differs from the current one, as the box would take
+    // it from the keyboard (ゔ as ヴ), or refuses it with the reason shown.
     void replaceInput(const QString& text);
+    // Shows why Edit1 refused an edit: in the status bar and in a tip at the box.
+    void refuseInput(const QString& why);
+    // How long the status bar keeps a notice.
+    static constexpr int kNoticeMs = 10000;
+    // What ranking one voicing list may take before the list is shown in its own order.
+    static constexpr qint64 kRankingMs = 8000;
+    static constexpr std::size_t kRankingGrowthBytes = std::size_t{300} * 1024 * 1024;
     // Shows a candidate's caption in bold (the one whose variations are listed) or normal.
     static void setBold(QPushButton* button, bool bold);
 

@@ -7,9 +7,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
+#include <QToolTip>
 #include <utility>
 
 #include "candidatebutton.h"
+#include "cp932validator.h"
 #include "tform1.h"
 #include "variantlistmodel.h"
 
@@ -99,10 +102,23 @@ void TForm1::takeHalf(const QString& half) {
 }
 
 void TForm1::replaceInput(const QString& text) {
-    // The same text again is no change: the candidates and the lists stay.
-    if (text != Edit1->text()) {
-        Edit1->setText(text);
+    // What the box takes from the keyboard it takes from here, and no more.
+    const HalfCheck check = CheckHalf(text);
+    if (!check.notice.isEmpty()) {
+        refuseInput(check.notice);
     }
+    if (check.refused) {
+        return;
+    }
+    // The same text again is no change: the candidates and the lists stay.
+    if (check.text != Edit1->text()) {
+        Edit1->setText(check.text);
+    }
+}
+
+void TForm1::refuseInput(const QString& why) {
+    statusBar()->showMessage(why, kNoticeMs);
+    QToolTip::showText(Edit1->mapToGlobal(QPoint(0, Edit1->height())), why, Edit1);
 }
 
 }  // namespace miramo::ui

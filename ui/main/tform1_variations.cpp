@@ -20,6 +20,7 @@
 #include <QPersistentModelIndex>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <functional>
@@ -108,7 +109,10 @@ void TForm1::Button1Click(QObject* Sender) {
 
 bool TForm1::fillBlankList() {
     const std::uint64_t generation = ++listsGeneration_;
-    const auto current = [this, generation] { return listsGeneration_ == generation; };
+    // The list stops as soon as a newer action owns it or the program is to end.
+    const auto current = [this, generation] {
+        return listsGeneration_ == generation && !EndRequested();
+    };
 
     ListBox0->clear();
     ListBox0->setSortingEnabled(true);
@@ -138,7 +142,10 @@ bool TForm1::fillBlankList() {
 
 bool TForm1::fillVoicingList() {
     const std::uint64_t generation = ++listsGeneration_;
-    const auto current = [this, generation] { return listsGeneration_ == generation; };
+    // The list stops as soon as a newer action owns it or the program is to end.
+    const auto current = [this, generation] {
+        return listsGeneration_ == generation && !EndRequested();
+    };
 
     voicingTotal_.clear();
     ListBox1Items->clear();
@@ -156,19 +163,38 @@ bool TForm1::fillVoicingList() {
     if (!current()) {
         return false;
     }
+    bool done = false;
+    if (reader != nullptr) {
+        // Ranking costs more the more readings the letters allow; one that would take
+        // too long or too much memory gives way to the list in its own order.
+        WorkBudget budget(kRankingMs, kRankingGrowthBytes);
+        done = rankVoicingList(
+            *reader, [&current, &budget] { return current() && !budget.exceeded(); }, yield);
+        if (!done && current() && budget.exceeded()) {
+            ListBox1Items->clear();
+            ListBox1Items->setAnnotator({});
+            reader = nullptr;
+            statusBar()->showMessage(
+                QStringLiteral("この候補はよく読める順に並べきれないため（%1秒・%2MBまで）、"
+                               "元の順で表示しています")
+                    .arg(kRankingMs / 1000)
+                    .arg(kRankingGrowthBytes / (1024 * 1024)),
+                kNoticeMs);
+        }
+    }
     // A list that reaches the memory budget ends there: the variants listed so far
     // stay, and the user is told how far it got.
-    const bool done = reader != nullptr
-                          ? rankVoicingList(*reader, current, yield)
-                          : engine::ExpandVoicing(
-                                CurrentPhrase.toStdU16String(),
-                                [&](const engine::Text& variant) {
-                                    if (current()) {
-                                        ListBox1Items->append(variant);
-                                    }
-                                },
-                                [&yield] { yield(); },
-                                [this, &current] { return !current() || ListBox1Items->full(); });
+    if (reader == nullptr) {
+        done = engine::ExpandVoicing(
+            CurrentPhrase.toStdU16String(),
+            [&](const engine::Text& variant) {
+                if (current()) {
+                    ListBox1Items->append(variant);
+                }
+            },
+            [&yield] { yield(); },
+            [this, &current] { return !current() || ListBox1Items->full(); });
+    }
     if (!current() || (!done && !ListBox1Items->full())) {
         return false;
     }

@@ -158,8 +158,8 @@ void RunPartsCommand(PartsKind kind, TForm2* form2, TForm3* form3, const PartsCo
                                    .arg(built));
         return;
     }
-    if (!target) {
-        return;
+    if (!target || EndRequested()) {
+        return;  // the program is ending: no window comes up and nothing is said
     }
 
     if (kind == PartsKind::Kesasake && form2 != nullptr) {

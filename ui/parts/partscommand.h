@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "uiyield.h"
 
 class QAction;
 class QProgressBar;
@@ -29,10 +30,11 @@ struct PartsCommandContext {
     QWidget* owner = nullptr;             // the main window: parent of the question
     QProgressBar* progressBar = nullptr;  // the status bar's bar, hidden between builds
     QList<QAction*> toolActions;          // every item that starts a build, disabled meanwhile
-    // What makes the list: the engine's generator, unless the caller has another.
+    // What makes the list: the engine's generator, unless the caller has another. It
+    // stops at its next yield once the program is to end.
     PartsBuilder build = [](engine::PartsKind kind, std::vector<engine::Text>& parts,
                             const engine::Progress& progress, const engine::YieldToUi& yield) {
-        engine::MakeParts(kind, parts, progress, yield);
+        engine::MakeParts(kind, parts, progress, yield, [] { return EndRequested(); });
     };
 };
 
