@@ -40,8 +40,8 @@ std::size_t ResidentBytes() {
     return static_cast<std::size_t>(resident) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
-WorkBudget::WorkBudget(qint64 milliseconds, std::size_t growthBytes)
-    : milliseconds_(milliseconds), mostResident_(ResidentBytes() + growthBytes) {
+WorkBudget::WorkBudget(qint64 milliseconds, std::size_t mostResidentBytes)
+    : milliseconds_(milliseconds), mostResident_(mostResidentBytes) {
     clock_.start();
 }
 
@@ -53,7 +53,9 @@ bool WorkBudget::exceeded() {
         --countdown_;
         return false;
     }
-    countdown_ = kCallsPerClockRead;
+    // The memory may grow fast between two yields of the work, so it is read often.
+    constexpr unsigned kCallsPerMemoryRead = 1;
+    countdown_ = kCallsPerMemoryRead;
     exceeded_ = clock_.elapsed() > milliseconds_ || ResidentBytes() > mostResident_;
     return exceeded_;
 }

@@ -17,14 +17,14 @@ void RequestEnd();
 bool EndRequested();
 
 // A bound on one piece of work that the window may give up for a cheaper way: the
-// time since it began and how much the process's resident memory grew meanwhile.
+// time since it began and the process's resident memory.
 // Asking is cheap (the clock and the memory are read every few calls); once the
 // bound is passed, exceeded() stays true.
 class WorkBudget {
 public:
-    WorkBudget(qint64 milliseconds, std::size_t growthBytes);
+    WorkBudget(qint64 milliseconds, std::size_t mostResidentBytes);
 
-    // Returns whether the work took longer or grew the memory more than allowed.
+    // Returns whether the work took longer, or the process more memory, than allowed.
     bool exceeded();
 
 private:

@@ -290,9 +290,10 @@ private:
     void refuseInput(const QString& why);
     // How long the status bar keeps a notice.
     static constexpr int kNoticeMs = 10000;
-    // What ranking one voicing list may take before the list is shown in its own order.
+    // How long ranking one voicing list may take, and how much memory the program may
+    // hold meanwhile, before the list is shown in its own order.
     static constexpr qint64 kRankingMs = 8000;
-    static constexpr std::size_t kRankingGrowthBytes = std::size_t{300} * 1024 * 1024;
+    static constexpr std::size_t kRankingResidentBytes = std::size_t{300} * 1024 * 1024;
     // Shows a candidate's caption in bold (the one whose variations are listed) or normal.
     static void setBold(QPushButton* button, bool bold);
 

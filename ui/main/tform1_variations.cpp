@@ -167,7 +167,7 @@ bool TForm1::fillVoicingList() {
     if (reader != nullptr) {
         // Ranking costs more the more readings the letters allow; one that would take
         // too long or too much memory gives way to the list in its own order.
-        WorkBudget budget(kRankingMs, kRankingGrowthBytes);
+        WorkBudget budget(kRankingMs, kRankingResidentBytes);
         done = rankVoicingList(
             *reader, [&current, &budget] { return current() && !budget.exceeded(); }, yield);
         if (!done && current() && budget.exceeded()) {
@@ -178,7 +178,7 @@ bool TForm1::fillVoicingList() {
                 QStringLiteral("この候補はよく読める順に並べきれないため（%1秒・%2MBまで）、"
                                "元の順で表示しています")
                     .arg(kRankingMs / 1000)
-                    .arg(kRankingGrowthBytes / (1024 * 1024)),
+                    .arg(kRankingResidentBytes / (1024 * 1024)),
                 kNoticeMs);
         }
     }
