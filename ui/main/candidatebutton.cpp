@@ -1,8 +1,10 @@
 #include "candidatebutton.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QStatusTipEvent>
 #include <QStyleOptionButton>
 #include <QToolTip>
 
@@ -55,12 +57,37 @@ void CandidateButton::keyPressEvent(QKeyEvent* event) {
     QPushButton::keyPressEvent(event);
 }
 
+void CandidateButton::keyReleaseEvent(QKeyEvent* event) {
+    QPushButton::keyReleaseEvent(event);
+    // The release of the key that brought the focus here hides every tip; the
+    // reason comes back at once.
+    if (!offered_ && hasFocus() &&
+        (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+        showReason();
+    }
+}
+
 void CandidateButton::focusInEvent(QFocusEvent* event) {
     QPushButton::focusInEvent(event);
     if (!offered_ && event->reason() != Qt::MouseFocusReason) {
-        // The keyboard came here: say at once why the candidate is greyed out.
-        QToolTip::showText(mapToGlobal(QPoint(0, height())), reason_, this);
+        // The keyboard came here: say at once why the candidate is greyed out, at the
+        // button and in the window's status bar.
+        showReason();
+        QStatusTipEvent tip(reason_);
+        QApplication::sendEvent(window(), &tip);
     }
+}
+
+void CandidateButton::focusOutEvent(QFocusEvent* event) {
+    QPushButton::focusOutEvent(event);
+    if (!offered_) {
+        QStatusTipEvent tip{QString()};
+        QApplication::sendEvent(window(), &tip);
+    }
+}
+
+void CandidateButton::showReason() {
+    QToolTip::showText(mapToGlobal(QPoint(0, height())), reason_, this);
 }
 
 }  // namespace miramo::ui

@@ -30,9 +30,14 @@ protected:
     void initStyleOption(QStyleOptionButton* option) const override;
     bool hitButton(const QPoint& pos) const override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Shows the reason in a tip under the button.
+    void showReason();
+
     QString tip_;
     QString reason_;
     bool offered_ = true;
