@@ -23,9 +23,11 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest/QTest>
 
 #include "candidatebutton.h"
+#include "cp932validator.h"
 #include "mainwindow_fixture.h"
 #include "variantlistmodel.h"
 
@@ -146,25 +148,99 @@ TEST_F(MainWindowInput, ClearInTheBoxMenuEmptiesIt) {
     EXPECT_EQ(Captions(*form), kDefaultCaptions);
 }
 
-TEST_F(MainWindowInput, TheBoxTakesOnlyCodePage932Letters) {
-    // Typed: the emoji is refused, the rest arrives.
-    Type(form->Edit1, QStringLiteral("た") + QString::fromUcs4(U"\U0001F600") + "け");
-    EXPECT_EQ(form->Edit1->text(), QStringLiteral("たけ"));
-
-    // Pasted: the letters code page 932 lacks drop out, the others stay in order.
+// Every letter that reaches the box is taken or left out with a reason, never lost in
+// silence: ゔ, ゕ and ゖ come in as the katakana code page 932 holds, another letter it
+// cannot hold is left out and named in the status bar, and a half longer than the
+// box takes is refused whole, the box keeping what it held.
+TEST_F(MainWindowInput, EveryLetterIsTakenOrLeftOutWithAReason) {
+    enum class Way { Typed, Pasted, Committed, Taken };
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const struct {
+        const char* what;
+        Way way;
+        QString offered;
+        QString kept;    // the box's text afterwards (it holds たけ before)
+        QString notice;  // part of the status bar's text; empty: no notice
+    } cases[] = {
+        {"vu typed",
+         Way::Typed,
+         QStringLiteral("ゔぁいおりん"),
+         QStringLiteral("たけヴぁいおりん"),
+         {}},
+        {"vu pasted",
+         Way::Pasted,
+         QStringLiteral("ゔぁいおりん"),
+         QStringLiteral("たけヴぁいおりん"),
+         {}},
+        {"vu committed",
+         Way::Committed,
+         QStringLiteral("ゔぁいおりん"),
+         QStringLiteral("たけヴぁいおりん"),
+         {}},
+        {"vu from the search",
+         Way::Taken,
+         QStringLiteral("ゔぁいおりん"),
+         QStringLiteral("ヴぁいおりん"),
+         {}},
+        {"small ka and ke", Way::Committed, QStringLiteral("ゕゖ"), QStringLiteral("たけヵヶ"), {}},
+        {"emoji typed", Way::Typed, QStringLiteral("た") + emoji + "け", QStringLiteral("たけたけ"),
+         QStringLiteral("U+1F600")},
+        {"euro pasted", Way::Pasted, QStringLiteral("し€ん☺ぶ"), QStringLiteral("たけしんぶ"),
+         QStringLiteral("「€」")},
+        {"snowman committed", Way::Committed, QStringLiteral("ゔ") + QChar(0x2603),
+         QStringLiteral("たけヴ"), QStringLiteral("U+2603")},
+        {"snowman from the search", Way::Taken, QStringLiteral("か") + QChar(0x2603),
+         QStringLiteral("か"), QStringLiteral("U+2603")},
+        {"as long as it goes",
+         Way::Pasted,
+         QString(ui::kMostHalfLetters - 2, QChar(u'か')),
+         QStringLiteral("たけ") + QString(ui::kMostHalfLetters - 2, QChar(u'か')),
+         {}},
+        {"one letter too long pasted", Way::Pasted, QString(ui::kMostHalfLetters - 1, QChar(u'か')),
+         QStringLiteral("たけ"), QStringLiteral("64文字まで")},
+        {"too long committed", Way::Committed, QString(100, QChar(u'か')), QStringLiteral("たけ"),
+         QStringLiteral("64文字まで")},
+        {"too long from the search", Way::Taken, QString(32767, QChar(u'か')),
+         QStringLiteral("たけ"), QStringLiteral("32767文字")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        form->Clear1Click();
+        TypeHalf(QStringLiteral("たけ"));
+        form->statusBar()->clearMessage();
+        form->Edit1->setFocus();
+        form->Edit1->end(false);
+        switch (c.way) {
+            case Way::Typed:
+                Type(form->Edit1, c.offered);
+                break;
+            case Way::Pasted:
+                QApplication::clipboard()->setText(c.offered);
+                QTest::keyClick(form->Edit1, Qt::Key_V, Qt::ControlModifier);
+                break;
+            case Way::Committed: {
+                QInputMethodEvent commit;
+                commit.setCommitString(c.offered);
+                QApplication::sendEvent(form->Edit1, &commit);
+                break;
+            }
+            case Way::Taken:
+                form->takeHalf(c.offered);
+                break;
+        }
+        EXPECT_EQ(form->Edit1->text(), c.kept);
+        const QString status = form->statusBar()->currentMessage();
+        if (c.notice.isEmpty()) {
+            EXPECT_TRUE(status.isEmpty()) << status.toStdString();
+        } else {
+            EXPECT_TRUE(status.contains(c.notice)) << status.toStdString();
+        }
+    }
+    // The candidates follow the katakana the box took.
     form->Clear1Click();
-    QApplication::clipboard()->setText(QStringLiteral("し€ん☺ぶ"));
-    form->Edit1->setFocus();
-    QTest::keyClick(form->Edit1, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(form->Edit1->text(), QStringLiteral("しんぶ"));
-    EXPECT_EQ(form->Button1->text(), QStringLiteral("しんぶんし"));
-
-    // Committed by an input method as one string.
-    form->Clear1Click();
-    QInputMethodEvent commit;
-    commit.setCommitString(QStringLiteral("たけ") + QChar(0x2603));  // ☃ is not in code page 932
-    QApplication::sendEvent(form->Edit1, &commit);
-    EXPECT_EQ(form->Edit1->text(), QStringLiteral("たけ"));
+    Type(form->Edit1, QStringLiteral("ゔぁ"));
+    EXPECT_EQ(form->Button1->text(), QStringLiteral("ヴぁヴ"));
+    EXPECT_EQ(form->Button3->text(), QStringLiteral("ヴぁあヴ"));
 }
 
 TEST_F(MainWindowInput, TheSpinnerEnablesOmakase) {
@@ -437,6 +513,38 @@ TEST_F(MainWindowInput, GreyedCandidatesSayWhyAndTakeTheFocus) {
     form->Clear1Click();
     EXPECT_FALSE(form->Button1->isEnabled());
     EXPECT_EQ(form->Button1->toolTip(), QStringLiteral("奇数句を作ります"));
+}
+
+// Tab onto a greyed-out candidate shows its reason at the button and in the status
+// bar, and leaves it there after the key comes up (the release of a key hides tips).
+TEST_F(MainWindowInput, TabOntoAGreyedCandidateShowsItsReason) {
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    TypeHalf(QStringLiteral("あ"));  // 反転奇数句 and 反転偶数句 repeat the others
+    const QString reason = QStringLiteral("「奇数句」と同じ回文です");
+    ASSERT_EQ(form->Button2->reason(), reason);
+    // As a user's key arrives: the press moves the focus, the release reaches the
+    // widget that has it then.
+    const auto tab = [] {
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Tab);
+    };
+    form->Button1->setFocus(Qt::OtherFocusReason);
+    tab();
+    ASSERT_EQ(QApplication::focusWidget(), form->Button2);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), reason);
+    EXPECT_EQ(form->statusBar()->currentMessage(), reason);
+    // On to an offered candidate: the reason goes.
+    tab();
+    ASSERT_EQ(QApplication::focusWidget(), form->Button3);
+    EXPECT_TRUE(form->statusBar()->currentMessage().isEmpty());
+    // Back with Shift+Tab: the reason again.
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), form->Button2);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), reason);
 }
 
 // Under the mouse an offered candidate lights up as buttons do; a greyed-out one
