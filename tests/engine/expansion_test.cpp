@@ -112,6 +112,9 @@ TEST(ExpandVoicing, DeliversTheValidStatesInCountingOrder) {
          {u"はひ", u"はび", u"はぴ", u"ばひ", u"ばび", u"ばぴ", u"ぱひ", u"ぱび", u"ぱぴ"},
          -1},
         {u"きゃ", {u"きゃ", u"きや", u"ぎゃ", u"ぎや"}, -1},
+        // ヴ, ヵ and ヶ have no voicing cycle: they stand unchanged in every variant.
+        {u"ヴぁいあヴ", {u"ヴあいあヴ"}, -1},
+        {u"ヵヶかヶヵ", {u"ヵヶかヶヵ", u"ヵヶがヶヵ"}, -1},
     };
     for (const VoicingCase& c : cases) {
         Events events;

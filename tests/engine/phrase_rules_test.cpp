@@ -189,6 +189,10 @@ TEST(BuildCandidates, MirrorsTheHalfIntoFourShapes) {
         {u"たけ\u3000", {u"たけ＿けた", u"＿けたけ＿", u"たけ＿＿けた", u"＿けたたけ＿"}},
         {u"んか", {u"んかん", u"かんか", u"んかかん", u"かんんか"}},
         {u"た", {u"た", u"た", u"たた", u"たた"}},
+        // ヴ, ヵ and ヶ (what the box makes of ゔ, ゕ, ゖ) are in no table: the mirror
+        // keeps them as they are, the small ぁ beside them grows.
+        {u"ヴぁい", {u"ヴぁいあヴ", u"いあヴぁい", u"ヴぁいいあヴ", u"いあヴヴぁい"}},
+        {u"ヵヶ", {u"ヵヶヵ", u"ヶヵヶ", u"ヵヶヶヵ", u"ヶヵヵヶ"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(BuildCandidates(PrepareHalf(c.typed, u"＿")), c.candidates)

@@ -95,6 +95,17 @@ TEST(Cp932, NamesWhatItCannotHold) {
     EXPECT_EQ(CharDescription(U("😀")), U("「😀」 (U+1F600)"));
 }
 
+TEST(Cp932, PutsTheKanaItLacksInKatakana) {
+    const auto U = [](const char16_t* text) { return QString::fromUtf16(text); };
+    // What an input method commits for "vaiorin", "ka" and "ke" small: code page 932
+    // holds these only in katakana; every other letter stays as it is.
+    EXPECT_FALSE(Cp932CanHold(U(u"ゔ")));
+    EXPECT_EQ(ToCp932Kana(U(u"ゔぁいおりん")), U(u"ヴぁいおりん"));
+    EXPECT_EQ(ToCp932Kana(U(u"ゕゖかけヴ😀")), U(u"ヵヶかけヴ😀"));
+    EXPECT_TRUE(Cp932CanHold(ToCp932Kana(U(u"ゔゕゖ"))));
+    EXPECT_EQ(ToCp932Kana(QString()), QString());
+}
+
 TEST(Cp932, FindsTheFirstBadByte) {
     struct Case {
         const char* what;
