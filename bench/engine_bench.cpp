@@ -29,6 +29,30 @@ void BM_ExpandVoicing(benchmark::State& state) {
 }
 BENCHMARK(BM_ExpandVoicing)->Unit(benchmark::kMillisecond);
 
+// The longest candidate the window makes (twice 64 letters), beginning with や, whose
+// base ゃ may not begin a phrase: half of its 2 x 3^127 states are invalid before the
+// first valid one. The first million variants, as the window's list takes them.
+void BM_ExpandVoicingLongestCandidate(benchmark::State& state) {
+    Text phrase = u"や";
+    const Text cycle = u"はひふへほ";
+    while (phrase.size() < 128) {
+        phrase += cycle[(phrase.size() - 1) % cycle.size()];
+    }
+    constexpr std::size_t kVariants = 1000000;
+    std::size_t count = 0;
+    const miramo::engine::Receiver receive = [&count](const Text&) { ++count; };
+    const miramo::engine::YieldToUi yield = [] {};
+    const miramo::engine::StopRequest stop = [&count] { return count >= kVariants; };
+    for (auto _ : state) {
+        count = 0;
+        miramo::engine::ExpandVoicing(phrase, receive, yield, stop);
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["variants"] = static_cast<double>(count);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
+}
+BENCHMARK(BM_ExpandVoicingLongestCandidate)->Unit(benchmark::kMillisecond);
+
 // A 15-letter phrase with two blanks: 75 fillings.
 void BM_ExpandBlank(benchmark::State& state) {
     const Text phrase = u"たけやぶ＿やけたたけやぶ＿やけ";
