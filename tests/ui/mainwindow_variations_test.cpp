@@ -1,12 +1,14 @@
 // The variation side: candidate clicks, the blank and voicing lists, taking a
 // filling, page changes, and actions that arrive while a long expansion runs.
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -256,6 +258,39 @@ TEST_F(MainWindowVariations, ANewerCandidateClickEndsTheRunningExpansion) {
     EXPECT_FALSE(form->Button3->font().bold());
     EXPECT_EQ(form->CurrentKind, 1);
     EXPECT_EQ(form->CurrentPhrase, second);
+}
+
+// Esc while a list is being made stops it there: the rows made so far stay, the
+// caption gives them against the whole, and the status bar says so. The next click
+// lists in full again, and Esc with no list being made changes nothing.
+TEST_F(MainWindowVariations, EscStopsTheListBeingMadeAndKeepsWhatItHolds) {
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    TypeHalf(QStringLiteral("はひふへほは"));
+    const auto escape = [this] {
+        QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget()
+                                                               : static_cast<QWidget*>(form),
+                        Qt::Key_Escape);
+    };
+    auto ran = OnFirstBatch(*form, escape);
+    ClickCandidate(3);
+    ASSERT_TRUE(*ran);
+    const int rows = form->ListBox1Items->rowCount();
+    EXPECT_GT(rows, 0);
+    EXPECT_LT(rows, 531441);
+    EXPECT_EQ(form->ListBox1Items->pendingCount(), 0) << "every row made is shown";
+    EXPECT_EQ(form->GroupBox3->title(),
+              ui::TForm1::partCaption(rows, QStringLiteral("531441"), false));
+    EXPECT_TRUE(form->statusBar()->currentMessage().contains(QStringLiteral("止めました")))
+        << form->statusBar()->currentMessage().toStdString();
+    EXPECT_TRUE(IsActive(form->ListBox1));
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+
+    ClickCandidate(3);
+    EXPECT_EQ(form->ListBox1Items->rowCount(), 531441);
+    escape();
+    EXPECT_EQ(form->ListBox1Items->rowCount(), 531441);
+    EXPECT_EQ(form->GroupBox3->title(), ui::TForm1::countCaption(531441));
 }
 
 TEST_F(MainWindowVariations, AFillingTakenDuringAnExpansionEndsIt) {

@@ -109,6 +109,9 @@ public:
     // Puts half into the input box (its candidates follow) and brings the window forward.
     void takeHalf(const QString& half);
 
+    // Esc: stops the list being made; what it holds so far stays, with its count.
+    void stopList();
+
     // --- Handlers: reading order (tform1_reading.cpp) ----------------------------
     // Shows both lists best first (よく読める順) or in their own order.
     void CheckBox1Click();
@@ -281,6 +284,19 @@ private:
     void refillActiveList();
     // Returns phrase written with kanji, or an empty string without the dictionary.
     QString writingOf(const QString& phrase);
+    // Marks a list being made for its lifetime, and starts it unstopped.
+    class ListRun {
+    public:
+        explicit ListRun(TForm1& form);
+        ~ListRun();
+        ListRun(const ListRun&) = delete;
+        ListRun& operator=(const ListRun&) = delete;
+
+    private:
+        TForm1& form_;
+    };
+    // Says in the status bar that the user stopped the list at count items.
+    void showStopped(int count);
     // Makes page index the active one without running PageControl1Change.
     void showPage(int index);
     // Sets Edit1's text when it differs from the current one, as the box would take
@@ -302,6 +318,10 @@ private:
     // Counts the actions that own the lists (candidate clicks, input changes,
     // closing); a running expansion ends at its next yield once it changes.
     std::uint64_t listsGeneration_ = 0;
+    // How many lists are being made (nested ones included), and whether Esc asked
+    // the newest to stop.
+    int listsRunning_ = 0;
+    bool listStopped_ = false;
     // How many variants ListBox1's candidate has (empty while none is listed), and
     // whether the list is ranked: the caption says when the list holds fewer.
     QString voicingTotal_;

@@ -114,6 +114,7 @@ bool TForm1::fillBlankList() {
         return listsGeneration_ == generation && !EndRequested();
     };
 
+    const ListRun run(*this);
     ListBox0->clear();
     ListBox0->setSortingEnabled(true);
     setListActive(ListBox0, true);
@@ -125,11 +126,13 @@ bool TForm1::fillBlankList() {
                 ListBox0->addItem(QString::fromStdU16String(filling));
             }
         },
-        [&yield] { yield(); }, [&current] { return !current(); });
-    if (!done || !current()) {
+        [&yield] { yield(); }, [this, &current] { return !current() || listStopped_; });
+    if (!current() || (!done && !listStopped_)) {
         return false;
     }
-    if (const reading::Reader* reader = rankingReader(yield)) {
+    if (listStopped_) {
+        showStopped(ListBox0->count());
+    } else if (const reading::Reader* reader = rankingReader(yield)) {
         if (!current()) {
             return false;
         }
@@ -147,6 +150,7 @@ bool TForm1::fillVoicingList() {
         return listsGeneration_ == generation && !EndRequested();
     };
 
+    const ListRun run(*this);
     voicingTotal_.clear();
     ListBox1Items->clear();
     ListBox1Items->setAnnotator({});
@@ -169,8 +173,10 @@ bool TForm1::fillVoicingList() {
         // too long or too much memory gives way to the list in its own order.
         WorkBudget budget(kRankingMs, kRankingResidentBytes);
         done = rankVoicingList(
-            *reader, [&current, &budget] { return current() && !budget.exceeded(); }, yield);
-        if (!done && current() && budget.exceeded()) {
+            *reader,
+            [this, &current, &budget] { return current() && !listStopped_ && !budget.exceeded(); },
+            yield);
+        if (!done && current() && !listStopped_ && budget.exceeded()) {
             ListBox1Items->clear();
             ListBox1Items->setAnnotator({});
             reader = nullptr;
@@ -193,15 +199,22 @@ bool TForm1::fillVoicingList() {
                 }
             },
             [&yield] { yield(); },
-            [this, &current] { return !current() || ListBox1Items->full(); });
+            [this, &current] { return !current() || listStopped_ || ListBox1Items->full(); });
     }
-    if (!current() || (!done && !ListBox1Items->full())) {
+    if (!current() || (!done && !listStopped_ && !ListBox1Items->full())) {
         return false;
     }
     ListBox1Items->flush();
     voicingTotal_ = QString::fromStdString(engine::CountVoicing(CurrentPhrase.toStdU16String()));
     voicingRanked_ = reader != nullptr;
     GroupBox3->setTitle(voicingCaption());
+    if (listStopped_) {
+        if (reader != nullptr) {
+            showBestRows();
+        }
+        showStopped(ListBox1Items->rowCount());
+        return true;
+    }
     if (ListBox1Items->full()) {
         Inform(this,
                QStringLiteral("バリエーションが多すぎるため、最初の%1件で一覧を打ち切りました。")
@@ -225,6 +238,26 @@ bool TForm1::fillVoicingList() {
         ListBox1->setCurrentIndex(QModelIndex());
     }
     return true;
+}
+
+TForm1::ListRun::ListRun(TForm1& form) : form_(form) {
+    ++form_.listsRunning_;
+    form_.listStopped_ = false;
+}
+
+TForm1::ListRun::~ListRun() {
+    --form_.listsRunning_;
+}
+
+void TForm1::stopList() {
+    if (listsRunning_ > 0) {
+        listStopped_ = true;
+    }
+}
+
+void TForm1::showStopped(int count) {
+    statusBar()->showMessage(
+        QStringLiteral("一覧づくりを止めました（%1件まで並べました）").arg(count), kNoticeMs);
 }
 
 void TForm1::ListBox0DblClick() {
