@@ -415,6 +415,10 @@ bool RunLongRound(int letters, int kind, bool ranked, const QString& pattern) {
         form->ListBox1Items->rowCount(), form->GroupBox3->title().toUtf8().constData(),
         dialogs.texts().value(0).toUtf8().constData(),
         form->statusBar()->currentMessage().toUtf8().constData(), PeakMb());
+    form->Clear1Click();
+    QApplication::processEvents();
+    std::printf("after the box was cleared: resident %.1f MB\n",
+                static_cast<double>(miramo::ui::ResidentBytes()) / 1048576.0);
     return endAskedMs < 0;
 }
 

@@ -95,6 +95,32 @@ TEST_F(MainWindowRanked, OpensAtTheBestRowWithTheTypedCandidateMarked) {
     EXPECT_EQ(Selected1(), QStringLiteral("たけやふやけた"));
 }
 
+// A ranking that would pass its bounds gives way to the list in its own order, all
+// of it, and the status bar says why; within the bounds the same list is ranked.
+TEST_F(MainWindowRanked, ARankingPastItsBoundsGivesWayToTheOwnOrder) {
+    TypeHalf(QStringLiteral("たけやふ"));
+    ClickReadingOrder();
+    ASSERT_TRUE(form->Options.ReadingOrder);
+    QStringList own;
+    engine::ExpandVoicing(form->Button1->text().toStdU16String(),
+                          [&own](const engine::Text& t) { own << QString::fromStdU16String(t); },
+                          {});
+    ASSERT_EQ(own.size(), 48);
+
+    form->setRankingBudget(ui::TForm1::kRankingMs, 1);  // any memory at all is too much
+    ClickCandidate(1);
+    EXPECT_EQ(List1(), own);
+    EXPECT_EQ(form->GroupBox3->title(), ui::TForm1::countCaption(48));
+    EXPECT_EQ(form->ListBox1Items->markedRow(), -1);
+    EXPECT_TRUE(form->statusBar()->currentMessage().contains(QStringLiteral("元の順で表示")))
+        << form->statusBar()->currentMessage().toStdString();
+
+    form->setRankingBudget(ui::TForm1::kRankingMs, ui::TForm1::kRankingResidentBytes);
+    ClickCandidate(1);
+    EXPECT_EQ(form->ListBox1Items->text(0), QStringLiteral("たけやぶやけた"));
+    EXPECT_NE(List1(), own);
+}
+
 TEST_F(MainWindowRanked, TheWritingIsReadWithoutScrollingSideways) {
     TypeHalf(QStringLiteral("はひふへほは"));
     ClickReadingOrder();  // the side of the lists takes clicks once there is input

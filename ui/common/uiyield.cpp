@@ -6,6 +6,10 @@
 
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace miramo::ui {
 
 namespace {
@@ -42,6 +46,11 @@ std::size_t ResidentBytes() {
 
 WorkBudget::WorkBudget(qint64 milliseconds, std::size_t mostResidentBytes)
     : milliseconds_(milliseconds), mostResident_(mostResidentBytes) {
+#if defined(__GLIBC__)
+    // Memory that earlier work freed but the process kept goes back to the system
+    // first, so that it does not count against this work.
+    malloc_trim(0);
+#endif
     clock_.start();
 }
 

@@ -22,6 +22,7 @@ bool EndRequested();
 // bound is passed, exceeded() stays true.
 class WorkBudget {
 public:
+    // Starts the clock, after memory the process freed but kept went back to the system.
     WorkBudget(qint64 milliseconds, std::size_t mostResidentBytes);
 
     // Returns whether the work took longer, or the process more memory, than allowed.

@@ -77,6 +77,16 @@ public:
     // its best rows when ranked, else its first rows ("バリエーション 上位1000件／4782969件").
     static QString partCaption(int count, const QString& total, bool ranked);
 
+    // How long ranking one voicing list may take, and how much memory the program may
+    // hold meanwhile, before the list is shown in its own order.
+    static constexpr qint64 kRankingMs = 8000;
+    static constexpr std::size_t kRankingResidentBytes = std::size_t{300} * 1024 * 1024;
+    // Sets those bounds (a machine with less memory; a check of what happens past them).
+    void setRankingBudget(qint64 milliseconds, std::size_t residentBytes) {
+        rankingMs_ = milliseconds;
+        rankingResidentBytes_ = residentBytes;
+    }
+
     // --- Handlers: set-up, window, clock (tform1.cpp) ---------------------------
     void FormCreate();
     // Decides whether the window may close; CanClose starts true.
@@ -306,10 +316,6 @@ private:
     void refuseInput(const QString& why);
     // How long the status bar keeps a notice.
     static constexpr int kNoticeMs = 10000;
-    // How long ranking one voicing list may take, and how much memory the program may
-    // hold meanwhile, before the list is shown in its own order.
-    static constexpr qint64 kRankingMs = 8000;
-    static constexpr std::size_t kRankingResidentBytes = std::size_t{300} * 1024 * 1024;
     // Shows a candidate's caption in bold (the one whose variations are listed) or normal.
     static void setBold(QPushButton* button, bool bold);
 
@@ -322,6 +328,8 @@ private:
     // the newest to stop.
     int listsRunning_ = 0;
     bool listStopped_ = false;
+    qint64 rankingMs_ = kRankingMs;
+    std::size_t rankingResidentBytes_ = kRankingResidentBytes;
     // How many variants ListBox1's candidate has (empty while none is listed), and
     // whether the list is ranked: the caption says when the list holds fewer.
     QString voicingTotal_;

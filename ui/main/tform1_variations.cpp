@@ -171,7 +171,7 @@ bool TForm1::fillVoicingList() {
     if (reader != nullptr) {
         // Ranking costs more the more readings the letters allow; one that would take
         // too long or too much memory gives way to the list in its own order.
-        WorkBudget budget(kRankingMs, kRankingResidentBytes);
+        WorkBudget budget(rankingMs_, rankingResidentBytes_);
         done = rankVoicingList(
             *reader,
             [this, &current, &budget] { return current() && !listStopped_ && !budget.exceeded(); },
@@ -183,8 +183,8 @@ bool TForm1::fillVoicingList() {
             statusBar()->showMessage(
                 QStringLiteral("この候補はよく読める順に並べきれないため（%1秒・%2MBまで）、"
                                "元の順で表示しています")
-                    .arg(kRankingMs / 1000)
-                    .arg(kRankingResidentBytes / (1024 * 1024)),
+                    .arg(rankingMs_ / 1000)
+                    .arg(rankingResidentBytes_ / (1024 * 1024)),
                 kNoticeMs);
         }
     }

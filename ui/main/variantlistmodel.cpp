@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace miramo::ui {
 
 namespace {
@@ -148,6 +152,7 @@ void VariantListModel::flush() {
 }
 
 void VariantListModel::clear() {
+    const bool large = bytesUsed() >= kTrimBytes;
     beginResetModel();
     blocks_.clear();
     blocks_.shrink_to_fit();
@@ -161,6 +166,14 @@ void VariantListModel::clear() {
     notes_.clear();
     markedRow_ = -1;
     endResetModel();
+#if defined(__GLIBC__)
+    // The freed blocks would stay with the process: the memory a long list took goes
+    // back to the system, so that the next list (a ranking bounded by the program's
+    // memory among them) starts from the program's own size.
+    if (large) {
+        malloc_trim(0);
+    }
+#endif
 }
 
 QString VariantListModel::text(int row) const {

@@ -46,7 +46,8 @@ public:
     void setBudget(std::size_t bytes) { budgetBytes_ = bytes; }
     // Shows every collected item at once (one row insertion).
     void flush();
-    // Removes every item, shown and collected, and gives their memory back.
+    // Removes every item, shown and collected, and gives their memory back (to the
+    // system, when they took kTrimBytes or more).
     void clear();
 
     // Returns the number of items collected but not shown yet.
@@ -76,6 +77,8 @@ public:
     // list stops there instead of taking the program down (about 5.6 million
     // items of 18 letters).
     static constexpr std::size_t kDefaultBudgetBytes = 256u * 1024 * 1024;
+    // From this size on, clear() gives the memory back to the system at once.
+    static constexpr std::size_t kTrimBytes = 16u * 1024 * 1024;
 
 private:
     struct Row {
