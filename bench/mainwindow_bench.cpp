@@ -22,14 +22,15 @@
 // stopped, the rows it kept and the peak resident and virtual memory (run it under
 // `ulimit -v 3000000` to see that it stays within 3 GB).
 //
-//        mainwindow_bench long [letters] [kind] [ranked|plain] [letters to repeat]   a half of that
-//        many letters (32767
-// unless told: や, then はひふへほ over and over, or the letters given) pasted into the box, then a
-// click on candidate kind (1 unless told; 3 is 偶数句), best first with "ranked". Reports the time
-// until the paste was taken or refused and until the click returned, the rows and the caption of
-// the list, the message or status text the user saw and the peak resident memory. A click still
-// running after 20 s is asked to end as a signal would (the program's end request); the time then
-// says whether it stopped.
+//        mainwindow_bench long [letters] [kind] [ranked|plain] [letters to repeat]
+// A half of that many letters (32767 unless told: や, then はひふへほ over and
+// over, or the letters given) pasted into the box, then a click on candidate kind
+// (1 unless told; 3 is 偶数句), best first with "ranked". Reports the time until
+// the paste was taken or refused and until the click returned, the rows and the
+// caption of the list, the message or status text the user saw, the peak resident
+// memory and the resident memory once the box is cleared again. A click still
+// running after 20 s is asked to end as a signal would (the program's end
+// request); the time then says whether it stopped.
 
 #include <sys/resource.h>
 
