@@ -236,6 +236,21 @@ TEST_F(MainWindowInput, EveryLetterIsTakenOrLeftOutWithAReason) {
             EXPECT_TRUE(status.contains(c.notice)) << status.toStdString();
         }
     }
+    // The half counts as the candidates are made from it: each full-width space is a
+    // blank letter, two letters long here, and the spaces at the ends do not count.
+    form->Options.BlankLetter = QStringLiteral("＿＿");
+    form->Clear1Click();
+    QApplication::clipboard()->setText(QString(33, QChar(0x3000)));
+    QTest::keyClick(form->Edit1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(form->Edit1->text().isEmpty());
+    EXPECT_TRUE(form->statusBar()->currentMessage().contains(QStringLiteral("66文字")))
+        << form->statusBar()->currentMessage().toStdString();
+    QApplication::clipboard()->setText(QString(32, QChar(0x3000)) + QString(100, QChar(' ')));
+    QTest::keyClick(form->Edit1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form->Edit1->text().size(), 132);
+    EXPECT_EQ(form->Button3->text().size(), 128);
+    form->Options.BlankLetter = QStringLiteral("＿");
+
     // The candidates follow the katakana the box took.
     form->Clear1Click();
     Type(form->Edit1, QStringLiteral("ゔぁ"));

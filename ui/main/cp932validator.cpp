@@ -1,5 +1,6 @@
 #include "cp932validator.h"
 
+#include "engine.h"
 #include "textfile.h"
 
 namespace miramo::ui {
@@ -13,7 +14,7 @@ QString Holdable(const QString& text) {
 
 }  // namespace
 
-HalfCheck CheckHalf(const QString& text) {
+HalfCheck CheckHalf(const QString& text, const QString& blank) {
     HalfCheck check;
     const QString kana = platform::ToCp932Kana(text);
     check.text = kana;
@@ -22,18 +23,20 @@ HalfCheck CheckHalf(const QString& text) {
                            .arg(platform::CharDescription(platform::FirstCharOutsideCp932(kana)));
         check.text = platform::KeepCp932Only(kana);
     }
-    if (check.text.size() > kMostHalfLetters) {
+    const std::size_t letters =
+        engine::PrepareHalf(check.text.toStdU16String(), blank.toStdU16String()).size();
+    if (letters > static_cast<std::size_t>(kMostHalfLetters)) {
         check.refused = true;
         check.notice = QStringLiteral("もとの半分は%1文字までです（%2文字は受け付けませんでした）")
                            .arg(kMostHalfLetters)
-                           .arg(check.text.size());
+                           .arg(letters);
         check.text.clear();
     }
     return check;
 }
 
 QValidator::State Cp932Validator::validate(QString& input, int& pos) const {
-    const HalfCheck check = CheckHalf(input);
+    const HalfCheck check = CheckHalf(input, blank_ ? blank_() : QString());
     if (!check.notice.isEmpty() && refused_) {
         refused_(check.notice);
     }

@@ -1,10 +1,10 @@
 #pragma once
 
-// What the half-phrase box takes: text that code page 932 can hold, of at most
-// kMostHalfLetters characters. The kana that an input method commits but code page
-// 932 lacks in hiragana (ゔ, ゕ, ゖ) come in as their katakana (ヴ, ヵ, ヶ); any other
-// character it cannot hold is left out, and a text that would grow too long is
-// refused whole, each time with a reason for the user: nothing is lost in silence.
+// What the half-phrase box takes: text that code page 932 can hold, whose half (the
+// text as the candidates are made from it) has at most kMostHalfLetters letters. The kana that an
+// input method commits but code page 932 lacks in hiragana (ゔ, ゕ, ゖ) come in as their katakana
+// (ヴ, ヵ, ヶ); any other character it cannot hold is left out, and a text that would grow too long
+// is refused whole, each time with a reason for the user: nothing is lost in silence.
 
 #include <QString>
 #include <QValidator>
@@ -26,15 +26,17 @@ struct HalfCheck {
 
 // Returns what the box may hold of text: text with ゔ, ゕ and ゖ in katakana and
 // without the characters code page 932 cannot hold (the notice names the first of
-// them), or a refusal when it would still be longer than kMostHalfLetters.
-HalfCheck CheckHalf(const QString& text);
+// them), or a refusal when its half, trimmed and with each full-width space put as
+// blank, would still be longer than kMostHalfLetters.
+HalfCheck CheckHalf(const QString& text, const QString& blank);
 
 class Cp932Validator : public QValidator {
 public:
-    // refused receives the reason each time an edit is refused or cut.
-    explicit Cp932Validator(QObject* parent = nullptr,
-                            std::function<void(const QString&)> refused = {})
-        : QValidator(parent), refused_(std::move(refused)) {}
+    // blank gives the blank letter in use; refused receives the reason each time an
+    // edit is refused or cut.
+    Cp932Validator(QObject* parent, std::function<QString()> blank,
+                   std::function<void(const QString&)> refused)
+        : QValidator(parent), blank_(std::move(blank)), refused_(std::move(refused)) {}
 
     // Returns Acceptable with input as CheckHalf leaves it (pos moves left by the
     // characters left out before it), or Invalid (the box keeps its text); refused
@@ -42,6 +44,7 @@ public:
     State validate(QString& input, int& pos) const override;
 
 private:
+    std::function<QString()> blank_;
     std::function<void(const QString&)> refused_;
 };
 

@@ -78,8 +78,9 @@ QString TForm1::partCaption(int count, const QString& total, bool ranked) {
 }
 
 void TForm1::bindControls() {
-    Edit1->setValidator(
-        new Cp932Validator(Edit1, [this](const QString& why) { refuseInput(why); }));
+    Edit1->setValidator(new Cp932Validator(
+        Edit1, [this] { return Options.BlankLetter; },
+        [this](const QString& why) { refuseInput(why); }));
     connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
     connect(Edit1, &QLineEdit::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu2->popup(Edit1->mapToGlobal(pos)); });

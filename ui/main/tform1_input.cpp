@@ -103,7 +103,7 @@ void TForm1::takeHalf(const QString& half) {
 
 void TForm1::replaceInput(const QString& text) {
     // What the box takes from the keyboard it takes from here, and no more.
-    const HalfCheck check = CheckHalf(text);
+    const HalfCheck check = CheckHalf(text, Options.BlankLetter);
     if (!check.notice.isEmpty()) {
         refuseInput(check.notice);
     }
