@@ -58,14 +58,15 @@ bool WorkBudget::exceeded() {
     if (exceeded_) {
         return true;
     }
-    if (countdown_ > 0) {
-        --countdown_;
-        return false;
+    // The clock costs next to nothing; the memory, a read of a small file, is looked
+    // at once a millisecond, often enough for how fast the work can take it.
+    const qint64 now = clock_.elapsed();
+    if (now > milliseconds_) {
+        exceeded_ = true;
+    } else if (now != lastMemoryRead_) {
+        lastMemoryRead_ = now;
+        exceeded_ = ResidentBytes() > mostResident_;
     }
-    // The memory may grow fast between two yields of the work, so it is read often.
-    constexpr unsigned kCallsPerMemoryRead = 1;
-    countdown_ = kCallsPerMemoryRead;
-    exceeded_ = clock_.elapsed() > milliseconds_ || ResidentBytes() > mostResident_;
     return exceeded_;
 }
 

@@ -17,9 +17,9 @@ void RequestEnd();
 bool EndRequested();
 
 // A bound on one piece of work that the window may give up for a cheaper way: the
-// time since it began and the process's resident memory.
-// Asking is cheap (the clock and the memory are read every few calls); once the
-// bound is passed, exceeded() stays true.
+// time since it began and the process's resident memory. Asking is cheap (the
+// memory is read at most once a millisecond); once the bound is passed,
+// exceeded() stays true.
 class WorkBudget {
 public:
     // Starts the clock, after memory the process freed but kept went back to the system.
@@ -32,7 +32,7 @@ private:
     qint64 milliseconds_;
     std::size_t mostResident_;
     QElapsedTimer clock_;
-    unsigned countdown_ = 0;
+    qint64 lastMemoryRead_ = -1;  // the millisecond of the last look at the memory
     bool exceeded_ = false;
 };
 
