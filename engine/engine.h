@@ -163,7 +163,11 @@ Text NormalizeVoicing(const Text& text);
 Text NextVariant(const Text& variant, const YieldToUi& yield);
 
 // Delivers every voicing variant of phrase that passes IsValidPhrase, in counting
-// order from the all-bases state. Returns false when stop ended it early.
+// order from the all-bases state. The states that break the rules are passed over
+// without a visit, so the time to each item grows with the phrase's length only;
+// yields once for every position looked at from the right to find the next item
+// (as NextVariant does where every state is valid) and once after each item, and
+// not at all when no state is valid. Returns false when stop ended it early.
 bool ExpandVoicing(const Text& phrase, const Receiver& receive, const YieldToUi& yield,
                    const StopRequest& stop = {});
 
