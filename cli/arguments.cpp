@@ -25,21 +25,32 @@ engine::Text Decode(std::string_view bytes, Where&& where) {
     return std::move(decoded.text);
 }
 
+// Throws BadInput, naming where() the text came from, when it holds a control character.
+template <class Where>
+void RefuseControls(std::u16string_view text, Where&& where) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsControl(text[i])) {
+            throw BadInput(where() + ": " + std::to_string(i + 1) + " 文字目に制御文字 U+" +
+                           Hex(text[i], 4) + " があります（制御文字は使えません）");
+        }
+    }
+}
+
 }  // namespace
 
 std::string Utf8FaultText(const engine::Utf8Fault& fault) {
-    const std::string offset = std::to_string(fault.offset);
+    const std::string offset = std::to_string(fault.offset + 1);
     switch (fault.kind) {
         case engine::Utf8Fault::Kind::None:
             break;
         case engine::Utf8Fault::Kind::BadByte:
-            return "invalid UTF-8 (byte 0x" + Hex(fault.value, 2) + " at offset " + offset + ")";
+            return "UTF-8 ではありません（" + offset + " バイト目のバイト 0x" +
+                   Hex(fault.value, 2) + "）";
         case engine::Utf8Fault::Kind::CutOff:
-            return "invalid UTF-8 (sequence cut off at offset " + offset + ")";
+            return "UTF-8 ではありません（" + offset + " バイト目で文字が途切れています）";
         case engine::Utf8Fault::Kind::Astral:
-            return "U+" + Hex(fault.value, 4) + " at offset " + offset +
-                   " lies outside the Basic Multilingual Plane (one letter must be one "
-                   "UTF-16 code unit)";
+            return offset + " バイト目の U+" + Hex(fault.value, 4) +
+                   " は基本多言語面の外の文字です（一文字は UTF-16 の一単位でなければなりません）";
     }
     return {};
 }
@@ -55,22 +66,43 @@ std::optional<std::uint64_t> ParseNumber(std::string_view value, std::uint64_t m
 }
 
 // Returns bytes quoted for an error message: as they are when they are clean UTF-8,
-// with control characters and bytes that are not UTF-8 written as \xNN.
+// with control characters (C0, DEL and C1) and bytes that are not UTF-8 written out
+// as \xNN or \u00NN, so that no message sends a terminal a control sequence.
 std::string Shown(std::string_view bytes) {
-    std::string shown = "'";
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string shown = "「";
     const bool utf8 = engine::DecodeUtf8(bytes).fault.kind == engine::Utf8Fault::Kind::None;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && !utf8)) {
-            static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        const auto next = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+        if (utf8 && byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            shown += "\\u00";
+            shown += kDigits[next >> 4];
+            shown += kDigits[next & 0xF];
+            ++i;
+        } else if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && !utf8)) {
             shown += "\\x";
             shown += kDigits[byte >> 4];
             shown += kDigits[byte & 0xF];
         } else {
-            shown += c;
+            shown += bytes[i];
         }
     }
-    return shown + "'";
+    return shown + "」";
+}
+
+std::string Shown(std::u16string_view text) {
+    constexpr std::size_t kMostShown = 40;
+    if (text.size() <= kMostShown) {
+        return Shown(engine::EncodeUtf8(text));
+    }
+    std::string shown = Shown(engine::EncodeUtf8(text.substr(0, kMostShown)));
+    shown.insert(shown.size() - std::string_view("」").size(), "…");
+    return shown + "（" + std::to_string(text.size()) + " 文字）";
+}
+
+bool IsControl(char16_t letter) {
+    return letter < 0x20 || (letter >= 0x7F && letter <= 0x9F);
 }
 
 Options ParseOptions(std::string_view command, const AcceptedOptions& accepted,
@@ -98,17 +130,18 @@ Options ParseOptions(std::string_view command, const AcceptedOptions& accepted,
                 return *value;
             }
             if (i + 1 >= args.size()) {
-                throw BadInput("option " + Shown(name) + " needs a value");
+                throw BadInput("オプション" + Shown(name) + "には値が要ります");
             }
             return args[++i];
         };
         const auto noValue = [&] {
             if (value) {
-                throw BadInput("option " + Shown(name) + " takes no value");
+                throw BadInput("オプション" + Shown(name) + "は値を取りません");
             }
         };
         if (name == "--blank" && accepted.blank) {
-            options.blank = Decode(takeValue(), [] { return std::string("the blank text"); });
+            options.blank = Decode(takeValue(), [] { return std::string("--blank の文字"); });
+            RefuseControls(options.blank, [] { return std::string("--blank の文字"); });
         } else if (name == "--count" && accepted.count) {
             noValue();
             options.count = true;
@@ -119,21 +152,21 @@ Options ParseOptions(std::string_view command, const AcceptedOptions& accepted,
             const std::string seed = takeValue();
             const auto number = ParseNumber(seed, UINT32_MAX);
             if (!number) {
-                throw BadInput("the seed must be a whole number from 0 to 4294967295, not " +
-                               Shown(seed));
+                throw BadInput("--seed には 0 から 4294967295 までの整数を指定してください（" +
+                               Shown(seed) + "は使えません）");
             }
             options.seed = static_cast<std::uint32_t>(*number);
         } else if (name == "--top" && accepted.top) {
             const std::string top = takeValue();
             const auto number = ParseNumber(top, kMaxTop);
             if (!number || *number == 0) {
-                throw BadInput("the number after --top must be a whole number from 1 to " +
-                               std::to_string(kMaxTop) + ", not " + Shown(top));
+                throw BadInput("--top には 1 から " + std::to_string(kMaxTop) +
+                               " までの整数を指定してください（" + Shown(top) + "は使えません）");
             }
             options.top = static_cast<std::size_t>(*number);
         } else {
-            throw BadInput("unknown option " + Shown(name) + " for " + std::string(command) +
-                           " (see " + std::string(kProgram) + " --help)");
+            throw BadInput(std::string(command) + " にはオプション" + Shown(name) +
+                           "はありません（" + std::string(kProgram) + " --help を見てください）");
         }
     }
     return options;
@@ -141,9 +174,13 @@ Options ParseOptions(std::string_view command, const AcceptedOptions& accepted,
 
 // Returns the input decoded; with nonEmpty, an empty one is bad input.
 engine::Text DecodeInput(const Input& input, bool nonEmpty, const char* what) {
+    if (!input.fault.empty()) {
+        throw BadInput(input.Where() + ": " + input.fault);
+    }
     engine::Text text = Decode(input.bytes, [&input] { return input.Where(); });
+    RefuseControls(text, [&input] { return input.Where(); });
     if (nonEmpty && text.empty()) {
-        throw BadInput(input.Where() + ": empty " + what);
+        throw BadInput(input.Where() + ": " + what + "が空です");
     }
     return text;
 }

@@ -49,8 +49,14 @@ struct Options {
 // Returns value parsed as a whole decimal number no greater than max.
 std::optional<std::uint64_t> ParseNumber(std::string_view value, std::uint64_t max);
 
-// Returns bytes quoted for an error message, with anything unprintable as \xNN.
+// Returns bytes quoted for an error message, with anything unprintable as \xNN (a
+// control character of C1 as \u00NN).
 std::string Shown(std::string_view bytes);
+// Returns a text quoted so, its first 40 letters only when it is longer.
+std::string Shown(std::u16string_view text);
+
+// Returns whether letter is a control character (C0, DEL or C1), which no text may hold.
+bool IsControl(char16_t letter);
 
 // Returns the sentence that says what is wrong with bytes that did not decode, and where.
 std::string Utf8FaultText(const engine::Utf8Fault& fault);
@@ -59,8 +65,9 @@ std::string Utf8FaultText(const engine::Utf8Fault& fault);
 Options ParseOptions(std::string_view command, const AcceptedOptions& accepted,
                      const std::vector<std::string>& args);
 
-// Returns the input decoded from UTF-8; throws BadInput for bad bytes, letters
-// beyond the Basic Multilingual Plane and, with nonEmpty, an empty text.
+// Returns the input decoded from UTF-8; throws BadInput for a faulty line, bad bytes,
+// letters beyond the Basic Multilingual Plane, control characters and, with nonEmpty,
+// an empty text (what names it in the message: 句, 文, ...).
 engine::Text DecodeInput(const Input& input, bool nonEmpty, const char* what);
 
 // Returns every input decoded, as DecodeInput does.

@@ -12,10 +12,12 @@ namespace miramo::cli {
 enum ExitStatus : int {
     kExitOk = 0,
     kExitInvalidPhrase = 1,    // check: at least one phrase fails the rules
-    kExitBadInput = 2,         // bad command line or input; one line on the error stream
+    kExitBadInput = 2,  // bad command line or input (a text refused, or beyond a limit);
+                        // one line on the error stream for each
     kExitOutputFailed = 3,     // the output could not be written
-    kExitNoDictionary = 4,     // rank, read: the dictionary cannot be opened
+    kExitNoDictionary = 4,     // rank, read, find, reverse: the dictionary cannot be opened
     kExitInputUnreadable = 5,  // standard input could not be read
+    kExitNoMemory = 6,         // the memory ran out
 };
 
 // Runs the command line args (without the program name), reading texts from in when

@@ -1,6 +1,8 @@
 #include "commands.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -27,34 +29,101 @@ engine::RandomSource MakeRandom(const Options& options) {
     return engine::RandomSource(device());
 }
 
-// Runs check on every text and then answer: all operands are checked before the
-// first is answered; a line of standard input is checked just before its answer.
-template <class Check, class Answer>
-void ForEachText(TextSource& texts, Check&& check, Answer&& answer) {
-    if (texts.FromOperands()) {
-        for (const Input& input : texts.Operands()) {
-            check(input);
+// The most letters that the lists of one phrase (variants, fill) may hold together:
+// about 768 MB of UTF-8, written in a few seconds. A longer list is refused at once.
+constexpr std::uint64_t kMostListedLetters = std::uint64_t{1} << 28;
+
+// Delivers the valid voicing variants of phrase in counting order, as
+// engine::ExpandVoicing does, until receive returns false; but the walk goes only
+// through prefixes that some valid variant continues (a table, made from the end,
+// says which letters can still be followed to the end), so each variant costs a walk
+// over its letters, however many invalid states lie between two valid ones.
+void WalkValidVariants(const Text& phrase, const std::function<bool(const Text&)>& receive) {
+    const std::size_t length = phrase.size();
+    if (length == 0) {
+        return;
+    }
+    const Text base = engine::NormalizeVoicing(phrase);
+    // goesOn[i] bit k: letter k of position i's cycle can be followed to the end.
+    std::vector<std::uint8_t> goesOn(length, 0);
+    for (std::size_t i = length; i-- > 0;) {
+        const engine::VoicingCycle cycle = engine::CycleOf(base[i]);
+        for (std::size_t k = 0; k < cycle.size; ++k) {
+            bool on = i + 1 == length;
+            if (!on) {
+                const engine::VoicingCycle after = engine::CycleOf(base[i + 1]);
+                for (std::size_t j = 0; j < after.size && !on; ++j) {
+                    on = (goesOn[i + 1] >> j & 1) != 0 &&
+                         engine::MayFollow(cycle.letters[k], after.letters[j]);
+                }
+            }
+            goesOn[i] |= static_cast<std::uint8_t>(on ? 1U << k : 0U);
         }
     }
-    while (const std::optional<Input> input = texts.Next()) {
-        answer(check(*input));
+    // next[i]: the place in position i's cycle of the next letter to try there.
+    std::vector<std::uint8_t> next(length, 0);
+    Text variant = base;
+    std::size_t at = 0;
+    for (;;) {
+        const engine::VoicingCycle cycle = engine::CycleOf(base[at]);
+        bool placed = false;
+        while (next[at] < cycle.size && !placed) {
+            const std::size_t k = next[at]++;
+            const char16_t letter = cycle.letters[k];
+            placed = (goesOn[at] >> k & 1) != 0 &&
+                     (at == 0 ? engine::MayBegin(letter)
+                              : engine::MayFollow(variant[at - 1], letter));
+            if (placed) {
+                variant[at] = letter;
+            }
+        }
+        if (placed && at + 1 == length) {
+            if (!receive(variant)) {
+                return;
+            }
+        } else if (placed) {
+            next[++at] = 0;
+        } else if (at == 0) {
+            return;
+        } else {
+            --at;
+        }
     }
+}
+
+// Returns the letters the list of phrase would hold, at most, with count items (or
+// the largest number when that overflows).
+std::uint64_t ListedLetters(std::uint64_t count, std::size_t letters) {
+    return letters == 0 || count <= UINT64_MAX / letters ? count * letters : UINT64_MAX;
 }
 
 // Runs variants or fill: each phrase's list (cut after --top items), or its count.
 int RunLists(const Options& options, TextSource& texts, Output& out, bool fill) {
     if (fill && options.blank.empty()) {
-        throw BadInput("the blank text is empty");
+        throw BadInput("--blank の文字が空です");
     }
     const auto check = [&](const Input& input) {
-        Text phrase = DecodeInput(input, true, "phrase");
+        Text phrase = DecodeInput(input, true, "句");
         if (fill && phrase.find(options.blank) == Text::npos) {
-            throw BadInput(input.Where() + ": the phrase does not contain the blank text " +
-                           engine::EncodeUtf8(options.blank));
+            throw BadInput(input.Where() + ": 句に --blank の文字" + Shown(options.blank) +
+                           "がありません");
+        }
+        if (!options.count) {
+            const std::uint64_t items =
+                fill ? engine::tables::CycleFrom.size() : engine::CountVoicingAtMost(phrase);
+            const std::uint64_t listed = ListedLetters(
+                options.top == 0 ? items : std::min<std::uint64_t>(items, options.top),
+                phrase.size());
+            if (listed > kMostListedLetters) {
+                throw BadInput(input.Where() + ": " + Shown(phrase) +
+                               "の一覧は長すぎて書き出せません（一覧は合わせて " +
+                               std::to_string(kMostListedLetters) +
+                               " 文字まで）。--top を小さくするか、--count で数だけを求めてください");
+            }
         }
         return phrase;
     };
-    ForEachText(texts, check, [&](const Text& phrase) {
+    ForEachText(texts, out, check, [&](const Text& phrase) {
         if (options.count && !fill) {
             // Counted over the letters: any length answers at once.
             out.Bytes(engine::CountVoicing(phrase) + "\n");
@@ -62,21 +131,21 @@ int RunLists(const Options& options, TextSource& texts, Output& out, bool fill) 
         }
         std::uint64_t count = 0;
         const std::uint64_t top = options.top == 0 ? UINT64_MAX : options.top;
-        const engine::Receiver receive = [&](const Text& text) {
+        const auto take = [&](const Text& text) {
             if (count < top) {
                 ++count;
                 if (!options.count) {
                     out.Line(text);
                 }
             }
+            return count < top;
         };
-        const engine::StopRequest stop = [&] { return count >= top; };
-        if (top > 0) {
-            if (fill) {
-                engine::ExpandBlank(phrase, options.blank, receive, {}, stop);
-            } else {
-                engine::ExpandVoicing(phrase, receive, {}, stop);
-            }
+        if (fill) {
+            engine::ExpandBlank(
+                phrase, options.blank, [&](const Text& text) { take(text); }, {},
+                [&] { return count >= top; });
+        } else {
+            WalkValidVariants(phrase, take);
         }
         if (options.count) {
             out.Count(count);
@@ -100,8 +169,7 @@ void WriteCp932Lines(const std::vector<Text>& texts, Output& out) {
     if (!ok) {
         for (const Text& text : texts) {
             if (!platform::Cp932CanHold(QString::fromStdU16String(text))) {
-                throw std::runtime_error("cannot write " + engine::EncodeUtf8(text) +
-                                         " in code page 932");
+                throw OutputFailed(Shown(text) + "はコードページ 932 で書けません");
             }
         }
     }
@@ -110,9 +178,16 @@ void WriteCp932Lines(const std::vector<Text>& texts, Output& out) {
 
 }  // namespace
 
+void Output::Problem(const std::string& message, int status) {
+    Flush();
+    err_ << kProgram << ": " << message << '\n';
+    err_.flush();
+    problemStatus_ = std::max(problemStatus_, status);
+}
+
 int RunCandidates(const Options& options, TextSource& texts, Output& out) {
-    const auto check = [](const Input& input) { return DecodeInput(input, false, "half"); };
-    ForEachText(texts, check, [&](const Text& raw) {
+    const auto check = [](const Input& input) { return DecodeInput(input, false, "半分"); };
+    ForEachText(texts, out, check, [&](const Text& raw) {
         const Text half = engine::PrepareHalf(raw, options.blank);
         if (half.empty()) {
             for (std::u16string_view caption : kCaptions) {
@@ -145,7 +220,7 @@ int RunFill(const Options& options, TextSource& texts, Output& out) {
 int RunParts(const Options& options, TextSource&, Output& out) {
     if (options.operands.size() != 1 ||
         (options.operands[0] != "tomato" && options.operands[0] != "kesasake")) {
-        throw BadInput("parts needs one kind: tomato or kesasake");
+        throw BadInput("parts には種類を一つ指定してください: tomato か kesasake");
     }
     const auto kind =
         options.operands[0] == "tomato" ? engine::PartsKind::Tomato : engine::PartsKind::Kesasake;
@@ -167,8 +242,8 @@ int RunParts(const Options& options, TextSource&, Output& out) {
 
 int RunCheck(const Options&, TextSource& texts, Output& out) {
     int status = kExitOk;
-    const auto check = [](const Input& input) { return DecodeInput(input, true, "phrase"); };
-    ForEachText(texts, check, [&](const Text& phrase) {
+    const auto check = [](const Input& input) { return DecodeInput(input, true, "句"); };
+    ForEachText(texts, out, check, [&](const Text& phrase) {
         const engine::BrokenRule broken = engine::FirstBrokenRule(phrase);
         if (broken.rule == engine::PhraseRule::None) {
             out.Line(u"ok");
@@ -184,20 +259,22 @@ int RunRandom(const Options& options, TextSource& texts, Output& out) {
     const auto check = [](const Input& input) {
         const auto count = ParseNumber(input.bytes, kMaxRandomCount);
         if (!count) {
-            throw BadInput(input.Where() + ": the count must be a whole number from 0 to " +
-                           std::to_string(kMaxRandomCount) + ", not " + Shown(input.bytes));
+            throw BadInput(input.Where() + ": 文字数には 0 から " +
+                           std::to_string(kMaxRandomCount) + " までの整数を指定してください（" +
+                           Shown(input.bytes) + "は使えません）");
         }
         return static_cast<int>(*count);
     };
     engine::RandomSource random = MakeRandom(options);
-    ForEachText(texts, check, [&](int count) { out.Line(engine::RandomKana(count, random)); });
+    ForEachText(texts, out, check,
+                [&](int count) { out.Line(engine::RandomKana(count, random)); });
     return kExitOk;
 }
 
 int RunShuffle(const Options& options, TextSource& texts, Output& out) {
-    const auto check = [](const Input& input) { return DecodeInput(input, false, "text"); };
+    const auto check = [](const Input& input) { return DecodeInput(input, false, "文"); };
     engine::RandomSource random = MakeRandom(options);
-    ForEachText(texts, check,
+    ForEachText(texts, out, check,
                 [&](const Text& text) { out.Line(engine::ShuffleText(text, random)); });
     return kExitOk;
 }

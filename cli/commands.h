@@ -3,6 +3,7 @@
 // The commands of miramo-cli, each writing its results through a buffered output.
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "arguments.h"
+#include "cli.h"
 #include "reading.h"
 #include "utf8.h"
 
@@ -21,10 +23,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Buffered output of lines.
+// Buffered output of lines, and the problems of single texts on the error stream.
 class Output {
 public:
-    explicit Output(std::ostream& out) : out_(out) { buffer_.reserve(kFlushAt + 256); }
+    Output(std::ostream& out, std::ostream& err) : out_(out), err_(err) {
+        buffer_.reserve(kFlushAt + 256);
+    }
     ~Output() { out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size())); }
 
     void Line(std::u16string_view text) {
@@ -37,13 +41,18 @@ public:
         MaybeFlush();
     }
     void Count(std::size_t count) { Bytes(std::to_string(count) + "\n"); }
+    // Writes what went wrong with one text on the error stream, after the answers
+    // before it, and keeps status for the end (bad input over an invalid phrase).
+    void Problem(const std::string& message, int status);
+    // Returns the worst status of the problems so far (0 when there were none).
+    int ProblemStatus() const { return problemStatus_; }
     // Writes what is buffered; throws OutputFailed when the output refuses it, so that
     // endless input stops at a closed or full output.
     void Flush() {
         out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
         buffer_.clear();
         if (!out_) {
-            throw OutputFailed("cannot write the output");
+            throw OutputFailed("出力を書き込めません");
         }
     }
 
@@ -56,12 +65,40 @@ private:
     }
 
     std::ostream& out_;
+    std::ostream& err_;
     std::string buffer_;
+    int problemStatus_ = 0;
 };
 
-// Each command takes the parsed options and its texts and returns the exit status.
-// Operands are all checked before anything is written; the lines of standard input
-// are checked and answered one at a time, and bad input throws BadInput at its line.
+// Answers every text: operands are all checked before the first is answered, and bad
+// input among them ends the command (BadInput); a line of standard input is checked
+// just before its answer, and bad input there costs only that line, its problem on the
+// error stream. A blank line is skipped.
+template <class Check, class Answer>
+void ForEachText(TextSource& texts, Output& out, Check&& check, Answer&& answer) {
+    if (texts.FromOperands()) {
+        for (const Input& input : texts.Operands()) {
+            check(input);
+        }
+    }
+    while (const std::optional<Input> input = texts.Next()) {
+        if (input->Blank()) {
+            continue;
+        }
+        if (!input->fromLine) {
+            answer(check(*input));
+            continue;
+        }
+        try {
+            answer(check(*input));
+        } catch (const BadInput& e) {
+            out.Problem(e.what(), kExitBadInput);
+        }
+    }
+}
+
+// Each command takes the parsed options and its texts and returns the exit status,
+// answering them as ForEachText does.
 
 // Writes the four candidates of each half.
 int RunCandidates(const Options& options, TextSource& texts, Output& out);
@@ -88,7 +125,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Returns every text of the source (ranking and reading start with all of them).
+// Returns every text of the source, blank lines left out; throws BadInput at a line
+// that cannot be taken.
 std::vector<Input> AllInputs(TextSource& texts);
 
 // Returns the reader of the dictionary, or throws NoDictionary.

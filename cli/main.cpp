@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     const int status = miramo::cli::RunCommand(args, std::cin, std::cout, std::cerr);
     std::cout.flush();
     if (!std::cout && status != miramo::cli::kExitOutputFailed) {
-        std::cerr << "miramo-cli: cannot write the output\n";
+        std::cerr << "miramo-cli: 出力を書き込めません\n";
         return miramo::cli::kExitOutputFailed;
     }
     return status;

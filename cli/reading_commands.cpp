@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "errorreason.h"
 #include "reading.h"
+#include "wordlist.h"
 
 namespace miramo::cli {
 
@@ -23,13 +24,22 @@ std::string PackageNote() {
 
 }  // namespace
 
-// Returns the reader of the dictionary, or throws NoDictionary.
+// Returns the reader of the dictionary, or throws NoDictionary. A word list or kanji
+// list that is there but refused (a FIFO, a device, too large) is no list to go
+// without silently: it ends the command too.
 std::unique_ptr<reading::Reader> OpenReader() {
     reading::DictionaryError error;
     std::unique_ptr<reading::Reader> reader =
         reading::Reader::Open(reading::DictionaryFolder(), error);
     if (!reader) {
         throw NoDictionary(platform::DictionaryFailure(error).toStdString() + PackageNote());
+    }
+    for (const reading::DictionaryError* problem :
+         {&reading::WordList::Shared().problem(), &reading::KanjiList::Shared().problem()}) {
+        if (problem->fault != reading::DictionaryFault::None) {
+            throw NoDictionary(platform::DictionaryFailure(*problem).toStdString() +
+                               "（単語リスト・漢字リストとして使えません）");
+        }
     }
     return reader;
 }
@@ -111,73 +121,141 @@ void PrintEvery(const reading::Reader& reader, const engine::Text& phrase, std::
 
 }  // namespace
 
-// Returns every text of the source (ranking and reading start with all of them).
+// Returns every text of the source, blank lines left out; throws BadInput at a line
+// that cannot be taken.
 std::vector<Input> AllInputs(TextSource& texts) {
     std::vector<Input> inputs;
     while (std::optional<Input> input = texts.Next()) {
+        if (input->Blank()) {
+            continue;
+        }
+        if (!input->fault.empty()) {
+            throw BadInput(input->Where() + ": " + input->fault);
+        }
         inputs.push_back(std::move(*input));
     }
     return inputs;
 }
 
-int RunRank(const Options& options, TextSource& texts, Output& out) {
-    const std::vector<Input> inputs = AllInputs(texts);
-    const std::vector<engine::Text> phrases = DecodeAll(inputs, true, "phrase");
-    // Every variant ranked at once takes memory in proportion to their number: a phrase
-    // with more than that is ranked only to its best rows, which --top asks for, and
-    // to no more of them than the search's memory allows.
-    for (const engine::Text& phrase : phrases) {
-        if (engine::CountVoicingAtMost(phrase) <= reading::kMostRankedEvery) {
-            continue;
+namespace {
+
+// The reader, opened when the first text that needs it is answered.
+class LazyReader {
+public:
+    const reading::Reader& operator*() {
+        if (!reader_) {
+            reader_ = OpenReader();
         }
-        const std::string shown = "「" + engine::EncodeUtf8(phrase) + "」のバリエーションは " +
+        return *reader_;
+    }
+
+private:
+    std::unique_ptr<reading::Reader> reader_;
+};
+
+// Throws BadInput when phrase is longer than most letters, naming the limit.
+void RefuseLong(const Input& input, const engine::Text& phrase, std::size_t most,
+                const char* what) {
+    if (phrase.size() > most) {
+        throw BadInput(input.Where() + ": " + what + "が長すぎます（" +
+                       std::to_string(phrase.size()) + " 文字。" + std::to_string(most) +
+                       " 文字まで）");
+    }
+}
+
+}  // namespace
+
+int RunRank(const Options& options, TextSource& texts, Output& out) {
+    // Every variant ranked at once takes memory in proportion to their number and
+    // length: a phrase with more is ranked only to its best rows, which --top asks
+    // for, and to no more of them than the search's memory allows.
+    const auto check = [&](const Input& input) {
+        engine::Text phrase = DecodeInput(input, true, "句");
+        RefuseLong(input, phrase, reading::kMostRankedLetters, "句");
+        if (reading::RanksEvery(phrase)) {
+            return phrase;
+        }
+        const std::string shown = input.Where() + ": " + Shown(phrase) + "のバリエーションは " +
                                   engine::CountVoicing(phrase) + " 件あり、";
         if (options.top == 0) {
             throw BadInput(shown + "多すぎて全部は順位付けできません（全部を並べられるのは " +
-                           std::to_string(reading::kMostRankedEvery) +
-                           " 件まで）。--top N で上位 N 件を指定してください");
+                           std::to_string(reading::kMostRankedEvery) + " 件まで、全部の文字が " +
+                           std::to_string(reading::kMostRankedEveryLetters) +
+                           " 文字まで）。--top N で上位 N 件を指定してください");
         }
         if (options.top > reading::MostBestFirst(phrase)) {
             throw BadInput(shown + "読みやすい順に並べられるのは上位 " +
                            std::to_string(reading::MostBestFirst(phrase)) +
                            " 件までです。--top N にはそれ以下を指定してください");
         }
-    }
-    const std::unique_ptr<reading::Reader> reader = OpenReader();
+        return phrase;
+    };
+    LazyReader reader;
     const auto print = [&out](const reading::Reading& ranked) {
         const std::string cost = std::to_string(ranked.cost);
         out.Line(ranked.phrase + u'\t' + engine::Text(cost.begin(), cost.end()) + u'\t' +
                  reading::JoinReadings(ranked.words) + u'\t' + reading::JoinWritings(ranked.words));
     };
-    for (const engine::Text& phrase : phrases) {
+    ForEachText(texts, out, check, [&](const engine::Text& phrase) {
+        const auto separate = [&] {
+            if (texts.Several()) {
+                out.Bytes("\n");
+            }
+        };
+        if (engine::CountVoicingAtMost(phrase) == 0) {
+            separate();
+            out.Problem(Shown(phrase) + "には仮名の決まりに合うバリエーションがありません",
+                        kExitInvalidPhrase);
+            return;
+        }
         // The best rows come from a search that visits few variants; the whole list
         // from the pass that scores every variant once.
-        if (options.top != 0 && (options.top <= kFewRows ||
-                                 engine::CountVoicingAtMost(phrase) > reading::kMostRankedEvery)) {
-            reader->Rank(phrase, options.top, print);
-        } else {
-            PrintEvery(*reader, phrase, options.top, out);
+        if (options.top != 0 && (options.top <= kFewRows || !reading::RanksEvery(phrase))) {
+            std::size_t rows = 0;
+            bool cut = false;
+            (*reader).Rank(
+                phrase, options.top,
+                [&](const reading::Reading& ranked) {
+                    print(ranked);
+                    ++rows;
+                },
+                {}, {}, &cut);
+            separate();
+            if (cut) {
+                out.Problem(Shown(phrase) + "の順位付けは探索の上限（途中の経路 " +
+                                std::to_string(reading::kMostSearchStates) + " 個）に達したので、上位 " +
+                                std::to_string(rows) +
+                                " 件で打ち切りました。--top を小さくするか、句を短くしてください",
+                            kExitBadInput);
+            }
+            return;
         }
-        if (phrases.size() > 1) {
-            out.Bytes("\n");
-        }
-    }
+        PrintEvery(*reader, phrase, options.top, out);
+        separate();
+    });
     return kExitOk;
 }
 
 int RunRead(const Options&, TextSource& source, Output& out) {
-    const std::vector<Input> inputs = AllInputs(source);
-    const std::vector<engine::Text> texts = DecodeAll(inputs, true, "text");
-    const std::unique_ptr<reading::Reader> reader = OpenReader();
-    for (const engine::Text& text : texts) {
-        const std::optional<engine::Text> reading = reader->ReadText(text);
+    const auto check = [](const Input& input) {
+        engine::Text text = DecodeInput(input, true, "文");
+        RefuseLong(input, text, reading::kMostReadLetters, "文");
+        return text;
+    };
+    LazyReader reader;
+    ForEachText(source, out, check, [&](const engine::Text& text) {
+        reading::DictionaryError error;
+        if (!(*reader).StartAnalyser(error)) {
+            throw NoDictionary(platform::DictionaryFailure(error).toStdString() + PackageNote());
+        }
+        const std::optional<engine::Text> reading = (*reader).ReadText(text);
         if (!reading) {
             throw NoDictionary("MeCab を辞書「" + reading::DictionaryFolder() +
                                "」で起動できません" + PackageNote());
         }
         out.Line(*reading +
                  (reading::ReadsBackwards(*reading) ? u"\tpalindrome" : u"\tnot palindrome"));
-    }
+    });
     return kExitOk;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "arguments.h"
+#include "errorreason.h"
 
 namespace miramo::cli {
 
@@ -17,15 +18,16 @@ namespace {
 // Returns the reason of the last failed read, in one line.
 std::string ReadFailure() {
     const int error = errno;
-    return "standard input cannot be read: " +
-           std::string(error != 0 ? std::strerror(error) : "read error");
+    return "標準入力を読めません: " +
+           (error != 0 ? platform::SystemErrorReason(error).toStdString()
+                       : std::string("読み込みのエラーです"));
 }
 
 }  // namespace
 
 TextSource::TextSource(const std::vector<std::string>& operands, std::istream& in) : in_(in) {
     for (std::size_t i = 0; i < operands.size(); ++i) {
-        operands_.push_back({operands[i], i + 1, false});
+        operands_.push_back({operands[i], i + 1, false, {}});
     }
 }
 
@@ -34,29 +36,9 @@ std::optional<Input> TextSource::Next() {
         if (nextOperand_ == operands_.size()) {
             return std::nullopt;
         }
-        ++taken_;
         return operands_[nextOperand_++];
     }
-    ++taken_;
-    if (ahead_) {
-        std::optional<Input> input = std::move(ahead_);
-        ahead_.reset();
-        return input;
-    }
     return ReadLine();
-}
-
-bool TextSource::Several() {
-    if (FromOperands()) {
-        return operands_.size() > 1;
-    }
-    if (taken_ > 1) {
-        return true;
-    }
-    if (!ahead_ && !ended_) {
-        ahead_ = ReadLine();
-    }
-    return taken_ + (ahead_ ? 1 : 0) > 1;
 }
 
 bool TextSource::Refill() {
@@ -71,6 +53,9 @@ bool TextSource::Refill() {
         // that lines typed at a terminal are answered as they come.
         std::streamsize available = buffer->in_avail();
         if (available <= 0) {
+            if (beforeWait_) {
+                beforeWait_();
+            }
             if (buffer->sgetc() == std::char_traits<char>::eof()) {
                 return false;
             }
@@ -106,17 +91,23 @@ std::optional<Input> TextSource::ReadLine() {
         const std::size_t left = chunk_.size() - chunkAt_;
         const auto* end = static_cast<const char*>(std::memchr(from, '\n', left));
         const std::size_t length = end != nullptr ? static_cast<std::size_t>(end - from) : left;
-        if (const void* nul = std::memchr(from, '\0', length)) {
-            throw BadInput(
-                input.Where() + ": a NUL byte at offset " +
-                std::to_string(bytes.size() +
-                               static_cast<std::size_t>(static_cast<const char*>(nul) - from)));
+        if (input.fault.empty()) {
+            if (const void* nul = std::memchr(from, '\0', length)) {
+                const std::size_t at =
+                    bytes.size() + static_cast<std::size_t>(static_cast<const char*>(nul) - from);
+                input.fault = std::to_string(at + 1) + " バイト目に NUL バイトがあります";
+            } else if (bytes.size() + length > kMaxLineBytes) {
+                input.fault = "行が長すぎます（一行は " + std::to_string(kMaxLineBytes) +
+                              " バイトまで）";
+            }
+            if (!input.fault.empty()) {
+                bytes.clear();
+            }
         }
-        if (bytes.size() + length > kMaxLineBytes) {
-            throw BadInput(input.Where() + ": longer than " + std::to_string(kMaxLineBytes) +
-                           " bytes");
+        // The rest of a faulty line is read past, not kept.
+        if (input.fault.empty()) {
+            bytes.append(from, length);
         }
-        bytes.append(from, length);
         chunkAt_ += length;
         if (end != nullptr) {
             ++chunkAt_;

@@ -168,6 +168,12 @@ QString DictionaryFailure(const reading::DictionaryError& error) {
         case DictionaryFault::Damaged:
             reason = QStringLiteral("辞書が壊れています (各部の大きさが合いません)");
             break;
+        case DictionaryFault::NotRegular:
+            reason = QStringLiteral("通常のファイルではありません (名前付きパイプ・デバイス・/proc のファイルなど)");
+            break;
+        case DictionaryFault::TooLarge:
+            reason = QStringLiteral("ファイルが大きすぎます");
+            break;
     }
     return QStringLiteral("辞書「%1」を読み込めません: %2")
         .arg(QString::fromStdString(error.file), reason);

@@ -5,10 +5,13 @@
 #include "dictionary.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <algorithm>
 #include <cstring>
 #include <numeric>
@@ -17,39 +20,78 @@
 
 namespace miramo::reading {
 
+bool DataFile::Open(const std::string& path, std::uint64_t mostBytes, DictionaryError& error) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat info {};
+    if (fd_ < 0 || ::fstat(fd_, &info) != 0) {
+        error = {DictionaryFault::Unreadable, path, errno};
+        return false;
+    }
+    struct statfs system {};
+    const bool virtualFiles = ::fstatfs(fd_, &system) == 0 &&
+                              (system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC);
+    if (!S_ISREG(info.st_mode) || virtualFiles) {
+        error = {S_ISDIR(info.st_mode) ? DictionaryFault::Unreadable : DictionaryFault::NotRegular,
+                 path, S_ISDIR(info.st_mode) ? EISDIR : 0};
+        return false;
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > mostBytes) {
+        error = {DictionaryFault::TooLarge, path, 0};
+        return false;
+    }
+    // A regular file: reading it never waits for a writer, and may block as usual.
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    size_ = static_cast<std::uint64_t>(info.st_size);
+    return true;
+}
+
+DataFile::~DataFile() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+long DataFile::Read(char* to, std::size_t bytes) {
+    for (;;) {
+        const ssize_t got = ::read(fd_, to, bytes);
+        if (got >= 0 || errno != EINTR) {
+            return static_cast<long>(got);
+        }
+    }
+}
+
+bool CheckAnalyserFiles(const std::string& folder, DictionaryError& error) {
+    for (const char* name : {"dicrc", "char.bin", "unk.dic", "matrix.bin"}) {
+        DataFile file;
+        if (!file.Open(folder + "/" + name, kMostDictionaryFileBytes, error)) {
+            return false;
+        }
+    }
+    DataFile words;
+    return words.Open(folder + "/sys.dic", kMostWordsFileBytes, error);
+}
+
 // A file mapped read-only for the life of the object.
 class MappedFile {
 public:
     // Maps path, with all its pages read at once when populate is set (else each as
     // it is first read); returns false with the reason in error when it cannot.
-    bool Map(const std::string& path, bool populate, DictionaryError& error) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat info {};
-        if (fd < 0 || ::fstat(fd, &info) != 0) {
-            error = {DictionaryFault::Unreadable, path, errno};
-            if (fd >= 0) {
-                ::close(fd);
-            }
+    bool Map(const std::string& path, bool populate, std::uint64_t mostBytes,
+             DictionaryError& error) {
+        DataFile file;
+        if (!file.Open(path, mostBytes, error)) {
             return false;
         }
-        if (S_ISDIR(info.st_mode) || !S_ISREG(info.st_mode)) {
-            error = {DictionaryFault::Unreadable, path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL};
-            ::close(fd);
-            return false;
-        }
-        if (info.st_size <= 0) {
+        if (file.size() == 0) {
             error = {DictionaryFault::Empty, path, 0};
-            ::close(fd);
             return false;
         }
-        size_ = static_cast<std::size_t>(info.st_size);
-        void* data =
-            ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | (populate ? MAP_POPULATE : 0), fd, 0);
-        const int mapError = errno;
-        ::close(fd);
+        size_ = static_cast<std::size_t>(file.size());
+        void* data = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | (populate ? MAP_POPULATE : 0),
+                            file.fd(), 0);
         if (data == MAP_FAILED) {
             size_ = 0;
-            error = {DictionaryFault::Unreadable, path, mapError};
+            error = {DictionaryFault::Unreadable, path, errno};
             return false;
         }
         data_ = static_cast<const char*>(data);
@@ -256,7 +298,8 @@ bool Dictionary::Load(const std::string& folder, DictionaryError& error) {
     // The words' file is mostly feature texts, read once for the index and then let go
     // (see BuildIndex): its pages come in as they are read, so that they never all
     // take memory at once. The costs are read all over: they come in at once.
-    if (!sys_->Map(sysPath, false, error) || !matrix_->Map(matrixPath, true, error)) {
+    if (!sys_->Map(sysPath, false, kMostWordsFileBytes, error) ||
+        !matrix_->Map(matrixPath, true, kMostDictionaryFileBytes, error)) {
         return false;
     }
     const char* head = sys_->data();

@@ -55,6 +55,41 @@ inline constexpr std::uint8_t kWordKatakana = 128;
 
 class MappedFile;
 
+// The largest files the reading layer reads: a dictionary's words (sys.dic, 84 MB in
+// the installed one), any other file of the dictionary folder (matrix.bin, char.bin,
+// unk.dic, dicrc), the word list (19 MB) and the kanji list (1.2 MB).
+inline constexpr std::uint64_t kMostWordsFileBytes = std::uint64_t{512} << 20;
+inline constexpr std::uint64_t kMostDictionaryFileBytes = std::uint64_t{64} << 20;
+inline constexpr std::uint64_t kMostWordListBytes = std::uint64_t{128} << 20;
+inline constexpr std::uint64_t kMostKanjiListBytes = std::uint64_t{32} << 20;
+
+// A file of the reading layer opened for reading: a regular file only, opened without
+// waiting (a FIFO would wait for a writer for ever) and looked at through the open
+// descriptor, of at most mostBytes. Closed with the object.
+class DataFile {
+public:
+    // Opens path; false, with the reason in error, when it cannot be or may not be read.
+    bool Open(const std::string& path, std::uint64_t mostBytes, DictionaryError& error);
+    ~DataFile();
+    DataFile() = default;
+    DataFile(const DataFile&) = delete;
+    DataFile& operator=(const DataFile&) = delete;
+
+    int fd() const { return fd_; }
+    std::uint64_t size() const { return size_; }
+    // Reads up to bytes into to; returns how many were read (0 at the end), or -1.
+    long Read(char* to, std::size_t bytes);
+
+private:
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+};
+
+// Checks that every file the analyser of texts reads from folder (dicrc, char.bin,
+// unk.dic, sys.dic, matrix.bin) is a regular file of bounded size, so that it never
+// waits on a FIFO or reads a device without end; false, with the reason, when not.
+bool CheckAnalyserFiles(const std::string& folder, DictionaryError& error);
+
 class Dictionary {
 public:
     // Returns the dictionary of folder, or null with what went wrong in error.

@@ -15,6 +15,8 @@ enum class DictionaryFault {
     NotDictionary,  // no dictionary of the format and version this program reads
     NotUtf8,        // a dictionary in another character set
     Damaged,        // its parts do not fit the file's size or each other
+    NotRegular,     // a FIFO, a device, a folder or a file of /proc: not a regular file
+    TooLarge,       // larger than the file may be (kMost...Bytes of its kind)
 };
 
 struct DictionaryError {

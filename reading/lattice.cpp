@@ -347,8 +347,9 @@ Lattice::Lattice(const Dictionary& dictionary, const Text& phrase, bool exact,
     }
 }
 
-bool Lattice::Search(const std::function<bool(Path&&)>& found,
-                     const std::function<bool()>& step) const {
+Lattice::SearchEnd Lattice::Search(const std::function<bool(Path&&)>& found,
+                                   const std::function<bool()>& step,
+                                   std::size_t mostStates) const {
     struct State {
         std::uint32_t node;
         std::uint32_t parent;
@@ -363,7 +364,7 @@ bool Lattice::Search(const std::function<bool(Path&&)>& found,
         }
     };
     if (toEnd_[bos_] >= kUnreachable) {
-        return true;
+        return SearchEnd::Done;
     }
     std::vector<State> states;
     std::priority_queue<Queued, std::vector<Queued>, std::greater<>> queue;
@@ -373,7 +374,10 @@ bool Lattice::Search(const std::function<bool(Path&&)>& found,
     std::size_t steps = 0;
     while (!queue.empty()) {
         if (++steps % 4096 == 0 && !step()) {
-            return false;
+            return SearchEnd::Stopped;
+        }
+        if (states.size() >= mostStates) {
+            return SearchEnd::Full;
         }
         const std::uint32_t index = queue.top().state;
         queue.pop();
@@ -394,7 +398,7 @@ bool Lattice::Search(const std::function<bool(Path&&)>& found,
                 path.variant += LettersOf(nodes_[n]);
             }
             if (!found(std::move(path))) {
-                return true;
+                return SearchEnd::Done;
             }
             continue;
         }
@@ -408,7 +412,7 @@ bool Lattice::Search(const std::function<bool(Path&&)>& found,
             queue.push({cost + toEnd_[next], static_cast<std::uint32_t>(states.size() - 1)});
         }
     }
-    return true;
+    return SearchEnd::Done;
 }
 
 bool Lattice::ScoreEvery(const Scored& scored, const std::function<bool()>& step,
@@ -468,8 +472,15 @@ bool Lattice::ScoreEvery(const Scored& scored, const std::function<bool()>& step
     Text variant(length_, u'\0');
     std::size_t leaves = 0;
 
-    // Returns false when step asked to stop.
-    std::function<bool(std::size_t)> walk = [&](std::size_t at) -> bool {
+    // The walk goes down one position at a time and back up when a position has no
+    // letter left; next[at] is the place in its cycle of the next letter to try there.
+    // No recursion: the depth is the phrase's length.
+    if (length_ == 0) {
+        return true;
+    }
+    std::vector<std::uint8_t> next(length_ + 1, 0);
+    std::size_t at = 0;
+    for (;;) {
         if (at == length_) {
             int cost = kUnreachable;
             std::uint32_t last = bos_;
@@ -488,10 +499,16 @@ bool Lattice::ScoreEvery(const Scored& scored, const std::function<bool()>& step
                 std::reverse(path.begin(), path.end());
             }
             scored(variant, cost, path);
-            return ++leaves % 256 != 0 || step();
+            if (++leaves % 256 == 0 && !step()) {
+                return false;
+            }
+            --at;
+            continue;
         }
         const engine::VoicingCycle cycle = engine::CycleOf(base[at]);
-        for (std::size_t k = 0; k < cycle.size; ++k) {
+        bool down = false;
+        while (next[at] < cycle.size && !down) {
+            const std::size_t k = next[at]++;
             const char16_t letter = cycle.letters[k];
             const bool allowed =
                 at == 0 ? engine::MayBegin(letter) : engine::MayFollow(variant[at - 1], letter);
@@ -522,13 +539,17 @@ bool Lattice::ScoreEvery(const Scored& scored, const std::function<bool()>& step
                     ending.push_back(n);
                 }
             }
-            if (!walk(at + 1)) {
-                return false;
-            }
+            down = true;
         }
-        return true;
-    };
-    return length_ == 0 || walk(0);
+        if (down) {
+            ++at;
+            next[at] = 0;
+        } else if (at == 0) {
+            return true;
+        } else {
+            --at;
+        }
+    }
 }
 
 }  // namespace miramo::reading::detail

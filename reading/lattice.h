@@ -84,10 +84,18 @@ public:
         std::vector<std::uint32_t> nodes;
     };
 
+    // How a search ended.
+    enum class SearchEnd {
+        Done,     // found returned false, or the variants ran out
+        Stopped,  // step returned false
+        Full,     // it needed more than mostStates partial paths
+    };
+
     // Calls found for the cheapest path of each distinct variant, cheapest first, until
     // it returns false or the variants run out; calls step every few thousand steps
-    // and ends (returning false) when step returns false.
-    bool Search(const std::function<bool(Path&&)>& found, const std::function<bool()>& step) const;
+    // and ends when step returns false, or when it holds mostStates partial paths.
+    SearchEnd Search(const std::function<bool(Path&&)>& found, const std::function<bool()>& step,
+                     std::size_t mostStates = kMostSearchStates) const;
 
     // Receives a variant's letters, its cheapest cost and, when asked for, the nodes
     // of its cheapest path (else nothing).

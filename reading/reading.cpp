@@ -284,6 +284,12 @@ Reading ToReading(const Dictionary& dictionary, const detail::Lattice& lattice,
 
 }  // namespace
 
+bool RanksEvery(const Text& phrase) {
+    const std::uint64_t count = engine::CountVoicingAtMost(phrase);
+    return count <= kMostRankedEvery &&
+           count * std::max<std::uint64_t>(phrase.size(), 1) <= kMostRankedEveryLetters;
+}
+
 std::string DictionaryFolder() {
     const char* folder = std::getenv("MIRAMO_DICTIONARY");
     return folder != nullptr && *folder != '\0' ? folder : kDefaultDictionaryFolder;
@@ -345,7 +351,8 @@ Reading Reader::Read(const Text& phrase) const {
 }
 
 bool Reader::Rank(const Text& phrase, std::size_t top, const RankedReceiver& receive,
-                  const engine::YieldToUi& yield, const engine::StopRequest& stop) const {
+                  const engine::YieldToUi& yield, const engine::StopRequest& stop,
+                  bool* cut) const {
     const engine::YieldPoint yieldPoint(yield, stop);
     const detail::Lattice lattice(*dictionary_, phrase, false, weights_);
     // Variants of equal cost wait here until a dearer one shows that the group is whole.
@@ -367,7 +374,7 @@ bool Reader::Rank(const Text& phrase, std::size_t top, const RankedReceiver& rec
         group.clear();
         full = full || (top != 0 && delivered >= top);
     };
-    const bool finished = lattice.Search(
+    const detail::Lattice::SearchEnd end = lattice.Search(
         [&](detail::Lattice::Path&& path) {
             if (!engine::IsValidPhrase(path.variant)) {
                 return true;
@@ -382,10 +389,14 @@ bool Reader::Rank(const Text& phrase, std::size_t top, const RankedReceiver& rec
             return true;
         },
         yieldPoint);
-    if (!finished) {
+    if (end == detail::Lattice::SearchEnd::Stopped) {
         return false;
     }
-    if (!full) {
+    if (cut != nullptr) {
+        *cut = end == detail::Lattice::SearchEnd::Full;
+    }
+    // A search cut short delivers only the groups it knows to be whole.
+    if (!full && end == detail::Lattice::SearchEnd::Done) {
         flush();
     }
     return true;
@@ -698,18 +709,31 @@ private:
 
 }  // namespace
 
+bool Reader::StartAnalyser(DictionaryError& error) const {
+    if (analyser_) {
+        return true;
+    }
+    if (!CheckAnalyserFiles(folder_, error)) {
+        return false;
+    }
+    auto analyser = std::make_unique<Analyser>();
+    // The folder is named outright, and no resource file is read, so the system's
+    // default dictionary does not matter. Lattice level 1 gives the best analyses
+    // in order, not only the first.
+    const std::string args = "-l 1 -r /dev/null -d " + folder_;
+    analyser->mecab = mecab_new2(args.c_str());
+    if (analyser->mecab == nullptr) {
+        error = {DictionaryFault::NotDictionary, folder_ + "/dicrc", 0};
+        return false;
+    }
+    analyser_ = std::move(analyser);
+    return true;
+}
+
 std::optional<Text> Reader::ReadText(const Text& text) const {
-    if (!analyser_) {
-        auto analyser = std::make_unique<Analyser>();
-        // The folder is named outright, and no resource file is read, so the system's
-        // default dictionary does not matter. Lattice level 1 gives the best analyses
-        // in order, not only the first.
-        const std::string args = "-l 1 -r /dev/null -d " + folder_;
-        analyser->mecab = mecab_new2(args.c_str());
-        if (analyser->mecab == nullptr) {
-            return std::nullopt;
-        }
-        analyser_ = std::move(analyser);
+    DictionaryError error;
+    if (!StartAnalyser(error)) {
+        return std::nullopt;
     }
     // A text that is meant to read backwards is read so where the words allow it (夜 as
     // よ, not よる, in 長き夜の): of the best analyses, the first whose letters mirror
@@ -762,8 +786,14 @@ std::optional<Text> Reader::ReadText(const Text& text) const {
     for (const Piece& piece : *best) {
         options.push_back(readings[{piece.from, piece.to}]);
     }
-    if (const std::optional<std::vector<Text>> chosen = Mirror(*best, std::move(options)).Find()) {
-        return SettleVoicing(*best, *chosen);
+    // The search goes one word deeper at each step: it is tried on texts of a bounded
+    // number of words only, so that its depth stays bounded too.
+    constexpr std::size_t kMostMirroredWords = 200;
+    if (best->size() <= kMostMirroredWords) {
+        if (const std::optional<std::vector<Text>> chosen =
+                Mirror(*best, std::move(options)).Find()) {
+            return SettleVoicing(*best, *chosen);
+        }
     }
     return JoinPieces(*best);
 }

@@ -79,10 +79,27 @@ struct RankWeights {
 // Receives one ranked variant; the order of calls is best first.
 using RankedReceiver = std::function<void(const Reading&)>;
 
+// The limits of the reading layer, so that no phrase or text takes more than about
+// 500 MB or 20 seconds. A longer phrase is refused by the callers, with the limit.
+//
+// The most letters of a phrase that Rank, RankEvery and Read take: the lattice and the
+// best-first search grow with the letters.
+inline constexpr std::size_t kMostRankedLetters = 1000;
+// The most letters of a text that ReadText reads: the analyser takes about 8 kB a letter.
+inline constexpr std::size_t kMostReadLetters = 20000;
+// The most partial paths a best-first search (Rank) keeps, about 250 MB: a search
+// that needs more ends there with the rows it has found.
+inline constexpr std::size_t kMostSearchStates = 3000000;
+
 // The most valid voicing variants that a ranking of every variant takes on at once:
-// a list of them all takes memory in proportion (about 40 bytes a variant), so a
-// phrase with more is ranked only to a number of best rows.
+// a list of them all takes memory in proportion (about 40 bytes a variant and 2 a
+// letter of each), so a phrase with more, or with more letters in all its variants
+// than kMostRankedEveryLetters, is ranked only to a number of best rows.
 inline constexpr std::uint64_t kMostRankedEvery = 1594323;  // 3 to the 13th
+inline constexpr std::uint64_t kMostRankedEveryLetters = kMostRankedEvery * 20;
+
+// Returns whether RankEvery may rank every variant of phrase within those limits.
+bool RanksEvery(const Text& phrase);
 
 // Returns the most rows a best-first search may be asked for on phrase when it has
 // more variants than that: the search's memory grows with the rows and with the
@@ -113,9 +130,12 @@ public:
 
     // Delivers at most top voicing variants of phrase that pass IsValidPhrase, best
     // first (equal costs in the variants' own order); all of them for top 0. Yields
-    // now and then; returns false when stop ended it early.
+    // now and then; returns false when stop ended it early. When the search needs more
+    // than kMostSearchStates partial paths it ends with the rows found so far, and
+    // sets *cut (when given).
     bool Rank(const Text& phrase, std::size_t top, const RankedReceiver& receive,
-              const engine::YieldToUi& yield = {}, const engine::StopRequest& stop = {}) const;
+              const engine::YieldToUi& yield = {}, const engine::StopRequest& stop = {},
+              bool* cut = nullptr) const;
 
     // Every valid voicing variant of a phrase with its cost, best first.
     struct RankedList {
@@ -160,6 +180,10 @@ public:
     // Returns the reading of text (kanji and kana) in hiragana, or nothing when the
     // analyser cannot be started.
     std::optional<Text> ReadText(const Text& text) const;
+    // Starts the analyser that ReadText uses, when it is not yet; false, with what went
+    // wrong in error, when it cannot be (its files are checked first: a FIFO or a
+    // device in the dictionary folder is refused, not waited on).
+    bool StartAnalyser(DictionaryError& error) const;
 
     const Dictionary& dictionary() const { return *dictionary_; }
     const RankWeights& weights() const { return weights_; }

@@ -14,7 +14,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <future>
 #include <mutex>
 
@@ -183,6 +182,21 @@ void ForEachLine(std::string_view text, Each&& each) {
     }
 }
 
+// Opens a list's file as DataFile does; a file that is not there is no problem (the
+// list is simply missing), any other refusal is kept in problem.
+bool OpenListFile(const std::string& path, std::uint64_t mostBytes, DataFile& file,
+                  DictionaryError& problem) {
+    problem = {};
+    DictionaryError error;
+    if (file.Open(path, mostBytes, error)) {
+        return true;
+    }
+    if (error.fault != DictionaryFault::Unreadable || error.errnum != ENOENT) {
+        problem = error;
+    }
+    return false;
+}
+
 const std::shared_future<const WordList*>& Loading() {
     static const std::shared_future<const WordList*> loading = StartLoading();
     return loading;
@@ -202,17 +216,16 @@ bool WordList::Load(const std::string& path) {
     marks_.clear();
     compounds_.clear();
     compoundText_.clear();
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    DataFile file;
+    if (!OpenListFile(path, kMostWordListBytes, file, problem_)) {
         return false;
     }
     // A block at a time, so that the file is never held whole in memory.
     constexpr std::size_t kBlock = std::size_t{1} << 20;
     std::string buffer;
     std::string block(kBlock, '\0');
-    while (file.read(block.data(), static_cast<std::streamsize>(block.size())) ||
-           file.gcount() > 0) {
-        buffer.append(block.data(), static_cast<std::size_t>(file.gcount()));
+    for (long got = 0; (got = file.Read(block.data(), block.size())) > 0;) {
+        buffer.append(block.data(), static_cast<std::size_t>(got));
         const std::size_t lastLine = buffer.rfind('\n');
         if (lastLine != std::string::npos) {
             AddLines(std::string_view(buffer).substr(0, lastLine + 1));
@@ -420,15 +433,14 @@ const KanjiList& KanjiList::Shared() {
 
 bool KanjiList::Load(const std::string& path) {
     readings_.clear();
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    DataFile file;
+    if (!OpenListFile(path, kMostKanjiListBytes, file, problem_)) {
         return false;
     }
     std::string bytes;
     std::string block(std::size_t{1} << 16, '\0');
-    while (file.read(block.data(), static_cast<std::streamsize>(block.size())) ||
-           file.gcount() > 0) {
-        bytes.append(block.data(), static_cast<std::size_t>(file.gcount()));
+    for (long got = 0; (got = file.Read(block.data(), block.size())) > 0;) {
+        bytes.append(block.data(), static_cast<std::size_t>(got));
     }
     const iconv_t convert = ::iconv_open("UTF-8", "EUC-JP");
     if (convert == reinterpret_cast<iconv_t>(-1)) {

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "dictionary_error.h"
+
 namespace miramo::reading {
 
 inline constexpr const char* kDefaultWordListPath = "/usr/share/edict/edict";
@@ -40,7 +42,12 @@ public:
     static const WordList& Shared();
 
     // Reads the EDICT file at path (EUC-JP); false, and an empty list, when it cannot.
+    // A file that is there but may not be read (not a regular file, larger than
+    // kMostWordListBytes) leaves its reason in problem().
     bool Load(const std::string& path);
+    // Returns why the file that Load was given was refused (fault None when it was read
+    // or is not there at all).
+    const DictionaryError& problem() const { return problem_; }
     // Returns the marks of writing (UTF-8) read as reading (hiragana, UTF-8); with an
     // empty reading, the marks of the writing under any reading.
     std::uint8_t Marks(std::string_view writing, std::string_view reading = {}) const;
@@ -75,6 +82,7 @@ private:
     }
     std::vector<StoredCompound> compounds_;
     std::u16string compoundText_;
+    DictionaryError problem_;
 };
 
 // What a kanji list (KANJIDIC, Debian package kanjidic) gives as the reading of a
@@ -88,8 +96,10 @@ public:
     // Returns the kanji list of $MIRAMO_KANJILIST, else of the default path, read on
     // the first call; empty when there is none.
     static const KanjiList& Shared();
-    // Reads a KANJIDIC file (EUC-JP); false, and an empty list, when it cannot.
+    // Reads a KANJIDIC file (EUC-JP); false, and an empty list, when it cannot. A file
+    // refused as WordList::Load refuses one leaves its reason in problem().
     bool Load(const std::string& path);
+    const DictionaryError& problem() const { return problem_; }
     // Reads KANJIDIC lines in UTF-8.
     void Parse(std::string_view text);
     // Returns the reading of kanji, or nothing when the list does not have it.
@@ -107,6 +117,7 @@ private:
     std::vector<std::pair<char32_t, std::u16string>> readings_;  // sorted by kanji
     std::vector<std::pair<char32_t, int>> ranks_;                // sorted by kanji
     std::vector<std::pair<char32_t, char32_t>> standards_;       // sorted by variant
+    DictionaryError problem_;
 };
 
 class Dictionary;
