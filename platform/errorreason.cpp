@@ -169,7 +169,7 @@ QString DictionaryFailure(const reading::DictionaryError& error) {
             reason = QStringLiteral("辞書が壊れています (各部の大きさが合いません)");
             break;
         case DictionaryFault::NotRegular:
-            reason = QStringLiteral("通常のファイルではありません (名前付きパイプ・デバイス・/proc のファイルなど)");
+            reason = QStringLiteral("通常のファイルではありません (名前付きパイプやデバイスなど)");
             break;
         case DictionaryFault::TooLarge:
             reason = QStringLiteral("ファイルが大きすぎます");

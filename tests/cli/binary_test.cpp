@@ -17,6 +17,8 @@
 
 #include "cli.h"
 #include "engine.h"
+#include "small_dictionary.h"
+#include "test_dictionary.h"
 
 namespace {
 
@@ -45,13 +47,15 @@ std::string ShellQuoted(const std::string& arg) {
     return quoted + "'";
 }
 
-// Runs miramo-cli with args, feeding input on its standard input.
-ProcessResult RunProgram(const std::vector<std::string>& args, const std::string& input = "") {
+// Runs miramo-cli with args, feeding input on its standard input; environment (such as
+// "timeout 20 env NAME=value") goes before the program.
+ProcessResult RunProgram(const std::vector<std::string>& args, const std::string& input = "",
+                         const std::string& environment = "") {
     const std::filesystem::path dir =
         std::filesystem::path(testing::TempDir()) / ("miramo-cli-run-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "in", std::ios::binary) << input;
-    std::string command = ShellQuoted(MIRAMO_CLI_PATH);
+    std::string command = environment + " " + ShellQuoted(MIRAMO_CLI_PATH);
     for (const std::string& arg : args) {
         command += " " + ShellQuoted(arg);
     }
@@ -106,7 +110,7 @@ TEST(MiramoCliProgram, RefusesBadInputWithOneLineAndStatusTwo) {
         std::vector<std::string> args;
         std::string input;
     } cases[] = {
-        {{"variants"}, "\xFF\nかは\n"},
+        {{"variants"}, "\xFF\n"},
         {{"check", "\xF0\x9F\x98\x80"}, ""},
         {{"fill", "たけ"}, ""},
         {{"frobnicate"}, ""},
@@ -129,7 +133,7 @@ int Shell(const std::string& command) {
 TEST(MiramoCliProgram, AFolderAsStandardInputIsItsOwnError) {
     const std::string err = testing::TempDir() + "/miramo-cli-folder-err";
     EXPECT_EQ(Shell(ShellQuoted(MIRAMO_CLI_PATH) + " check </ 2>" + ShellQuoted(err)), 5);
-    EXPECT_EQ(ReadFile(err), "miramo-cli: standard input cannot be read: Is a directory\n");
+    EXPECT_EQ(ReadFile(err), "miramo-cli: 標準入力を読めません: ファイルではなくフォルダーです\n");
     std::filesystem::remove(err);
 }
 
@@ -158,3 +162,53 @@ TEST(MiramoCliProgram, HelpExitsWithStatusZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MiramoCliProgram, AHostileDictionaryFileOrListIsRefusedAtOnceNotWaitedOn) {
+    // Each run is given 20 seconds: a hang shows as the status of timeout (124).
+    const miramo::test::TestDictionary small(miramo::reading::test::SmallWords());
+    const miramo::test::TestFolder fifoWords;
+    miramo::test::WriteBytes(fifoWords.path() / "matrix.bin", miramo::test::MatrixBytes({}));
+    ASSERT_EQ(::mkfifo((fifoWords.path() / "sys.dic").c_str(), 0600), 0);
+    const std::string fifo = (fifoWords.path() / "edict").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const miramo::test::TestDictionary zeroRc(miramo::reading::test::SmallWords());
+    std::filesystem::create_symlink("/dev/zero", zeroRc.path() / "dicrc");
+    for (const char* name : {"char.bin", "unk.dic"}) {
+        miramo::test::WriteBytes(zeroRc.path() / name, "x");
+    }
+    const std::string none = " MIRAMO_WORDLIST=/nonexistent MIRAMO_KANJILIST=/nonexistent";
+    const struct {
+        std::string environment;
+        std::vector<std::string> args;
+        std::string named;  // the file and reason the message gives
+    } cases[] = {
+        {"MIRAMO_DICTIONARY=" + fifoWords.string() + none,
+         {"rank", "たけ"},
+         "sys.dic」を読み込めません: 通常のファイルではありません"},
+        {"MIRAMO_DICTIONARY=" + small.string() + " MIRAMO_WORDLIST=/dev/zero",
+         {"rank", "たけ"},
+         "「/dev/zero」を読み込めません: 通常のファイルではありません"},
+        {"MIRAMO_DICTIONARY=" + small.string() + " MIRAMO_WORDLIST=" + fifo,
+         {"rank", "たけ"},
+         "edict」を読み込めません: 通常のファイルではありません"},
+        {"MIRAMO_DICTIONARY=" + small.string() +
+             " MIRAMO_WORDLIST=/nonexistent MIRAMO_KANJILIST=/dev/zero",
+         {"read", "竹"},
+         "「/dev/zero」を読み込めません: 通常のファイルではありません"},
+        {"MIRAMO_DICTIONARY=" + zeroRc.string() + none,
+         {"read", "竹"},
+         "dicrc」を読み込めません: 通常のファイルではありません"},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult r = RunProgram(c.args, "", "timeout 20 env " + c.environment);
+        EXPECT_EQ(r.status, miramo::cli::kExitNoDictionary) << c.environment << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << c.environment;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+}  // namespace
+

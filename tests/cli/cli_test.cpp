@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "textsource.h"
 #include "run_cli.h"
 
 namespace miramo::cli {
@@ -109,7 +110,14 @@ TEST(MiramoCli, CommandsWriteTheirResults) {
         {{"variants", "--count", Repeated("は", 60)}, "", "42391158275216203514294433201\n"},
         {{"variants", "--top", "2", "カバ", "ん", "よるよ"}, "", "かは\nかば\n\n\nよるよ\n\n"},
         {{"fill", "--top", "3", "--count", "たけ＿けた"}, "", "3\n"},
-        {{"fill", "--top", "1"}, "たけ＿けた\n", "たけあけた\n"},
+        // From standard input every list ends with an empty line, so that each is
+        // whole as soon as its line is read; a blank line is skipped, not answered.
+        {{"fill", "--top", "1"}, "たけ＿けた\n", "たけあけた\n\n"},
+        {{"check"}, "あ\n\n\r\nい\n", "ok\nok\n"},
+        {{"shuffle", "--seed", "1"}, "\nあ\n", "あ\n"},
+        // Without --top the walk is as long as the list, however many invalid states
+        // lie before its first variant (3^30 of them here).
+        {{"variants", "--top", "1", "っ" + Repeated("は", 30)}, "", "つ" + Repeated("は", 30) + "\n"},
     };
     for (const OutputCase& c : cases) {
         const Result r = RunCli(c.args, c.input);
@@ -176,75 +184,90 @@ struct ErrorCase {
 };
 
 TEST(MiramoCli, BadInputGetsOneLineAndStatusTwo) {
+    const std::string help = "（miramo-cli --help を見てください）";
     const ErrorCase cases[] = {
-        {{}, "", "miramo-cli: no command given (see miramo-cli --help)"},
-        {{"palindrome"}, "", "miramo-cli: unknown command 'palindrome' (see miramo-cli --help)"},
+        {{}, "", "miramo-cli: コマンドがありません" + help},
+        {{"palindrome"}, "", "miramo-cli: コマンド「palindrome」はありません" + help},
         {{"variants", "--verbose", "あ"},
          "",
-         "miramo-cli: unknown option '--verbose' for variants (see miramo-cli --help)"},
+         "miramo-cli: variants にはオプション「--verbose」はありません" + help},
         {{"variants", "--cp932", "あ"},
          "",
-         "miramo-cli: unknown option '--cp932' for variants (see miramo-cli --help)"},
+         "miramo-cli: variants にはオプション「--cp932」はありません" + help},
         {{"check", "--count", "あ"},
          "",
-         "miramo-cli: unknown option '--count' for check (see miramo-cli --help)"},
-        {{"candidates", "--blank"}, "", "miramo-cli: option '--blank' needs a value"},
-        {{"variants", "--count=yes", "あ"}, "", "miramo-cli: option '--count' takes no value"},
+         "miramo-cli: check にはオプション「--count」はありません" + help},
+        {{"candidates", "--blank"}, "", "miramo-cli: オプション「--blank」には値が要ります"},
+        {{"variants", "--count=yes", "あ"}, "", "miramo-cli: オプション「--count」は値を取りません"},
         {{"variants", "\xE3\x81"},
          "",
-         "miramo-cli: argument 1: invalid UTF-8 (sequence cut off at offset 0)"},
+         "miramo-cli: 1 番目の引数: UTF-8 ではありません（1 バイト目で文字が途切れています）"},
         {{"check"},
          "あ\n\xC0\xAF\n",
-         "miramo-cli: line 2 of standard input: invalid UTF-8 (byte 0xC0 at offset 0)",
+         "miramo-cli: 標準入力の 2 行目: UTF-8 ではありません（1 バイト目のバイト 0xC0）",
          "ok\n"},
         {{"check"},
          std::string("あ\nたけ\0た\n", 12),
-         "miramo-cli: line 2 of standard input: a NUL byte at offset 6",
+         "miramo-cli: 標準入力の 2 行目: 7 バイト目に NUL バイトがあります",
          "ok\n"},
         {{"variants"},
          std::string("\0", 1),
-         "miramo-cli: line 1 of standard input: a NUL byte at offset 0"},
+         "miramo-cli: 標準入力の 1 行目: 1 バイト目に NUL バイトがあります"},
         {{"variants", "--top", "-1", "あ"},
          "",
-         "miramo-cli: the number after --top must be a whole number from 1 to 1000000, not '-1'"},
+         "miramo-cli: --top には 1 から 1000000 までの整数を指定してください（「-1」は使えません）"},
         {{"check", "--top", "1", "あ"},
          "",
-         "miramo-cli: unknown option '--top' for check (see miramo-cli --help)"},
+         "miramo-cli: check にはオプション「--top」はありません" + help},
         {{"candidates", "--blank", "\xFF", "た"},
          "",
-         "miramo-cli: the blank text: invalid UTF-8 (byte 0xFF at offset 0)"},
+         "miramo-cli: --blank の文字: UTF-8 ではありません（1 バイト目のバイト 0xFF）"},
         {{"variants", "た\xF0\x9F\x98\x80"},
          "",
-         "miramo-cli: argument 1: U+1F600 at offset 3 lies outside the Basic Multilingual Plane "
-         "(one letter must be one UTF-16 code unit)"},
-        {{"variants", "あ", ""}, "", "miramo-cli: argument 2: empty phrase"},
-        {{"check"}, "あ\n\nい\n", "miramo-cli: line 2 of standard input: empty phrase", "ok\n"},
-        {{"fill", "--blank", "", "た＿"}, "", "miramo-cli: the blank text is empty"},
+         "miramo-cli: 1 番目の引数: 4 バイト目の U+1F600 は基本多言語面の外の文字です"
+         "（一文字は UTF-16 の一単位でなければなりません）"},
+        {{"variants", "あ", ""}, "", "miramo-cli: 2 番目の引数: 句が空です"},
+        {{"fill", "--blank", "", "た＿"}, "", "miramo-cli: --blank の文字が空です"},
         {{"fill", "た＿", "たけ"},
          "",
-         "miramo-cli: argument 2: the phrase does not contain the blank text ＿"},
-        {{"parts"}, "", "miramo-cli: parts needs one kind: tomato or kesasake"},
-        {{"parts", "トマト"}, "", "miramo-cli: parts needs one kind: tomato or kesasake"},
+         "miramo-cli: 2 番目の引数: 句に --blank の文字「＿」がありません"},
+        {{"parts"}, "", "miramo-cli: parts には種類を一つ指定してください: tomato か kesasake"},
+        {{"parts", "トマト"}, "", "miramo-cli: parts には種類を一つ指定してください: tomato か kesasake"},
         {{"parts", "tomato", "kesasake"},
          "",
-         "miramo-cli: parts needs one kind: tomato or kesasake"},
+         "miramo-cli: parts には種類を一つ指定してください: tomato か kesasake"},
         {{"random", "many"},
          "",
-         "miramo-cli: argument 1: the count must be a whole number from 0 to 1000000, not 'many'"},
+         "miramo-cli: 1 番目の引数: 文字数には 0 から 1000000 までの整数を指定してください"
+         "（「many」は使えません）"},
         {{"random", "1000001"},
          "",
-         "miramo-cli: argument 1: the count must be a whole number from 0 to 1000000, not "
-         "'1000001'"},
-        {{"random", "-3"},
-         "",
-         "miramo-cli: unknown option '-3' for random (see miramo-cli --help)"},
+         "miramo-cli: 1 番目の引数: 文字数には 0 から 1000000 までの整数を指定してください"
+         "（「1000001」は使えません）"},
+        {{"random", "-3"}, "", "miramo-cli: random にはオプション「-3」はありません" + help},
         {{"shuffle", "あ", "--seed", "4294967296"},
          "",
-         "miramo-cli: the seed must be a whole number from 0 to 4294967295, not '4294967296'"},
+         "miramo-cli: --seed には 0 から 4294967295 までの整数を指定してください"
+         "（「4294967296」は使えません）"},
+        // Quoted input never sends the terminal a control character, C0 or C1.
         {{"random", "\x01\xFF"},
          "",
-         "miramo-cli: argument 1: the count must be a whole number from 0 to 1000000, not "
-         "'\\x01\\xFF'"},
+         "miramo-cli: 1 番目の引数: 文字数には 0 から 1000000 までの整数を指定してください"
+         "（「\\x01\\xFF」は使えません）"},
+        {{"random", "\x1B[2J\xC2\x9B"},
+         "",
+         "miramo-cli: 1 番目の引数: 文字数には 0 から 1000000 までの整数を指定してください"
+         "（「\\x1B[2J\\u009B」は使えません）"},
+        // A text with a control character is refused, and the character named.
+        {{"check", "た\x1Bけ"},
+         "",
+         "miramo-cli: 1 番目の引数: 2 文字目に制御文字 U+001B があります（制御文字は使えません）"},
+        {{"variants", "た\tけ"},
+         "",
+         "miramo-cli: 1 番目の引数: 2 文字目に制御文字 U+0009 があります（制御文字は使えません）"},
+        {{"candidates", "--blank", "\xC2\x85", "た"},
+         "",
+         "miramo-cli: --blank の文字: 1 文字目に制御文字 U+0085 があります（制御文字は使えません）"},
     };
     for (const ErrorCase& c : cases) {
         const Result r = RunCli(c.args, c.input);
@@ -252,6 +275,22 @@ TEST(MiramoCli, BadInputGetsOneLineAndStatusTwo) {
         EXPECT_EQ(r.out, c.out) << Describe(c.args);
         EXPECT_EQ(r.err, c.message + "\n") << Describe(c.args);
     }
+}
+
+TEST(MiramoCli, ABadLineOfStandardInputCostsOnlyItsOwnAnswer) {
+    // Each bad line is named on the error stream; the lines after it are answered
+    // and the status says that one failed.
+    const std::string input = std::string("あ\n\xC0\n\nた\x1Bけ\n") + std::string("い\0\n", 5) +
+                              "ん\n" + std::string(kMaxLineBytes + 1, 'a') + "\nう\n";
+    const Result r = RunCli({"check"}, input);
+    EXPECT_EQ(r.status, kExitBadInput);
+    EXPECT_EQ(r.out, "ok\ninvalid\t「ん」は先頭に置けません（1文字目）\nok\n");
+    EXPECT_EQ(r.err,
+              "miramo-cli: 標準入力の 2 行目: UTF-8 ではありません（1 バイト目のバイト 0xC0）\n"
+              "miramo-cli: 標準入力の 4 行目: 2 文字目に制御文字 U+001B があります"
+              "（制御文字は使えません）\n"
+              "miramo-cli: 標準入力の 5 行目: 4 バイト目に NUL バイトがあります\n"
+              "miramo-cli: 標準入力の 7 行目: 行が長すぎます（一行は 16777216 バイトまで）\n");
 }
 
 TEST(MiramoCli, StandardInputIsAnsweredLineByLine) {
@@ -275,7 +314,7 @@ TEST(MiramoCli, StandardInputIsAnsweredLineByLine) {
     std::ostringstream err;
     EXPECT_EQ(RunCommand({"check"}, in, out, err), kExitInputUnreadable);
     EXPECT_EQ(out.str(), "ok\nok\n");
-    EXPECT_EQ(err.str(), "miramo-cli: standard input cannot be read: Input/output error\n");
+    EXPECT_EQ(err.str(), "miramo-cli: 標準入力を読めません: 入出力エラーが起きました\n");
 }
 
 TEST(MiramoCli, AFailedOutputIsReported) {
@@ -284,7 +323,7 @@ TEST(MiramoCli, AFailedOutputIsReported) {
     out.setstate(std::ios::badbit);
     std::ostringstream err;
     EXPECT_EQ(RunCommand({"parts", "tomato"}, in, out, err), kExitOutputFailed);
-    EXPECT_EQ(err.str(), "miramo-cli: cannot write the output\n");
+    EXPECT_EQ(err.str(), "miramo-cli: 出力を書き込めません\n");
 }
 
 }  // namespace

@@ -104,11 +104,11 @@ done
 page=$(LC_ALL=C.UTF-8 MANWIDTH=2000 MANROFFOPT='-rHY=0' man -l "$manpage" 2>/dev/null | col -bx)
 # Prints the lines of the section named $1.
 section() {
-    awk -v name="$1" '/^[A-Z]/ { on = ($0 == name); next } on' <<<"$page"
+    awk -v name="$1" '/^[^ \t]/ { on = ($0 == name); next } on' <<<"$page"
 }
-synopsis=$(section SYNOPSIS)
+synopsis=$(section 書式)
 # Held whole: a grep -q that stops reading early would end the section in a broken pipe.
-commands_section=$(section COMMANDS)
+commands_section=$(section コマンド)
 for command in "${commands[@]}"; do
     line=$(grep -E "^ +miramo-cli $command( |$)" <<<"$synopsis" || true)
     if [[ -z "$line" ]]; then
@@ -124,7 +124,7 @@ for command in "${commands[@]}"; do
 done
 # Every command option has an entry under OPTIONS, and the entry names every
 # command that takes it, in brackets: "(variants, fill, rank)".
-options=$(section OPTIONS)
+options=$(section オプション)
 for option in $all_command_options; do
     entry=$(awk -v option="$option" '
         /^       [^ ]/ { on = (index($1, option) == 1 && (length($1) == length(option) ||

@@ -13,6 +13,7 @@
 #include "reading.h"
 #include "run_cli.h"
 #include "small_dictionary.h"
+#include "test_dictionary.h"
 #include "utf8.h"
 
 namespace miramo::cli {
@@ -101,6 +102,8 @@ TEST(MiramoCliRank, BadInputIsStatusTwoEvenWithoutTheDictionary) {
         {"find", "をを"},
         {"reverse", ""},
         {"reverse", "sake"},
+        {"rank", "た\x1Bけ"},
+        {"read", "竹\x1B[2J"},
     };
     for (const auto& args : cases) {
         const Result r = RunCli(args);
@@ -132,8 +135,7 @@ TEST(MiramoCliRank, ATooLongListIsRefusedBeforeAnyWorkNamingTop) {
     // 30 letters: 205891132094649 variants. The refusal comes before the dictionary
     // is opened and before anything is written, for operands and standard input alike.
     const std::string thirty = "はひふへほはひふへほはひふへほはひふへほはひふへほはひふへほ";
-    for (const Result& r :
-         {RunCli({"rank", "たけ", thirty}), RunCli({"rank"}, "たけ\n" + thirty + "\n")}) {
+    for (const Result& r : {RunCli({"rank", "たけ", thirty}), RunCli({"rank"}, thirty + "\n")}) {
         EXPECT_EQ(r.status, kExitBadInput);
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find("205891132094649 件"), std::string::npos) << r.err;
@@ -205,6 +207,68 @@ TEST(MiramoCliReverse, PrintsBothReadingsAndBothWritings) {
     ASSERT_EQ(r.status, kExitOk) << r.err;
     EXPECT_EQ(r.out.rfind("さけ\t酒\tけさ\t今朝\n", 0), 0u) << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
+}
+
+std::string Letters(const char* letter, std::size_t count) {
+    std::string all;
+    for (std::size_t i = 0; i < count; ++i) {
+        all += letter;
+    }
+    return all;
+}
+
+TEST(MiramoCliRank, APhraseBeyondTheLimitIsRefusedAtOnceNamingIt) {
+    // Refused before the dictionary is opened, the limit in the message; from standard
+    // input only that line, the lines after it still answered.
+    const DictionaryFolderSet missing("/nonexistent/naist-jdic");
+    const struct {
+        std::vector<std::string> args;
+        std::string named;
+    } cases[] = {
+        {{"rank", Letters("た", reading::kMostRankedLetters + 1)},
+         "句が長すぎます（1001 文字。1000 文字まで）"},
+        {{"read", Letters("竹", reading::kMostReadLetters + 1)},
+         "文が長すぎます（20001 文字。20000 文字まで）"},
+        {{"variants", "--top", "1000000", Letters("た", 300)}, "一覧は合わせて 268435456 文字まで"},
+    };
+    for (const auto& c : cases) {
+        const Result r = RunCli(c.args);
+        EXPECT_EQ(r.status, kExitBadInput) << c.args[0];
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("1 番目の引数: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+TEST(MiramoCliRank, StandardInputIsRankedLineByLineABadLineCostingOnlyItself) {
+    const miramo::test::TestDictionary small(reading::test::SmallWords());
+    const DictionaryFolderSet folder(small.string().c_str());
+    const Result r = RunCli({"rank", "--top", "1"},
+                            "たけやふやけた\n" + Letters("た", 1001) + "\n\nー\nすんた\n");
+    EXPECT_EQ(r.status, kExitBadInput);
+    EXPECT_EQ(r.out.rfind("たけやぶやけた\t", 0), 0u) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 5) << r.out;  // 2 rows, 3 ends
+    EXPECT_NE(r.out.find("\n\n\nすん"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("標準入力の 2 行目: 句が長すぎます"), std::string::npos) << r.err;
+    // A phrase that no variant makes valid is said so, not answered with nothing.
+    EXPECT_NE(r.err.find("「ー」には仮名の決まりに合うバリエーションがありません"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+    const Result dash = RunCli({"rank", "ー"});
+    EXPECT_EQ(dash.status, kExitInvalidPhrase);
+    EXPECT_EQ(dash.out, "");
+}
+
+TEST(MiramoCliRead, EachLineOfStandardInputIsAnsweredABlankOneSkipped) {
+    if (!HaveDictionary()) {
+        GTEST_SKIP() << "the dictionary (package mecab-naist-jdic) is not installed";
+    }
+    const Result r = RunCli({"read"}, "たけやぶやけた\nしんぶんし\n\n");
+    EXPECT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_EQ(r.out, "たけやぶやけた\tpalindrome\nしんぶんし\tpalindrome\n");
+    EXPECT_EQ(r.err, "");
 }
 
 }  // namespace

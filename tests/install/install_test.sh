@@ -99,7 +99,7 @@ validate)
 
 cli)
     cli="$prefix/bin/miramo-cli"
-    "$cli" --help | grep -q '^Usage: miramo-cli COMMAND' || fail "miramo-cli --help"
+    "$cli" --help | grep -q '^使い方: miramo-cli コマンド' || fail "miramo-cli --help"
     expected=$'奇数句\tたけた\tok\n反転奇数句\tけたけ\tok\n偶数句\tたけけた\tok\n反転偶数句\tけたたけ\tok'
     [[ "$("$cli" candidates たけ)" == "$expected" ]] || fail "miramo-cli candidates たけ"
     status=0

@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "dictionary.h"
 #include "errorreason.h"
 #include "small_dictionary.h"
@@ -88,6 +90,16 @@ TEST(DictionaryLoad, RefusesEachKindOfBadFileNamingItAndWhy) {
          DictionaryFault::Damaged, "matrix.bin"},
         {"a matrix without its sizes", [](std::string&, std::string& matrix) { matrix.resize(3); },
          DictionaryFault::Damaged, "matrix.bin"},
+        // Files that are not regular are refused at once: a FIFO without a writer would
+        // hold the open for ever, a device would be read without end.
+        {"sys.dic a FIFO", [](std::string& sys, std::string&) { sys = "<fifo>"; },
+         DictionaryFault::NotRegular, "sys.dic"},
+        {"matrix.bin a FIFO", [](std::string&, std::string& matrix) { matrix = "<fifo>"; },
+         DictionaryFault::NotRegular, "matrix.bin"},
+        {"sys.dic the endless device", [](std::string& sys, std::string&) { sys = "<zero>"; },
+         DictionaryFault::NotRegular, "sys.dic"},
+        {"sys.dic larger than may be read", [](std::string& sys, std::string&) { sys = "<huge>"; },
+         DictionaryFault::TooLarge, "sys.dic"},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,14 +107,23 @@ TEST(DictionaryLoad, RefusesEachKindOfBadFileNamingItAndWhy) {
         std::string sys = SysDicBytes(test::SmallWords());
         std::string matrix = MatrixBytes({});
         c.spoil(sys, matrix);
-        if (sys == "<folder>") {
-            std::filesystem::create_directory(folder.path() / "sys.dic");
-        } else if (sys != "<none>") {
-            WriteBytes(folder.path() / "sys.dic", sys);
-        }
-        if (matrix != "<none>") {
-            WriteBytes(folder.path() / "matrix.bin", matrix);
-        }
+        const auto make = [&folder](const char* name, const std::string& bytes) {
+            const std::filesystem::path path = folder.path() / name;
+            if (bytes == "<folder>") {
+                std::filesystem::create_directory(path);
+            } else if (bytes == "<fifo>") {
+                ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            } else if (bytes == "<zero>") {
+                std::filesystem::create_symlink("/dev/zero", path);
+            } else if (bytes == "<huge>") {
+                WriteBytes(path, "");
+                std::filesystem::resize_file(path, kMostWordsFileBytes + 1);  // sparse
+            } else if (bytes != "<none>") {
+                WriteBytes(path, bytes);
+            }
+        };
+        make("sys.dic", sys);
+        make("matrix.bin", matrix);
         DictionaryError error;
         const std::unique_ptr<Dictionary> dictionary = Dictionary::Open(folder.string(), error);
         EXPECT_EQ(dictionary == nullptr, c.fault != DictionaryFault::None);
@@ -126,6 +147,8 @@ TEST(DictionaryLoad, EveryReasonReadsInJapaneseAndNamesTheFile) {
         {{DictionaryFault::NotDictionary, "/d/sys.dic", 0}, "読める形式の辞書ではありません"},
         {{DictionaryFault::NotUtf8, "/d/sys.dic", 0}, "UTF-8 の辞書ではありません"},
         {{DictionaryFault::Damaged, "/d/matrix.bin", 0}, "辞書が壊れています"},
+        {{DictionaryFault::NotRegular, "/d/sys.dic", 0}, "通常のファイルではありません"},
+        {{DictionaryFault::TooLarge, "/d/sys.dic", 0}, "ファイルが大きすぎます"},
     };
     for (const auto& c : cases) {
         const std::string text = platform::DictionaryFailure(c.error).toStdString();

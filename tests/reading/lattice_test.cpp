@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dictionary.h"
+#include "lattice.h"
 #include "small_dictionary.h"
 #include "utf8.h"
 
@@ -422,6 +423,37 @@ TEST_F(SmallDictionaryTest, StopEndsEitherRankingAtAYield) {
         [&yields] { return yields >= 3; }));
     EXPECT_EQ(yields, 3);
     EXPECT_LT(delivered, 531441u);
+}
+
+TEST_F(SmallDictionaryTest, ASearchThatRunsOutOfRoomSaysSoAfterTheRowsItFound) {
+    ASSERT_NE(reader, nullptr);
+    const Text phrase = u"はひふへほははほへふひは";
+    const detail::Lattice lattice(reader->dictionary(), phrase, false, reader->weights());
+    const auto first = [&](std::size_t mostStates, std::vector<Text>& found) {
+        return lattice.Search(
+            [&found](detail::Lattice::Path&& path) {
+                found.push_back(path.variant);
+                return found.size() < 200;
+            },
+            [] { return true; }, mostStates);
+    };
+    std::vector<Text> whole;
+    EXPECT_EQ(first(kMostSearchStates, whole), detail::Lattice::SearchEnd::Done);
+    std::vector<Text> cut;
+    EXPECT_EQ(first(2000, cut), detail::Lattice::SearchEnd::Full);
+    ASSERT_LT(cut.size(), whole.size());
+    EXPECT_TRUE(std::equal(cut.begin(), cut.end(), whole.begin()));
+}
+
+TEST_F(SmallDictionaryTest, RankingEveryVariantOfAVeryLongPhraseNeedsNoDeepStack) {
+    // One variant of 300000 letters: a walk that went one call deeper per letter
+    // would overflow the stack.
+    ASSERT_NE(reader, nullptr);
+    const Text phrase(300000, u'あ');
+    Reader::RankedList every;
+    ASSERT_TRUE(reader->RankEvery(phrase, every));
+    ASSERT_EQ(every.size(), 1u);
+    EXPECT_EQ(every.variant(0), phrase);
 }
 
 }  // namespace

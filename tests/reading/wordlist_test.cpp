@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "dictionary.h"
@@ -178,6 +179,31 @@ TEST(WordList, LoadsAFileAndKnowsNothingWithoutOne) {
     EXPECT_FALSE(missing.Load(path.string()));
     EXPECT_TRUE(missing.empty());
     EXPECT_EQ(missing.Marks("亀", "かめ"), 0);
+}
+
+TEST(WordList, RefusesAFileThatIsNotRegularAtOnceSayingWhy) {
+    // A FIFO without a writer and the endless device are refused, not waited on or
+    // read for ever; a file that is not there is simply no list.
+    const miramo::test::TestFolder folder;
+    const std::filesystem::path fifo = folder.path() / "edict";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        DictionaryFault fault;
+    } cases[] = {
+        {fifo.string(), DictionaryFault::NotRegular},
+        {"/dev/zero", DictionaryFault::NotRegular},
+        {folder.string(), DictionaryFault::Unreadable},
+        {(folder.path() / "none").string(), DictionaryFault::None},
+    };
+    for (const auto& c : cases) {
+        WordList words;
+        EXPECT_FALSE(words.Load(c.path)) << c.path;
+        EXPECT_EQ(words.problem().fault, c.fault) << c.path;
+        KanjiList kanji;
+        EXPECT_FALSE(kanji.Load(c.path)) << c.path;
+        EXPECT_EQ(kanji.problem().fault, c.fault) << c.path;
+    }
 }
 
 TEST(KanjiList, ReadsAKanjiByItsFirstJapaneseReadingElseItsFirstSinoJapanese) {
