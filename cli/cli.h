@@ -12,8 +12,8 @@ namespace miramo::cli {
 enum ExitStatus : int {
     kExitOk = 0,
     kExitInvalidPhrase = 1,    // check: at least one phrase fails the rules
-    kExitBadInput = 2,  // bad command line or input (a text refused, or beyond a limit);
-                        // one line on the error stream for each
+    kExitBadInput = 2,         // bad command line or input (a text refused, or beyond a limit);
+                               // one line on the error stream for each
     kExitOutputFailed = 3,     // the output could not be written
     kExitNoDictionary = 4,     // rank, read, find, reverse: the dictionary cannot be opened
     kExitInputUnreadable = 5,  // standard input could not be read

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -70,9 +70,9 @@ void WalkValidVariants(const Text& phrase, const std::function<bool(const Text&)
         while (next[at] < cycle.size && !placed) {
             const std::size_t k = next[at]++;
             const char16_t letter = cycle.letters[k];
-            placed = (goesOn[at] >> k & 1) != 0 &&
-                     (at == 0 ? engine::MayBegin(letter)
-                              : engine::MayFollow(variant[at - 1], letter));
+            placed =
+                (goesOn[at] >> k & 1) != 0 &&
+                (at == 0 ? engine::MayBegin(letter) : engine::MayFollow(variant[at - 1], letter));
             if (placed) {
                 variant[at] = letter;
             }
@@ -115,10 +115,11 @@ int RunLists(const Options& options, TextSource& texts, Output& out, bool fill) 
                 options.top == 0 ? items : std::min<std::uint64_t>(items, options.top),
                 phrase.size());
             if (listed > kMostListedLetters) {
-                throw BadInput(input.Where() + ": " + Shown(phrase) +
-                               "の一覧は長すぎて書き出せません（一覧は合わせて " +
-                               std::to_string(kMostListedLetters) +
-                               " 文字まで）。--top を小さくするか、--count で数だけを求めてください");
+                throw BadInput(
+                    input.Where() + ": " + Shown(phrase) +
+                    "の一覧は長すぎて書き出せません（一覧は合わせて " +
+                    std::to_string(kMostListedLetters) +
+                    " 文字まで）。--top を小さくするか、--count で数だけを求めてください");
             }
         }
         return phrase;
@@ -266,8 +267,7 @@ int RunRandom(const Options& options, TextSource& texts, Output& out) {
         return static_cast<int>(*count);
     };
     engine::RandomSource random = MakeRandom(options);
-    ForEachText(texts, out, check,
-                [&](int count) { out.Line(engine::RandomKana(count, random)); });
+    ForEachText(texts, out, check, [&](int count) { out.Line(engine::RandomKana(count, random)); });
     return kExitOk;
 }
 

@@ -223,8 +223,8 @@ int RunRank(const Options& options, TextSource& texts, Output& out) {
             separate();
             if (cut) {
                 out.Problem(Shown(phrase) + "の順位付けは探索の上限（途中の経路 " +
-                                std::to_string(reading::kMostSearchStates) + " 個）に達したので、上位 " +
-                                std::to_string(rows) +
+                                std::to_string(reading::kMostSearchStates) +
+                                " 個）に達したので、上位 " + std::to_string(rows) +
                                 " 件で打ち切りました。--top を小さくするか、句を短くしてください",
                             kExitBadInput);
             }

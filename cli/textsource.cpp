@@ -18,9 +18,8 @@ namespace {
 // Returns the reason of the last failed read, in one line.
 std::string ReadFailure() {
     const int error = errno;
-    return "標準入力を読めません: " +
-           (error != 0 ? platform::SystemErrorReason(error).toStdString()
-                       : std::string("読み込みのエラーです"));
+    return "標準入力を読めません: " + (error != 0 ? platform::SystemErrorReason(error).toStdString()
+                                                  : std::string("読み込みのエラーです"));
 }
 
 }  // namespace
@@ -97,8 +96,8 @@ std::optional<Input> TextSource::ReadLine() {
                     bytes.size() + static_cast<std::size_t>(static_cast<const char*>(nul) - from);
                 input.fault = std::to_string(at + 1) + " バイト目に NUL バイトがあります";
             } else if (bytes.size() + length > kMaxLineBytes) {
-                input.fault = "行が長すぎます（一行は " + std::to_string(kMaxLineBytes) +
-                              " バイトまで）";
+                input.fault =
+                    "行が長すぎます（一行は " + std::to_string(kMaxLineBytes) + " バイトまで）";
             }
             if (!input.fault.empty()) {
                 bytes.clear();

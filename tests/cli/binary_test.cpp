@@ -211,4 +211,3 @@ TEST(MiramoCliProgram, AHostileDictionaryFileOrListIsRefusedAtOnceNotWaitedOn) {
 }
 
 }  // namespace
-

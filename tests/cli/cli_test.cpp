@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "cli.h"
-#include "textsource.h"
 #include "run_cli.h"
+#include "textsource.h"
 
 namespace miramo::cli {
 namespace {
@@ -117,7 +117,9 @@ TEST(MiramoCli, CommandsWriteTheirResults) {
         {{"shuffle", "--seed", "1"}, "\nあ\n", "あ\n"},
         // Without --top the walk is as long as the list, however many invalid states
         // lie before its first variant (3^30 of them here).
-        {{"variants", "--top", "1", "っ" + Repeated("は", 30)}, "", "つ" + Repeated("は", 30) + "\n"},
+        {{"variants", "--top", "1", "っ" + Repeated("は", 30)},
+         "",
+         "つ" + Repeated("は", 30) + "\n"},
     };
     for (const OutputCase& c : cases) {
         const Result r = RunCli(c.args, c.input);
@@ -198,7 +200,9 @@ TEST(MiramoCli, BadInputGetsOneLineAndStatusTwo) {
          "",
          "miramo-cli: check にはオプション「--count」はありません" + help},
         {{"candidates", "--blank"}, "", "miramo-cli: オプション「--blank」には値が要ります"},
-        {{"variants", "--count=yes", "あ"}, "", "miramo-cli: オプション「--count」は値を取りません"},
+        {{"variants", "--count=yes", "あ"},
+         "",
+         "miramo-cli: オプション「--count」は値を取りません"},
         {{"variants", "\xE3\x81"},
          "",
          "miramo-cli: 1 番目の引数: UTF-8 ではありません（1 バイト目で文字が途切れています）"},
@@ -215,7 +219,8 @@ TEST(MiramoCli, BadInputGetsOneLineAndStatusTwo) {
          "miramo-cli: 標準入力の 1 行目: 1 バイト目に NUL バイトがあります"},
         {{"variants", "--top", "-1", "あ"},
          "",
-         "miramo-cli: --top には 1 から 1000000 までの整数を指定してください（「-1」は使えません）"},
+         "miramo-cli: --top には 1 から 1000000 "
+         "までの整数を指定してください（「-1」は使えません）"},
         {{"check", "--top", "1", "あ"},
          "",
          "miramo-cli: check にはオプション「--top」はありません" + help},
@@ -232,7 +237,9 @@ TEST(MiramoCli, BadInputGetsOneLineAndStatusTwo) {
          "",
          "miramo-cli: 2 番目の引数: 句に --blank の文字「＿」がありません"},
         {{"parts"}, "", "miramo-cli: parts には種類を一つ指定してください: tomato か kesasake"},
-        {{"parts", "トマト"}, "", "miramo-cli: parts には種類を一つ指定してください: tomato か kesasake"},
+        {{"parts", "トマト"},
+         "",
+         "miramo-cli: parts には種類を一つ指定してください: tomato か kesasake"},
         {{"parts", "tomato", "kesasake"},
          "",
          "miramo-cli: parts には種類を一つ指定してください: tomato か kesasake"},
@@ -267,7 +274,8 @@ TEST(MiramoCli, BadInputGetsOneLineAndStatusTwo) {
          "miramo-cli: 1 番目の引数: 2 文字目に制御文字 U+0009 があります（制御文字は使えません）"},
         {{"candidates", "--blank", "\xC2\x85", "た"},
          "",
-         "miramo-cli: --blank の文字: 1 文字目に制御文字 U+0085 があります（制御文字は使えません）"},
+         "miramo-cli: --blank の文字: 1 文字目に制御文字 U+0085 "
+         "があります（制御文字は使えません）"},
     };
     for (const ErrorCase& c : cases) {
         const Result r = RunCli(c.args, c.input);

@@ -88,6 +88,16 @@ const reading::Reader* TForm1::rankingReader(UiYield& yield) {
     if (!Options.ReadingOrder || !CheckBox1->isEnabled()) {
         return nullptr;
     }
+    // A candidate longer than the reading layer ranks within its memory and time is
+    // listed in its own order, and the status bar says why.
+    if (static_cast<std::size_t>(CurrentPhrase.size()) > reading::kMostRankedLetters) {
+        statusBar()->showMessage(
+            QStringLiteral("よく読める順は %1 文字までの候補に使えます（この候補は %2 "
+                           "文字）。元の順に並べます")
+                .arg(reading::kMostRankedLetters)
+                .arg(CurrentPhrase.size()));
+        return nullptr;
+    }
     const reading::Reader* reader = reading_->reader([&yield] { yield.now(); });
     if (reader == nullptr) {
         statusBar()->showMessage(reading_->error().isEmpty()
@@ -107,7 +117,7 @@ bool TForm1::rankVoicingList(const reading::Reader& reader, const std::function<
     const engine::Text phrase = CurrentPhrase.toStdU16String();
     const auto yieldHook = [&yield] { yield(); };
     const auto stop = [&current] { return !current(); };
-    const bool every = engine::CountVoicingAtMost(phrase) <= reading::kMostRankedEvery;
+    const bool every = reading::RanksEvery(phrase);
 
     // The best rows first, found without visiting the other variants.
     std::size_t shown = 0;
@@ -201,6 +211,9 @@ void TForm1::rankBlankList(const reading::Reader& reader) {
 
 QString TForm1::writingOf(const QString& phrase) {
     if (!Options.RecordWriting || !CheckBox1->isEnabled()) {
+        return {};
+    }
+    if (static_cast<std::size_t>(phrase.size()) > reading::kMostRankedLetters) {
         return {};
     }
     UiYield yield;
