@@ -33,63 +33,74 @@ engine::RandomSource MakeRandom(const Options& options) {
 // about 768 MB of UTF-8, written in a few seconds. A longer list is refused at once.
 constexpr std::uint64_t kMostListedLetters = std::uint64_t{1} << 28;
 
-// Delivers the valid voicing variants of phrase in counting order, as
+// Delivers the valid voicing variants of a phrase in counting order, as
 // engine::ExpandVoicing does, until receive returns false; but the walk goes only
 // through prefixes that some valid variant continues (a table, made from the end,
 // says which letters can still be followed to the end), so each variant costs a walk
-// over its letters, however many invalid states lie between two valid ones.
-void WalkValidVariants(const Text& phrase, const std::function<bool(const Text&)>& receive) {
-    const std::size_t length = phrase.size();
-    if (length == 0) {
-        return;
-    }
-    const Text base = engine::NormalizeVoicing(phrase);
-    // goesOn[i] bit k: letter k of position i's cycle can be followed to the end.
-    std::vector<std::uint8_t> goesOn(length, 0);
-    for (std::size_t i = length; i-- > 0;) {
-        const engine::VoicingCycle cycle = engine::CycleOf(base[i]);
-        for (std::size_t k = 0; k < cycle.size; ++k) {
-            bool on = i + 1 == length;
-            if (!on) {
-                const engine::VoicingCycle after = engine::CycleOf(base[i + 1]);
-                for (std::size_t j = 0; j < after.size && !on; ++j) {
-                    on = (goesOn[i + 1] >> j & 1) != 0 &&
-                         engine::MayFollow(cycle.letters[k], after.letters[j]);
+// over its letters, however many invalid states lie between two valid ones. Its
+// tables are kept from one phrase to the next.
+class ValidVariants {
+public:
+    template <class Receive>
+    void Walk(const Text& phrase, Receive&& receive) {
+        const std::size_t length = phrase.size();
+        if (length == 0) {
+            return;
+        }
+        variant_ = engine::NormalizeVoicing(phrase);
+        cycles_.resize(length);
+        for (std::size_t i = 0; i < length; ++i) {
+            cycles_[i] = engine::CycleOf(variant_[i]);
+        }
+        // goesOn_[i] bit k: letter k of position i's cycle can be followed to the end.
+        goesOn_.assign(length, 0);
+        for (std::size_t i = length; i-- > 0;) {
+            const engine::VoicingCycle& cycle = cycles_[i];
+            for (std::size_t k = 0; k < cycle.size; ++k) {
+                bool on = i + 1 == length;
+                for (std::size_t j = 0; !on && j < cycles_[i + 1].size; ++j) {
+                    on = (goesOn_[i + 1] >> j & 1) != 0 &&
+                         engine::MayFollow(cycle.letters[k], cycles_[i + 1].letters[j]);
+                }
+                goesOn_[i] |= static_cast<std::uint8_t>(on ? 1U << k : 0U);
+            }
+        }
+        // next_[i]: the place in position i's cycle of the next letter to try there.
+        next_.assign(length, 0);
+        std::size_t at = 0;
+        for (;;) {
+            const engine::VoicingCycle& cycle = cycles_[at];
+            bool placed = false;
+            while (next_[at] < cycle.size && !placed) {
+                const std::size_t k = next_[at]++;
+                const char16_t letter = cycle.letters[k];
+                placed = (goesOn_[at] >> k & 1) != 0 &&
+                         (at == 0 ? engine::MayBegin(letter)
+                                  : engine::MayFollow(variant_[at - 1], letter));
+                if (placed) {
+                    variant_[at] = letter;
                 }
             }
-            goesOn[i] |= static_cast<std::uint8_t>(on ? 1U << k : 0U);
-        }
-    }
-    // next[i]: the place in position i's cycle of the next letter to try there.
-    std::vector<std::uint8_t> next(length, 0);
-    Text variant = base;
-    std::size_t at = 0;
-    for (;;) {
-        const engine::VoicingCycle cycle = engine::CycleOf(base[at]);
-        bool placed = false;
-        while (next[at] < cycle.size && !placed) {
-            const std::size_t k = next[at]++;
-            const char16_t letter = cycle.letters[k];
-            placed =
-                (goesOn[at] >> k & 1) != 0 &&
-                (at == 0 ? engine::MayBegin(letter) : engine::MayFollow(variant[at - 1], letter));
-            if (placed) {
-                variant[at] = letter;
-            }
-        }
-        if (placed && at + 1 == length) {
-            if (!receive(variant)) {
+            if (placed && at + 1 == length) {
+                if (!receive(variant_)) {
+                    return;
+                }
+            } else if (placed) {
+                next_[++at] = 0;
+            } else if (at == 0) {
                 return;
+            } else {
+                --at;
             }
-        } else if (placed) {
-            next[++at] = 0;
-        } else if (at == 0) {
-            return;
-        } else {
-            --at;
         }
     }
-}
+
+private:
+    Text variant_;
+    std::vector<engine::VoicingCycle> cycles_;
+    std::vector<std::uint8_t> goesOn_;
+    std::vector<std::uint8_t> next_;
+};
 
 // Returns the letters the list of phrase would hold, at most, with count items (or
 // the largest number when that overflows).
@@ -124,6 +135,7 @@ int RunLists(const Options& options, TextSource& texts, Output& out, bool fill) 
         }
         return phrase;
     };
+    ValidVariants variants;
     ForEachText(texts, out, check, [&](const Text& phrase) {
         if (options.count && !fill) {
             // Counted over the letters: any length answers at once.
@@ -146,7 +158,7 @@ int RunLists(const Options& options, TextSource& texts, Output& out, bool fill) 
                 phrase, options.blank, [&](const Text& text) { take(text); }, {},
                 [&] { return count >= top; });
         } else {
-            WalkValidVariants(phrase, take);
+            variants.Walk(phrase, take);
         }
         if (options.count) {
             out.Count(count);

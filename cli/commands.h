@@ -46,11 +46,12 @@ public:
     void Problem(const std::string& message, int status);
     // Returns the worst status of the problems so far (0 when there were none).
     int ProblemStatus() const { return problemStatus_; }
-    // Writes what is buffered; throws OutputFailed when the output refuses it, so that
-    // endless input stops at a closed or full output.
+    // Writes what is buffered, through the stream's own buffer too; throws OutputFailed
+    // when the output refuses it, so that endless input stops at a closed or full output.
     void Flush() {
         out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
         buffer_.clear();
+        out_.flush();
         if (!out_) {
             throw OutputFailed("出力を書き込めません");
         }

@@ -366,8 +366,14 @@ Lattice::SearchEnd Lattice::Search(const std::function<bool(Path&&)>& found,
     if (toEnd_[bos_] >= kUnreachable) {
         return SearchEnd::Done;
     }
+    // Room for the most states at once: only the pages used are ever touched, and the
+    // states are never copied to a larger store (which would hold both at once).
     std::vector<State> states;
-    std::priority_queue<Queued, std::vector<Queued>, std::greater<>> queue;
+    states.reserve(mostStates);
+    std::vector<Queued> waiting;
+    waiting.reserve(mostStates);
+    std::priority_queue<Queued, std::vector<Queued>, std::greater<>> queue(std::greater<>(),
+                                                                           std::move(waiting));
     std::unordered_set<std::uint64_t> settled;
     states.push_back({bos_, 0, 0, 1469598103934665603ull});
     queue.push({toEnd_[bos_], 0});
@@ -375,9 +381,6 @@ Lattice::SearchEnd Lattice::Search(const std::function<bool(Path&&)>& found,
     while (!queue.empty()) {
         if (++steps % 4096 == 0 && !step()) {
             return SearchEnd::Stopped;
-        }
-        if (states.size() >= mostStates) {
-            return SearchEnd::Full;
         }
         const std::uint32_t index = queue.top().state;
         queue.pop();
@@ -405,6 +408,9 @@ Lattice::SearchEnd Lattice::Search(const std::function<bool(Path&&)>& found,
         for (std::uint32_t next : startingAt_[node.end]) {
             if (toEnd_[next] >= kUnreachable) {
                 continue;
+            }
+            if (states.size() >= mostStates) {
+                return SearchEnd::Full;
             }
             const Node& to = nodes_[next];
             const int cost = state.cost + Connect(node, to) + to.cost;

@@ -87,9 +87,9 @@ using RankedReceiver = std::function<void(const Reading&)>;
 inline constexpr std::size_t kMostRankedLetters = 1000;
 // The most letters of a text that ReadText reads: the analyser takes about 8 kB a letter.
 inline constexpr std::size_t kMostReadLetters = 20000;
-// The most partial paths a best-first search (Rank) keeps, about 250 MB: a search
+// The most partial paths a best-first search (Rank) keeps, about 300 MB: a search
 // that needs more ends there with the rows it has found.
-inline constexpr std::size_t kMostSearchStates = 3000000;
+inline constexpr std::size_t kMostSearchStates = 6000000;
 
 // The most valid voicing variants that a ranking of every variant takes on at once:
 // a list of them all takes memory in proportion (about 40 bytes a variant and 2 a

@@ -148,6 +148,18 @@ TEST(MiramoCliProgram, EndlessInputIsAnsweredAsItComes) {
     std::filesystem::remove(out);
 }
 
+TEST(MiramoCliProgram, EachLineIsAnsweredBeforeTheNextIsWaitedFor) {
+    // The writer sends one line and then holds the pipe open: the answer, its list
+    // ended, must be out before the program waits for more, for it is ended while it
+    // waits.
+    const std::string out = testing::TempDir() + "/miramo-cli-waiting-out";
+    EXPECT_EQ(Shell("(printf 'かば\\n'; sleep 3) | timeout 1 " + ShellQuoted(MIRAMO_CLI_PATH) +
+                    " variants >" + ShellQuoted(out)),
+              124);
+    EXPECT_EQ(ReadFile(out), "かは\nかば\nかぱ\nがは\nがば\nがぱ\n\n");
+    std::filesystem::remove(out);
+}
+
 TEST(MiramoCliProgram, CheckSaysWhetherAnyPhraseIsInvalid) {
     EXPECT_EQ(RunProgram({"check", "たけやぶやけた"}).status, 0);
     const ProcessResult r = RunProgram({"check", "たけ", "んか"});

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "cli.h"
+#include "engine.h"
 #include "run_cli.h"
 #include "textsource.h"
+#include "utf8.h"
 
 namespace miramo::cli {
 namespace {
@@ -126,6 +128,28 @@ TEST(MiramoCli, CommandsWriteTheirResults) {
         EXPECT_EQ(r.out, c.out) << Describe(c.args);
         EXPECT_EQ(r.status, c.status) << Describe(c.args);
         EXPECT_EQ(r.err, "") << Describe(c.args);
+    }
+}
+
+TEST(MiramoCli, VariantsAreTheEnginesInItsOrderWhereverTheFirstValidOneLies) {
+    // The walk that skips prefixes no valid variant continues lists exactly what the
+    // engine's expansion lists, in the same order, with or without --top.
+    for (const char* phrase :
+         {"たけやふやけた", "ッャ", "っっゃ", "つはは", "ーはー", "ゃか", "はひふへほは", "をっょ",
+          "ん", "ーー", "かっ", "きゃっつ", "ヴぁ"}) {
+        const engine::Text text = engine::DecodeUtf8Lossy(phrase);
+        std::string expanded;
+        std::vector<std::string> each;
+        engine::ExpandVoicing(text,
+                              [&](const engine::Text& variant) {
+                                  expanded += engine::EncodeUtf8(variant) + "\n";
+                                  each.push_back(engine::EncodeUtf8(variant) + "\n");
+                              },
+                              {});
+        EXPECT_EQ(RunCli({"variants", phrase}).out, expanded) << phrase;
+        if (each.size() > 2) {
+            EXPECT_EQ(RunCli({"variants", "--top", "2", phrase}).out, each[0] + each[1]) << phrase;
+        }
     }
 }
 
