@@ -324,8 +324,9 @@ std::unique_ptr<Reader> Reader::Open(const std::string& folder, DictionaryError&
 }
 
 std::shared_ptr<const Reader> Reader::Shared(const std::string& folder, DictionaryError& error) {
-    static std::mutex mutex;
-    static std::map<std::string, std::weak_ptr<const Reader>> shared;  // by folder
+    // Never destroyed: a thread still opening a reader when the process ends finds them.
+    static std::mutex& mutex = *new std::mutex;
+    static auto& shared = *new std::map<std::string, std::weak_ptr<const Reader>>;  // by folder
     const std::lock_guard lock(mutex);
     std::weak_ptr<const Reader>& held = shared[folder];
     if (std::shared_ptr<const Reader> reader = held.lock()) {

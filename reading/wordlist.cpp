@@ -154,8 +154,8 @@ std::atomic<const WordList*> sharedList{nullptr};
 
 std::shared_future<const WordList*> StartLoading() {
     // The list is never destroyed, so a load still running when the program ends
-    // writes into nothing freed; the future of std::async waits for the load when it
-    // is destroyed.
+    // writes into nothing freed; nor is the future (see Loading), whose destruction
+    // would wait for the load.
     return std::async(
                std::launch::async,
                [] {
@@ -197,9 +197,10 @@ bool OpenListFile(const std::string& path, std::uint64_t mostBytes, DataFile& fi
     return false;
 }
 
+// Never destroyed: the end of the program does not wait for a load still running.
 const std::shared_future<const WordList*>& Loading() {
-    static const std::shared_future<const WordList*> loading = StartLoading();
-    return loading;
+    static const auto* const loading = new std::shared_future<const WordList*>(StartLoading());
+    return *loading;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <chrono>
+#include <thread>
 
 #include "errorreason.h"
 
@@ -22,12 +23,16 @@ const reading::Reader* ReadingService::reader(const std::function<void()>& wait)
         return reader_.get();
     }
     if (!opening_.valid()) {
-        opening_ = std::async(std::launch::async, [] {
-                       Opened opened;
-                       opened.reader =
-                           reading::Reader::Shared(reading::DictionaryFolder(), opened.error);
-                       return opened;
-                   }).share();
+        // A thread of its own, let go: the window's end, or the program's, never waits
+        // for it. It touches nothing but the reader's shared state, which lives as long
+        // as the process (and every file it opens is refused rather than waited on).
+        std::promise<Opened> promise;
+        opening_ = promise.get_future().share();
+        std::thread([promise = std::move(promise)]() mutable {
+            Opened opened;
+            opened.reader = reading::Reader::Shared(reading::DictionaryFolder(), opened.error);
+            promise.set_value(std::move(opened));
+        }).detach();
     }
     // Another handler run while waiting may have waited for the same opening.
     const std::shared_future<Opened> opening = opening_;
