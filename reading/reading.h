@@ -85,8 +85,9 @@ using RankedReceiver = std::function<void(const Reading&)>;
 // The most letters of a phrase that Rank, RankEvery and Read take: the lattice and the
 // best-first search grow with the letters.
 inline constexpr std::size_t kMostRankedLetters = 1000;
-// The most letters of a text that ReadText reads: the analyser takes about 8 kB a letter.
-inline constexpr std::size_t kMostReadLetters = 20000;
+// The most letters of a text that ReadText reads: the analyser takes up to about 70 kB
+// a letter (a run of ・ or ー, which it reads as unknown words of every length).
+inline constexpr std::size_t kMostReadLetters = 4000;
 // The most partial paths a best-first search (Rank) keeps, about 300 MB: a search
 // that needs more ends there with the rows it has found.
 inline constexpr std::size_t kMostSearchStates = 6000000;

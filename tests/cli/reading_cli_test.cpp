@@ -228,7 +228,7 @@ TEST(MiramoCliRank, APhraseBeyondTheLimitIsRefusedAtOnceNamingIt) {
         {{"rank", Letters("た", reading::kMostRankedLetters + 1)},
          "句が長すぎます（1001 文字。1000 文字まで）"},
         {{"read", Letters("竹", reading::kMostReadLetters + 1)},
-         "文が長すぎます（20001 文字。20000 文字まで）"},
+         "文が長すぎます（4001 文字。4000 文字まで）"},
         {{"variants", "--top", "1000000", Letters("た", 300)}, "一覧は合わせて 268435456 文字まで"},
     };
     for (const auto& c : cases) {
