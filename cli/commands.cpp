@@ -32,6 +32,12 @@ engine::RandomSource MakeRandom(const Options& options) {
 // The most letters that the lists of one phrase (variants, fill) may hold together:
 // about 768 MB of UTF-8, written in a few seconds. A longer list is refused at once.
 constexpr std::uint64_t kMostListedLetters = std::uint64_t{1} << 28;
+// The longest phrase that variants --count counts: the count of a phrase of n letters
+// has about n / 2 digits, and counting takes time in proportion to n times that (0.7
+// seconds for 100000 letters, 6 for 300000).
+constexpr std::size_t kMostCountedLetters = 300000;
+// The longest phrase whose variants are counted to see whether its list fits.
+constexpr std::size_t kMostQuicklyCounted = 10000;
 
 // Delivers the valid voicing variants of a phrase in counting order, as
 // engine::ExpandVoicing does, until receive returns false; but the walk goes only
@@ -119,13 +125,25 @@ int RunLists(const Options& options, TextSource& texts, Output& out, bool fill) 
             throw BadInput(input.Where() + ": 句に --blank の文字" + Shown(options.blank) +
                            "がありません");
         }
+        if (options.count && !fill && phrase.size() > kMostCountedLetters) {
+            throw BadInput(input.Where() + ": 句が長すぎて数えられません（" +
+                           std::to_string(phrase.size()) + " 文字。--count で数えられるのは " +
+                           std::to_string(kMostCountedLetters) + " 文字まで）");
+        }
         if (!options.count) {
-            const std::uint64_t items =
-                fill ? engine::tables::CycleFrom.size() : engine::CountVoicingAtMost(phrase);
-            const std::uint64_t listed = ListedLetters(
-                options.top == 0 ? items : std::min<std::uint64_t>(items, options.top),
-                phrase.size());
-            if (listed > kMostListedLetters) {
+            // The states bound the variants and cost one pass; only a short phrase is
+            // counted exactly when that bound is not enough.
+            std::uint64_t items =
+                fill ? engine::tables::CycleFrom.size() : engine::CountStates(phrase);
+            const auto listed = [&] {
+                return ListedLetters(
+                    options.top == 0 ? items : std::min<std::uint64_t>(items, options.top),
+                    phrase.size());
+            };
+            if (!fill && listed() > kMostListedLetters && phrase.size() <= kMostQuicklyCounted) {
+                items = engine::CountVoicingAtMost(phrase);
+            }
+            if (listed() > kMostListedLetters) {
                 throw BadInput(
                     input.Where() + ": " + Shown(phrase) +
                     "の一覧は長すぎて書き出せません（一覧は合わせて " +

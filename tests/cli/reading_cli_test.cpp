@@ -230,6 +230,8 @@ TEST(MiramoCliRank, APhraseBeyondTheLimitIsRefusedAtOnceNamingIt) {
         {{"read", Letters("竹", reading::kMostReadLetters + 1)},
          "文が長すぎます（4001 文字。4000 文字まで）"},
         {{"variants", "--top", "1000000", Letters("た", 300)}, "一覧は合わせて 268435456 文字まで"},
+        {{"variants", "--count", Letters("は", 300001)},
+         "句が長すぎて数えられません（300001 文字。--count で数えられるのは 300000 文字まで）"},
     };
     for (const auto& c : cases) {
         const Result r = RunCli(c.args);
