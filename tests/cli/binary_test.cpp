@@ -19,6 +19,7 @@
 #include "engine.h"
 #include "small_dictionary.h"
 #include "test_dictionary.h"
+#include "textsource.h"
 
 namespace {
 
@@ -158,6 +159,19 @@ TEST(MiramoCliProgram, EachLineIsAnsweredBeforeTheNextIsWaitedFor) {
               124);
     EXPECT_EQ(ReadFile(out), "かは\nかば\nかぱ\nがは\nがば\nがぱ\n\n");
     std::filesystem::remove(out);
+}
+
+TEST(MiramoCliProgram, MemoryThatRunsOutIsSaidSoWithItsOwnStatus) {
+    // A line of 16 MiB in 150 MB of address space: the memory runs out, which is not an
+    // output that could not be written.
+    std::string line;
+    while (line.size() + 9 < miramo::cli::kMaxLineBytes) {
+        line += "たけ＿";
+    }
+    const ProcessResult r =
+        RunProgram({"variants", "--top", "1"}, line + "\n", "ulimit -v 150000;");
+    EXPECT_EQ(r.status, miramo::cli::kExitNoMemory);
+    EXPECT_EQ(r.err, "miramo-cli: メモリーが足りません\n");
 }
 
 TEST(MiramoCliProgram, CheckSaysWhetherAnyPhraseIsInvalid) {
