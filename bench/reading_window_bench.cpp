@@ -81,7 +81,9 @@ int RunLong(int letters) {
     // apart): after some seconds what the window did is reported, and a new half ends
     // the list.
     constexpr int kLookMs = 5000;
+    bool looked = false;
     QTimer::singleShot(kLookMs, form, [&] {
+        looked = true;
         std::printf("%d letters: after %lld ms still filling, peak %.1f MB, %d rows; status: %s\n",
                     letters, static_cast<long long>(clock.elapsed()), PeakMb(),
                     form->ListBox1Items->rowCount(),
@@ -91,7 +93,7 @@ int RunLong(int letters) {
     if (!Rank(form, half)) {
         return 1;
     }
-    if (clock.elapsed() >= kLookMs) {
+    if (looked) {
         return 0;
     }
     std::printf("%d letters: filled in %lld ms, peak %.1f MB, %d rows; status: %s\n", letters,
