@@ -39,75 +39,6 @@ constexpr std::size_t kMostCountedLetters = 300000;
 // The longest phrase whose variants are counted to see whether its list fits.
 constexpr std::size_t kMostQuicklyCounted = 10000;
 
-// Delivers the valid voicing variants of a phrase in counting order, as
-// engine::ExpandVoicing does, until receive returns false; but the walk goes only
-// through prefixes that some valid variant continues (a table, made from the end,
-// says which letters can still be followed to the end), so each variant costs a walk
-// over its letters, however many invalid states lie between two valid ones. Its
-// tables are kept from one phrase to the next.
-class ValidVariants {
-public:
-    template <class Receive>
-    void Walk(const Text& phrase, Receive&& receive) {
-        const std::size_t length = phrase.size();
-        if (length == 0) {
-            return;
-        }
-        variant_ = engine::NormalizeVoicing(phrase);
-        cycles_.resize(length);
-        for (std::size_t i = 0; i < length; ++i) {
-            cycles_[i] = engine::CycleOf(variant_[i]);
-        }
-        // goesOn_[i] bit k: letter k of position i's cycle can be followed to the end.
-        goesOn_.assign(length, 0);
-        for (std::size_t i = length; i-- > 0;) {
-            const engine::VoicingCycle& cycle = cycles_[i];
-            for (std::size_t k = 0; k < cycle.size; ++k) {
-                bool on = i + 1 == length;
-                for (std::size_t j = 0; !on && j < cycles_[i + 1].size; ++j) {
-                    on = (goesOn_[i + 1] >> j & 1) != 0 &&
-                         engine::MayFollow(cycle.letters[k], cycles_[i + 1].letters[j]);
-                }
-                goesOn_[i] |= static_cast<std::uint8_t>(on ? 1U << k : 0U);
-            }
-        }
-        // next_[i]: the place in position i's cycle of the next letter to try there.
-        next_.assign(length, 0);
-        std::size_t at = 0;
-        for (;;) {
-            const engine::VoicingCycle& cycle = cycles_[at];
-            bool placed = false;
-            while (next_[at] < cycle.size && !placed) {
-                const std::size_t k = next_[at]++;
-                const char16_t letter = cycle.letters[k];
-                placed = (goesOn_[at] >> k & 1) != 0 &&
-                         (at == 0 ? engine::MayBegin(letter)
-                                  : engine::MayFollow(variant_[at - 1], letter));
-                if (placed) {
-                    variant_[at] = letter;
-                }
-            }
-            if (placed && at + 1 == length) {
-                if (!receive(variant_)) {
-                    return;
-                }
-            } else if (placed) {
-                next_[++at] = 0;
-            } else if (at == 0) {
-                return;
-            } else {
-                --at;
-            }
-        }
-    }
-
-private:
-    Text variant_;
-    std::vector<engine::VoicingCycle> cycles_;
-    std::vector<std::uint8_t> goesOn_;
-    std::vector<std::uint8_t> next_;
-};
-
 // Returns the letters the list of phrase would hold, at most, with count items (or
 // the largest number when that overflows).
 std::uint64_t ListedLetters(std::uint64_t count, std::size_t letters) {
@@ -153,7 +84,6 @@ int RunLists(const Options& options, TextSource& texts, Output& out, bool fill) 
         }
         return phrase;
     };
-    ValidVariants variants;
     ForEachText(texts, out, check, [&](const Text& phrase) {
         if (options.count && !fill) {
             // Counted over the letters: any length answers at once.
@@ -162,21 +92,21 @@ int RunLists(const Options& options, TextSource& texts, Output& out, bool fill) 
         }
         std::uint64_t count = 0;
         const std::uint64_t top = options.top == 0 ? UINT64_MAX : options.top;
-        const auto take = [&](const Text& text) {
+        const engine::Receiver receive = [&](const Text& text) {
             if (count < top) {
                 ++count;
                 if (!options.count) {
                     out.Line(text);
                 }
             }
-            return count < top;
         };
+        // The expansion stops at its next yield once --top items are out: it passes
+        // over the invalid states, so the work is that of the items listed.
+        const engine::StopRequest stop = [&] { return count >= top; };
         if (fill) {
-            engine::ExpandBlank(
-                phrase, options.blank, [&](const Text& text) { take(text); }, {},
-                [&] { return count >= top; });
+            engine::ExpandBlank(phrase, options.blank, receive, {}, stop);
         } else {
-            variants.Walk(phrase, take);
+            engine::ExpandVoicing(phrase, receive, {}, stop);
         }
         if (options.count) {
             out.Count(count);
