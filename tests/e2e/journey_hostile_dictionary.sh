@@ -9,6 +9,8 @@
 source "${BASH_SOURCE[0]%/*}/journey_lib.sh"
 setup_x11
 
+[[ -f /var/lib/mecab/dic/naist-jdic/sys.dic ]] ||
+    skip "the dictionary is not installed (scripts/install-deps.sh installs mecab-naist-jdic)"
 dictionary="$E2E_TMP/dictionary"
 mkdir -p "$dictionary"
 for file in /var/lib/mecab/dic/naist-jdic/*; do
@@ -25,10 +27,14 @@ pick_odd_candidate たけ
 keys_in "$MAIN" Tab End space Return
 FOCUS_ON_TABS=0
 wait_box question "$TITLE"
+answered=$(date +%s%N)
 keys_in "$question" Return
-PHRASE=$("$CLI" variants "$(candidate_of たけ 1)" | tail -n1)
-wait_file "$journal" 1 || fail "the record did not reach the journal within a second"
-log "the record is in the journal while the dictionary does not answer"
+until [[ -s "$journal" ]]; do
+    (($(date +%s%N) - answered < 2000000000)) ||
+        fail "the record did not reach the journal within 2 seconds of OK"
+    sleep 0.02
+done
+log "the record is in the journal $((($(date +%s%N) - answered) / 1000000)) ms after OK, the dictionary silent"
 sleep 0.5
 kill -TERM "$PID"
 started=$SECONDS

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "errorreason.h"
+#include "uiyield.h"
 
 namespace miramo::ui {
 
@@ -37,6 +38,9 @@ const reading::Reader* ReadingService::reader(const std::function<void()>& wait)
     // Another handler run while waiting may have waited for the same opening.
     const std::shared_future<Opened> opening = opening_;
     while (opening.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+        if (EndRequested()) {
+            return nullptr;  // the program ends now: nothing waits for the dictionary
+        }
         if (wait) {
             wait();
         }
