@@ -126,12 +126,22 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Returns every text of the source, blank lines left out; throws BadInput at a line
-// that cannot be taken.
-std::vector<Input> AllInputs(TextSource& texts);
-
 // Returns the reader of the dictionary, or throws NoDictionary.
 std::unique_ptr<reading::Reader> OpenReader();
+
+// The reader, opened when the first text that needs it is answered.
+class LazyReader {
+public:
+    const reading::Reader& operator*() {
+        if (!reader_) {
+            reader_ = OpenReader();
+        }
+        return *reader_;
+    }
+
+private:
+    std::unique_ptr<reading::Reader> reader_;
+};
 
 // Writes the palindromes that hold each word, best first, with their words and writing.
 int RunFind(const Options& options, TextSource& texts, Output& out);

@@ -1,5 +1,7 @@
 // find and reverse: palindromes grown from a word, and words that read as words backwards.
 
+#include <optional>
+
 #include "cli.h"
 #include "commands.h"
 #include "search.h"
@@ -11,22 +13,32 @@ namespace {
 // How many palindromes find lists when --top does not say.
 constexpr std::size_t kFindDefaultTop = 20;
 
-// Returns every word of the source prepared for the search; throws BadInput at the
-// first one that cannot be searched, with the reason.
-std::vector<engine::Text> PreparedWords(TextSource& texts, const char* what) {
-    const std::vector<Input> inputs = AllInputs(texts);
-    std::vector<engine::Text> words;
-    for (const Input& input : inputs) {
-        const engine::Text raw = DecodeInput(input, true, what);
-        engine::Text problem;
-        const std::optional<engine::Text> word = reading::PrepareFragment(raw, problem);
-        if (!word) {
-            throw BadInput(input.Where() + ": " + engine::EncodeUtf8(problem));
-        }
-        words.push_back(*word);
+// Returns the word of input prepared for the search; throws BadInput, with the
+// reason, when it cannot be searched.
+engine::Text PreparedWord(const Input& input, const char* what) {
+    const engine::Text raw = DecodeInput(input, true, what);
+    engine::Text problem;
+    const std::optional<engine::Text> word = reading::PrepareFragment(raw, problem);
+    if (!word) {
+        throw BadInput(input.Where() + ": " + engine::EncodeUtf8(problem));
     }
-    return words;
+    return *word;
 }
+
+// The words of the dictionary the search uses, made when the first word is answered.
+class LazyTable {
+public:
+    const reading::WordTable& operator*() {
+        if (!table_) {
+            table_.emplace(*reader_);
+        }
+        return *table_;
+    }
+
+private:
+    LazyReader reader_;
+    std::optional<reading::WordTable> table_;
+};
 
 engine::Text Number(int value) {
     const std::string digits = std::to_string(value);
@@ -36,37 +48,35 @@ engine::Text Number(int value) {
 }  // namespace
 
 int RunFind(const Options& options, TextSource& texts, Output& out) {
-    const std::vector<engine::Text> words = PreparedWords(texts, "word");
-    const std::unique_ptr<reading::Reader> reader = OpenReader();
-    const reading::WordTable table(*reader);
+    LazyTable table;
     const std::size_t top = options.top != 0 ? options.top : kFindDefaultTop;
-    for (const engine::Text& word : words) {
-        for (const reading::Palindrome& found : reading::BestPalindromes(table, word, top)) {
+    const auto check = [](const Input& input) { return PreparedWord(input, "言葉"); };
+    ForEachText(texts, out, check, [&](const engine::Text& word) {
+        for (const reading::Palindrome& found : reading::BestPalindromes(*table, word, top)) {
             out.Line(found.kana + u'\t' + Number(found.cost) + u'\t' +
                      reading::JoinReadings(found.words) + u'\t' +
                      reading::JoinWritings(found.words));
         }
-        if (words.size() > 1) {
+        if (texts.Several()) {
             out.Bytes("\n");
         }
-    }
+    });
     return kExitOk;
 }
 
 int RunReverse(const Options& options, TextSource& texts, Output& out) {
-    const std::vector<engine::Text> fragments = PreparedWords(texts, "fragment");
-    const std::unique_ptr<reading::Reader> reader = OpenReader();
-    const reading::WordTable table(*reader);
-    for (const engine::Text& fragment : fragments) {
+    LazyTable table;
+    const auto check = [](const Input& input) { return PreparedWord(input, "言葉"); };
+    ForEachText(texts, out, check, [&](const engine::Text& fragment) {
         for (const reading::ReversedWord& word :
-             reading::FindReversed(table, fragment, options.top)) {
+             reading::FindReversed(*table, fragment, options.top)) {
             out.Line(word.reading + u'\t' + word.writing + u'\t' + word.reversedReading + u'\t' +
                      word.reversedWriting);
         }
-        if (fragments.size() > 1) {
+        if (texts.Several()) {
             out.Bytes("\n");
         }
-    }
+    });
     return kExitOk;
 }
 

@@ -121,37 +121,7 @@ void PrintEvery(const reading::Reader& reader, const engine::Text& phrase, std::
 
 }  // namespace
 
-// Returns every text of the source, blank lines left out; throws BadInput at a line
-// that cannot be taken.
-std::vector<Input> AllInputs(TextSource& texts) {
-    std::vector<Input> inputs;
-    while (std::optional<Input> input = texts.Next()) {
-        if (input->Blank()) {
-            continue;
-        }
-        if (!input->fault.empty()) {
-            throw BadInput(input->Where() + ": " + input->fault);
-        }
-        inputs.push_back(std::move(*input));
-    }
-    return inputs;
-}
-
 namespace {
-
-// The reader, opened when the first text that needs it is answered.
-class LazyReader {
-public:
-    const reading::Reader& operator*() {
-        if (!reader_) {
-            reader_ = OpenReader();
-        }
-        return *reader_;
-    }
-
-private:
-    std::unique_ptr<reading::Reader> reader_;
-};
 
 // Throws BadInput when phrase is longer than most letters, naming the limit.
 void RefuseLong(const Input& input, const engine::Text& phrase, std::size_t most,

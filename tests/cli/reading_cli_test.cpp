@@ -206,7 +206,26 @@ TEST(MiramoCliReverse, PrintsBothReadingsAndBothWritings) {
     const Result r = RunCli({"reverse", "--top", "2"}, "さけ\n");
     ASSERT_EQ(r.status, kExitOk) << r.err;
     EXPECT_EQ(r.out.rfind("さけ\t酒\tけさ\t今朝\n", 0), 0u) << r.out;
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
+    // Two rows, and the empty line that ends a list of standard input.
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3) << r.out;
+    EXPECT_TRUE(r.out.ends_with("\n\n")) << r.out;
+}
+
+TEST(MiramoCliFind, EachLineOfStandardInputIsAnsweredABadOneCostingOnlyItself) {
+    if (!HaveDictionary()) {
+        GTEST_SKIP() << "the dictionary (package mecab-naist-jdic) is not installed";
+    }
+    for (const char* command : {"find", "reverse"}) {
+        SCOPED_TRACE(command);
+        const Result r = RunCli({command, "--top", "1"}, "いか\n\nー\nさけ\n");
+        EXPECT_EQ(r.status, kExitBadInput);
+        // いか and さけ are answered, each list ended; the blank line is skipped and
+        // the third line is named on the error stream.
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4) << r.out;
+        EXPECT_NE(r.out.find("いか"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\n\nさけ"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err.rfind("miramo-cli: 標準入力の 3 行目: ", 0), 0u) << r.err;
+    }
 }
 
 std::string Letters(const char* letter, std::size_t count) {
