@@ -45,12 +45,13 @@ struct ReversedWord {
 // word is refused before any search.
 inline constexpr std::size_t kMostPalindromeLetters = 40;
 
-// How far one search may go. The defaults hold a search to about 150 MB and one
-// minute, far beyond the few seconds in which the best results arrive.
+// How far one search may go. The defaults hold a search to about 150 MB and 20
+// seconds (the bound of every command), far beyond the second or two in which the
+// best results arrive.
 struct FindLimits {
     std::size_t states = 1500000;  // partial palindromes kept (about 100 bytes each)
     std::size_t results = 1000;    // palindromes delivered
-    std::chrono::milliseconds time{60000};
+    std::chrono::milliseconds time{20000};
     std::size_t words = 14;                        // words in one palindrome
     std::size_t letters = kMostPalindromeLetters;  // letters in one palindrome
 };

@@ -53,7 +53,7 @@ public:
     // The most palindromes and reversed words one search lists, and its time limit.
     static constexpr int kMostResults = 1000;
     static constexpr int kMostReversed = 300;
-    static constexpr int kSecondsPerSearch = 60;
+    static constexpr int kSecondsPerSearch = 20;
 
     QLineEdit* WordEdit = nullptr;
     QPushButton* SearchButton = nullptr;
