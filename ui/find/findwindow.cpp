@@ -373,7 +373,9 @@ void FindWindow::takeResults() {
                 showMessage(QStringLiteral("%1見つかりました（探し終えました）").arg(count));
                 break;
             case reading::FindEnd::Limit:
-                showMessage(QStringLiteral("%1見つかりました（%2件か%3秒で打ち切りました）")
+                // The results, the time or the room for partial palindromes ran out.
+                showMessage(QStringLiteral("%1見つかりました（%2件、%3秒、探す範囲のどれかの"
+                                           "上限で打ち切りました）")
                                 .arg(count)
                                 .arg(kMostResults)
                                 .arg(kSecondsPerSearch));
