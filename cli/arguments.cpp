@@ -148,6 +148,9 @@ Options ParseOptions(std::string_view command, const AcceptedOptions& accepted,
         } else if (name == "--cp932" && accepted.cp932) {
             noValue();
             options.cp932 = true;
+        } else if (name == "--vulgar" && accepted.vulgar) {
+            noValue();
+            options.vulgar = true;
         } else if (name == "--seed" && accepted.seed) {
             const std::string seed = takeValue();
             const auto number = ParseNumber(seed, UINT32_MAX);

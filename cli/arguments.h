@@ -34,6 +34,7 @@ struct AcceptedOptions {
     bool cp932 = false;
     bool seed = false;
     bool top = false;
+    bool vulgar = false;
 };
 
 // The options and operands of one command line.
@@ -43,6 +44,7 @@ struct Options {
     bool cp932 = false;
     std::optional<std::uint32_t> seed;
     std::size_t top = 0;  // 0: no limit
+    bool vulgar = false;  // find: also palindromes with a rude or vulgar word
     std::vector<std::string> operands;
 };
 

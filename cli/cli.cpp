@@ -32,7 +32,7 @@ constexpr Command kCommands[] = {
     {"shuffle", {.seed = true}, true, RunShuffle},
     {"rank", {.top = true}, true, RunRank},
     {"read", {}, true, RunRead},
-    {"find", {.top = true}, true, RunFind},
+    {"find", {.top = true, .vulgar = true}, true, RunFind},
     {"reverse", {.top = true}, true, RunReverse},
 };
 
@@ -106,7 +106,8 @@ std::string HelpText() {
            "                                   書き方\n"
            "  read テキスト...                 漢字かな混じりの文の読み TAB palindrome\n"
            "                                   か not palindrome\n"
-           "  find [--top N] 言葉...           その言葉（かな）を含む辞書の言葉の回文を\n"
+           "  find [--top N] [--vulgar] 言葉...\n"
+           "                                   その言葉（かな）を含む辞書の言葉の回文を\n"
            "                                   良い順に（--top がなければ 20 件）:\n"
            "                                   回文 TAB コスト TAB 言葉 TAB 書き方\n"
            "  reverse [--top N] 断片...        断片で始まるか終わり、逆から読んでも\n"
@@ -120,6 +121,8 @@ std::string HelpText() {
            "  --top N     句ごとに最初の N 件だけ（variants と fill はその順で\n"
            "              N 件目で止め、rank、find、reverse は良い順に N 件）。\n"
            "              N は 1 から 1000000\n"
+           "  --vulgar    find: 単語リストが下品・卑猥とする言葉を含む回文も出す\n"
+           "              （ふだんは出さない）\n"
            "  --          オプションの終わり\n"
            "  --help      この説明を書いて終わる\n"
            "  --version   版を書いて終わる\n"

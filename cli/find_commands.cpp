@@ -50,9 +50,12 @@ engine::Text Number(int value) {
 int RunFind(const Options& options, TextSource& texts, Output& out) {
     LazyTable table;
     const std::size_t top = options.top != 0 ? options.top : kFindDefaultTop;
+    reading::FindLimits limits;
+    limits.vulgar = options.vulgar;
     const auto check = [](const Input& input) { return PreparedWord(input, "言葉"); };
     ForEachText(texts, out, check, [&](const engine::Text& word) {
-        for (const reading::Palindrome& found : reading::BestPalindromes(*table, word, top)) {
+        for (const reading::Palindrome& found :
+             reading::BestPalindromes(*table, word, top, limits)) {
             out.Line(found.kana + u'\t' + Number(found.cost) + u'\t' +
                      reading::JoinReadings(found.words) + u'\t' +
                      reading::JoinWritings(found.words));

@@ -149,7 +149,34 @@ std::vector<std::uint32_t> SortedBy(const WordTable::Index& x, View view) {
 
 }  // namespace
 
-WordTable::WordTable(const Reader& reader) : reader_(reader), index_(std::make_unique<Index>()) {
+bool WordTable::HasVulgarWord(const Text& kana, const std::vector<Word>& words) const {
+    const auto vulgar = [this](std::u16string_view writing, std::u16string_view reading) {
+        return (wordList_.Marks(engine::EncodeUtf8(writing), engine::EncodeUtf8(reading)) &
+                kVulgar) != 0;
+    };
+    for (const Word& word : words) {
+        if (vulgar(word.writing, engine::ToHiragana(word.reading))) {
+            return true;
+        }
+    }
+    // Spelt out in kana: a vulgar headword of three letters or more anywhere in the
+    // letters (shorter ones stand inside too many innocent words).
+    constexpr std::size_t kShortest = 3;
+    constexpr std::size_t kLongest = 8;
+    const Text letters = engine::ToHiragana(kana);
+    for (std::size_t at = 0; at + kShortest <= letters.size(); ++at) {
+        for (std::size_t length = kShortest; length <= kLongest && at + length <= letters.size();
+             ++length) {
+            if (vulgar(std::u16string_view(letters).substr(at, length), {})) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+WordTable::WordTable(const Reader& reader)
+    : reader_(reader), wordList_(WordList::Shared()), index_(std::make_unique<Index>()) {
     const Dictionary& dictionary = reader.dictionary();
     // Words are counted as a reading counts them, but for the word list's judgement,
     // which would cost a lookup for each of the dictionary's words.
@@ -337,6 +364,8 @@ public:
           limits_(limits),
           stop_(stop) {
         states_.reserve(limits_.states);
+        // A word the user typed is asked for, vulgar or not.
+        limits_.vulgar = limits_.vulgar || table.HasVulgarWord(fragment, {});
     }
 
     FindEnd Run(const std::function<bool(Palindrome&&)>& found);
@@ -875,6 +904,9 @@ bool Search::Emit(std::int32_t at, const std::function<bool(Palindrome&&)>& foun
         return true;
     }
     Reading reading = table_.reader().Read(kana);
+    if (!limits_.vulgar && table_.HasVulgarWord(kana, reading.words)) {
+        return true;  // not offered unless asked for
+    }
     // One idea once: a palindrome that has the letters of another but for voicing
     // marks and small letters, or that is the word again at both ends around
     // anything (きつつきがきつつき), is the same idea. The better

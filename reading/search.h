@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "reading.h"
+#include "wordlist.h"
 
 namespace miramo::reading {
 
@@ -54,6 +55,7 @@ struct FindLimits {
     std::chrono::milliseconds time{20000};
     std::size_t words = 14;                        // words in one palindrome
     std::size_t letters = kMostPalindromeLetters;  // letters in one palindrome
+    bool vulgar = false;  // also palindromes with a word the word list marks rude or vulgar
 };
 
 // How a search ended.
@@ -80,6 +82,10 @@ public:
     WordTable& operator=(const WordTable&) = delete;
 
     const Reader& reader() const { return reader_; }
+    // Returns whether a reader meets a word the word list marks rude or vulgar in the
+    // palindrome kana read as words: among the words as written, or spelt by its
+    // letters (まんこ, whatever the words it was read as: 万／個).
+    bool HasVulgarWord(const Text& kana, const std::vector<Word>& words) const;
 
     struct Item;
     struct Index;
@@ -89,6 +95,7 @@ public:
 
 private:
     const Reader& reader_;
+    const WordList& wordList_;
     std::unique_ptr<Index> index_;
 };
 

@@ -290,6 +290,8 @@ void WordList::AddLines(std::string_view text) {
                        (tag == "(arch)" || tag == "(obs)" || tag == "(oK)" || tag == "(iK)" ||
                         tag == "(ok)" || tag == "(ik)" || tag == "(rare)")) {
                 marks |= kOldOrRare;
+            } else if (firstSense && (tag == "(X)" || tag == "(vulg)")) {
+                marks |= kVulgar;
             }
         }
         Add(writing, reading, marks);
@@ -313,13 +315,13 @@ void WordList::AddLines(std::string_view text) {
 void WordList::Finish() {
     std::sort(marks_.begin(), marks_.end());
     // One entry per key: listed, common or usually in kana when one of its lines says
-    // so, old or rare only when all of them do.
+    // so, old or rare, and vulgar, only when all of them do.
+    constexpr std::uint64_t kAllMustSay = kOldOrRare | kVulgar;
     std::size_t out = 0;
     for (std::size_t i = 0; i < marks_.size(); ++i) {
         if (out > 0 && (marks_[out - 1] & ~kMarkBits) == (marks_[i] & ~kMarkBits)) {
             const std::uint64_t both = marks_[out - 1] & marks_[i];
-            marks_[out - 1] =
-                ((marks_[out - 1] | marks_[i]) & ~std::uint64_t{kOldOrRare}) | (both & kOldOrRare);
+            marks_[out - 1] = ((marks_[out - 1] | marks_[i]) & ~kAllMustSay) | (both & kAllMustSay);
         } else {
             marks_[out++] = marks_[i];
         }

@@ -24,6 +24,9 @@ inline constexpr std::uint8_t kListed = 1;       // the writing is a headword
 inline constexpr std::uint8_t kCommon = 2;       // marked as a common word
 inline constexpr std::uint8_t kUsuallyKana = 4;  // usually written in kana alone
 inline constexpr std::uint8_t kOldOrRare = 8;    // an archaic, obsolete or rare form
+// A rude or vulgar word by its first sense (tagged X or vulg): kept out of what the
+// palindrome search offers unless asked for.
+inline constexpr std::uint8_t kVulgar = 16;
 
 // A noun of the word list written as words joined, kana between its kanji (柿の木,
 // 田植え歌): the dictionary reads it as several words, if at all.
@@ -67,7 +70,7 @@ private:
     void Finish();
 
     // The marks of each key in the low bits of its hash; sorted.
-    static constexpr std::uint64_t kMarkBits = 0xF;
+    static constexpr std::uint64_t kMarkBits = 0x1F;
     std::vector<std::uint64_t> marks_;
     // The compounds by key and reading: each one's key, reading and writing lie one
     // after another in compoundText_, from at on.

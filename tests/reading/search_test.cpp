@@ -143,6 +143,27 @@ TEST(FindPalindromes, FindsAWholePalindromeTypedAsTheFragment) {
     }
 }
 
+// A palindrome a reader meets a vulgar word in (spelt out in kana, whatever words it
+// was read as) is offered only when asked for, or when the user typed that word.
+TEST(FindPalindromes, VulgarWordsOnlyWhenAskedFor) {
+    MIRAMO_NEED_TABLE(table);
+    if ((WordList::Shared().Marks("まんこ") & kVulgar) == 0) {
+        GTEST_SKIP() << "the word list (package edict) is not installed";
+    }
+    const auto holdsOne = [](const std::vector<Palindrome>& found) {
+        return std::any_of(found.begin(), found.end(), [](const Palindrome& palindrome) {
+            return palindrome.kana.find(u"まんこ") != engine::Text::npos;
+        });
+    };
+    FindLimits asked;
+    asked.vulgar = true;
+    EXPECT_TRUE(holdsOne(BestPalindromes(*table, u"まけ", 40, asked)));
+    const std::vector<Palindrome> plain = BestPalindromes(*table, u"まけ", 40);
+    EXPECT_FALSE(plain.empty());
+    EXPECT_FALSE(holdsOne(plain));
+    EXPECT_TRUE(holdsOne(BestPalindromes(*table, u"まんこ", 5)));
+}
+
 TEST(FindPalindromes, EndsWhenAskedOrWhenNoWordHoldsTheFragment) {
     MIRAMO_NEED_TABLE(table);
     std::size_t delivered = 0;

@@ -43,7 +43,12 @@ constexpr const char* kLines =
     "子 [こ] /(suf) (arch) suffix of old names/\n"
     "ダンス /(n,vs) dance/dancing/(P)/\n"
     "負ける [まける] /(v1,vi) (1) to lose/(P)/\n"
-    "為る [する] /(oK) (vs-i) (1) (uk) to do/(P)/\n";
+    "為る [する] /(oK) (vs-i) (1) (uk) to do/(P)/\n"
+    "まんこ /(n) (1) (vulg) vulva/(n,vs) (2) (vulg) (sl) sex/\n"
+    "糞 [ばば] /(n) (1) (vulg) (uk) crap/(n) (2) (chn) (uk) poop/\n"
+    "糞 [ふん] /(n) (uk) feces/\n"
+    "ちんちん /(n) (1) (chn) willy/(adj-na) (2) (vulg) hot/\n"
+    "ばか /(n) (X) idiot/\n";
 
 struct MarksCase {
     const char* writing;
@@ -73,6 +78,12 @@ TEST(WordList, MarksAWritingAsItsLinesSay) {
          "a word usually in kana is listed in kana too, the old kanji aside"},
         {"わに", "", kListed | kUsuallyKana, "鰐 in kana, whatever the later senses"},
         {"かめ", "", 0, "a word not usually in kana is not listed in kana"},
+        {"まんこ", "", kListed | kVulgar, "(vulg) in the first sense"},
+        {"ばか", "", kListed | kVulgar, "(X): rude"},
+        {"糞", "ばば", kListed | kUsuallyKana | kVulgar, "vulgar as read ばば"},
+        {"糞", "ふん", kListed | kUsuallyKana, "not as read ふん"},
+        {"糞", "", kListed | kUsuallyKana, "vulgar only when every line says so"},
+        {"ちんちん", "", kListed, "(vulg) only in a later sense"},
     };
     for (const MarksCase& c : cases) {
         EXPECT_EQ(list.Marks(c.writing, c.reading), c.marks)

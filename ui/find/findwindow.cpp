@@ -1,5 +1,6 @@
 #include "findwindow.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -121,6 +122,11 @@ FindWindow::FindWindow(QWidget* parent)
     SendButton = new QPushButton(QStringLiteral("半分を入力欄へ(&S)"), central);
     RecordButton->setToolTip(QStringLiteral(
         "選んだ回文を回文ファイルに記録します（ダブルクリックか Enter でも記録します）"));
+    // Rude or vulgar words stay out of the results unless the user asks for them.
+    VulgarBox = new QCheckBox(QStringLiteral("下品な言葉も(&V)"), central);
+    VulgarBox->setToolTip(
+        QStringLiteral("単語リストが下品・卑猥とする言葉を含む回文も探します（次の検索から）"));
+    buttons->addWidget(VulgarBox);
     buttons->addStretch(1);
     buttons->addWidget(RecordButton);
     buttons->addWidget(SendButton);
@@ -234,7 +240,8 @@ void FindWindow::search() {
     std::atomic<bool>* stopping = &stopping_;
     // Esc, or the program's end (a signal, the session ending), stops every stage.
     const engine::StopRequest stop = [stopping] { return stopping->load() || EndRequested(); };
-    worker_ = std::thread([shared, dictionary, stop, fragment = *word] {
+    const bool vulgar = VulgarBox->isChecked();
+    worker_ = std::thread([shared, dictionary, stop, vulgar, fragment = *word] {
         const auto finish = [&shared](reading::FindEnd end, const QString& message) {
             const std::lock_guard<std::mutex> lock(shared->mutex);
             shared->end = end;
@@ -266,6 +273,7 @@ void FindWindow::search() {
         reading::FindLimits limits;
         limits.results = kMostResults;
         limits.time = std::chrono::seconds(kSecondsPerSearch);
+        limits.vulgar = vulgar;
         std::size_t count = 0;
         const reading::FindEnd end = reading::FindPalindromes(
             *dictionary->table, fragment,

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QCloseEvent;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -65,6 +66,7 @@ public:
     QTreeWidget* Reversed = nullptr;
     QPushButton* RecordButton = nullptr;
     QPushButton* SendButton = nullptr;
+    QCheckBox* VulgarBox = nullptr;
 
 Q_SIGNALS:
     // The user wants palindrome (kana) recorded in the palindrome file; writing is how
