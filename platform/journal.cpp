@@ -146,16 +146,15 @@ QString FolderReason(const QString& folder, FolderState state) {
 }
 
 // Returns a descriptor of the journal's folder when it is fit for it, made when missing
-// with create; else -1, with the reason in error (empty when it is missing).
-int OpenJournalFolder(const QString& folder, bool create, QString* error) {
+// with create; else none, with the reason in error (empty when it is missing).
+FileDescriptor OpenJournalFolder(const QString& folder, bool create, QString* error) {
     FolderState state = FolderState::Unreachable;
     errno = 0;
     FileDescriptor fd = OpenOwnFolder(folder, create, &state);
     if (!fd.isValid()) {
         *error = FolderReason(folder, state);
-        return -1;
     }
-    return fd.release();
+    return fd;
 }
 
 // Makes folder and the folders above it that are missing; false with the reason in
@@ -228,53 +227,64 @@ bool WriteDurably(int fd, const QByteArray& bytes) {
     return ::fdatasync(fd) == 0;
 }
 
-// Makes a rename in the folder open as folder durable.
-void SyncFolder(int folder) {
-    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+// Makes a rename in the folder name of the folder open as at durable.
+void SyncFolderAt(int at, const char* name) {
+    const FileDescriptor fd(::openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.isValid()) {
+        ::fsync(fd.get());
     }
 }
 
+void SyncFolder(int folder) {
+    SyncFolderAt(folder, ".");
+}
+
 void SyncFolder(const QString& folder) {
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    SyncFolderAt(AT_FDCWD, QFile::encodeName(folder).constData());
+}
+
+const QString kLinkReason = QStringLiteral("通常のファイルではありません (シンボリックリンク)");
+
+// Returns why what st describes (fd: open on it, or -1) may not be a file of the
+// journal's folder: a link, no regular file, another user's; empty when it may.
+QString NotOwnRegularReason(const struct stat& st, int fd) {
+    if (S_ISLNK(st.st_mode)) {
+        return kLinkReason;
     }
+    QString reason = IrregularReasonOf(st, fd);
+    if (reason.isEmpty() && qint64(st.st_uid) != ThisUserId()) {
+        reason = QStringLiteral("ほかのユーザーのファイルです");
+    }
+    return reason;
 }
 
 // Opens the file name of folder for reading when it is a regular file of this user,
 // without following a link and without waiting (a FIFO would wait for a writer);
-// -1 with the reason in error otherwise. st receives what it is.
-int OpenOwnRegularFile(int folder, const QByteArray& name, const QString& path, struct stat* st,
-                       QString* error) {
-    const int fd = ::openat(folder, name.constData(),
-                            O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        *error = errno == ELOOP
-                     ? QStringLiteral("「%1」: 通常のファイルではありません (シンボリックリンク)")
-                           .arg(path)
-                     : Failure(path);
-        return -1;
+// none, with the reason in error, otherwise. st receives what it is.
+FileDescriptor OpenOwnRegularFile(int folder, const QByteArray& name, const QString& path,
+                                  struct stat* st, QString* error) {
+    FileDescriptor fd(::openat(folder, name.constData(),
+                               O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    if (!fd.isValid()) {
+        *error =
+            errno == ELOOP ? QStringLiteral("「%1」: %2").arg(path, kLinkReason) : Failure(path);
+        return {};
     }
-    QString reason;
-    if (::fstat(fd, st) != 0) {
-        reason = Failure(path);
-    } else if (!(reason = IrregularReasonOf(*st, fd)).isEmpty()) {
-        reason = QStringLiteral("「%1」: %2").arg(path, reason);
-    } else if (qint64(st->st_uid) != ThisUserId()) {
-        reason = QStringLiteral("「%1」はほかのユーザーのファイルです").arg(path);
+    if (::fstat(fd.get(), st) != 0) {
+        *error = Failure(path);
+        return {};
     }
-    if (!reason.isEmpty()) {
-        ::close(fd);
-        *error = reason;
-        return -1;
+    if (const QString reason = NotOwnRegularReason(*st, fd.get()); !reason.isEmpty()) {
+        *error = QStringLiteral("「%1」: %2").arg(path, reason);
+        return {};
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
     return fd;
+}
+
+// The bytes of text set aside: UTF-8 with a byte-order mark, CR LF breaks.
+QByteArray AsideBytes(const QString& text) {
+    return QByteArray("\xEF\xBB\xBF") + ToDiskBreaks(text).toUtf8();
 }
 
 // Reads at most limit bytes of fd; false (errno set) when reading failed.
@@ -349,29 +359,20 @@ QString JournalFilePath() {
 
 QString JournalFolderRefusal(const QString& folder) {
     QString error;
-    const int fd = OpenJournalFolder(folder, false, &error);
-    if (fd >= 0) {
-        ::close(fd);
-    }
+    OpenJournalFolder(folder, false, &error);
     return error;
 }
 
 bool JournalInUse(const QString& path) {
     QString error;
-    const int folder = OpenJournalFolder(FolderOf(path), false, &error);
-    if (folder < 0) {
+    const FileDescriptor folder = OpenJournalFolder(FolderOf(path), false, &error);
+    if (!folder.isValid()) {
         return false;
     }
     struct stat st {};
-    const int fd = OpenOwnRegularFile(folder, NameOf(path), path, &st, &error);
-    ::close(folder);
-    if (fd < 0) {
-        return false;
-    }
+    const FileDescriptor fd = OpenOwnRegularFile(folder.get(), NameOf(path), path, &st, &error);
     // The program that writes a journal holds a lock on it as long as it runs.
-    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return held;
+    return fd.isValid() && ::flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
 std::optional<JournalContents> ReadJournal(const QString& path, QString* error) {
@@ -382,34 +383,30 @@ std::optional<JournalContents> ReadJournal(const QString& path, QString* error) 
         }
         return std::nullopt;
     };
-    const int folder = OpenJournalFolder(FolderOf(path), false, &why);
-    if (folder < 0) {
+    const QString tooLarge = QStringLiteral("%1 MB を超える大きさです").arg(kMaxJournalBytes >> 20);
+    const FileDescriptor folder = OpenJournalFolder(FolderOf(path), false, &why);
+    if (!folder.isValid()) {
         return why.isEmpty() ? std::nullopt : refuse(why);
     }
     struct stat st {};
     const QByteArray name = NameOf(path);
-    if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        ::close(folder);
+    if (::fstatat(folder.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         return std::nullopt;  // no journal
     }
-    const int fd = OpenOwnRegularFile(folder, name, path, &st, &why);
-    ::close(folder);
-    if (fd < 0) {
+    const FileDescriptor fd = OpenOwnRegularFile(folder.get(), name, path, &st, &why);
+    if (!fd.isValid()) {
         return refuse(why);
     }
     if (st.st_size > kMaxJournalBytes) {
-        ::close(fd);
-        return refuse(QStringLiteral("%1 MB を超える大きさです").arg(kMaxJournalBytes >> 20));
+        return refuse(tooLarge);
     }
+    // Read to one byte past the bound: a file that grew since fstat is refused too.
     QByteArray all;
-    const bool read = ReadAtMost(fd, kMaxJournalBytes + 1, &all);
-    const int readError = errno;
-    ::close(fd);
-    if (!read) {
-        return refuse(QStringLiteral("「%1」: %2").arg(path, SystemErrorReason(readError)));
+    if (!ReadAtMost(fd.get(), kMaxJournalBytes + 1, &all)) {
+        return refuse(QStringLiteral("「%1」: %2").arg(path, SystemErrorReason(errno)));
     }
     if (all.size() > kMaxJournalBytes) {
-        return refuse(QStringLiteral("%1 MB を超える大きさです").arg(kMaxJournalBytes >> 20));
+        return refuse(tooLarge);
     }
     if (!all.startsWith(kMagic)) {
         return refuse(QStringLiteral("復元用の記録ではありません"));
@@ -491,9 +488,6 @@ Journal::~Journal() {
     if (fd_ >= 0) {
         ::close(fd_);
     }
-    if (folder_ >= 0) {
-        ::close(folder_);
-    }
 }
 
 bool Journal::start(const JournalBase& base, QString* error) {
@@ -526,14 +520,14 @@ bool Journal::startAhead(const JournalBase& base, const JournalRecord& first, QS
 }
 
 bool Journal::openFolder(QString* error) {
-    if (folder_ >= 0) {
+    if (folder_.isValid()) {
         return true;
     }
     folder_ = OpenJournalFolder(FolderOf(path_), true, error);
-    if (folder_ < 0 && error->isEmpty()) {
+    if (!folder_.isValid() && error->isEmpty()) {
         *error = Failure(FolderOf(path_));
     }
-    return folder_ >= 0;
+    return folder_.isValid();
 }
 
 bool Journal::rewrite(const JournalBase& base, const QString& text, QString* error) {
@@ -546,19 +540,14 @@ bool Journal::rewrite(const JournalBase& base, const QString& text, QString* err
     }
     // The journal is replaced only where it may be written, and only when it is a
     // regular file of this user: a rename would go over a read-only file or a device.
+    const int folder = folder_.get();
     struct stat st {};
-    if (::fstatat(folder_, name_.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        QString reason = S_ISLNK(st.st_mode)
-                             ? QStringLiteral("通常のファイルではありません (シンボリックリンク)")
-                             : IrregularReasonOf(st, -1);
-        if (reason.isEmpty() && qint64(st.st_uid) != ThisUserId()) {
-            reason = QStringLiteral("ほかのユーザーのファイルです");
-        }
-        if (!reason.isEmpty()) {
+    if (::fstatat(folder, name_.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (const QString reason = NotOwnRegularReason(st, -1); !reason.isEmpty()) {
             *error = QStringLiteral("「%1」: %2").arg(path_, reason);
             return false;
         }
-        if (::faccessat(folder_, name_.constData(), W_OK, AT_EACCESS) != 0) {
+        if (::faccessat(folder, name_.constData(), W_OK, AT_EACCESS) != 0) {
             *error = Failure(path_);
             return false;
         }
@@ -566,11 +555,11 @@ bool Journal::rewrite(const JournalBase& base, const QString& text, QString* err
     // A new journal goes in whole or not at all: written beside, then renamed over.
     // Whatever stands at the draft's name (a link among them) is removed, never opened.
     const QByteArray fresh = name_ + ".new";
-    if (::unlinkat(folder_, fresh.constData(), 0) != 0 && errno != ENOENT) {
+    if (::unlinkat(folder, fresh.constData(), 0) != 0 && errno != ENOENT) {
         *error = Failure(path_);
         return false;
     }
-    const int fd = ::openat(folder_, fresh.constData(),
+    const int fd = ::openat(folder, fresh.constData(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         *error = Failure(path_);  // the user knows the journal, not its draft
@@ -584,16 +573,16 @@ bool Journal::rewrite(const JournalBase& base, const QString& text, QString* err
     if (!WriteDurably(fd, bytes)) {
         *error = Failure(path_);  // the user knows the journal, not its draft
         ::close(fd);
-        ::unlinkat(folder_, fresh.constData(), 0);
+        ::unlinkat(folder, fresh.constData(), 0);
         return false;
     }
-    if (::renameat(folder_, fresh.constData(), folder_, name_.constData()) != 0) {
+    if (::renameat(folder, fresh.constData(), folder, name_.constData()) != 0) {
         *error = Failure(path_);
         ::close(fd);
-        ::unlinkat(folder_, fresh.constData(), 0);
+        ::unlinkat(folder, fresh.constData(), 0);
         return false;
     }
-    SyncFolder(folder_);
+    SyncFolder(folder);
     fd_ = fd;
     base_ = now;
     last_ = text;
@@ -601,6 +590,7 @@ bool Journal::rewrite(const JournalBase& base, const QString& text, QString* err
     sinceBase_ = 0;
     return true;
 }
+
 bool Journal::record(const QString& text, QString* error) {
     if (ahead_) {
         // The file's text is in the editor now: the journal holds it whole from here.
@@ -671,8 +661,8 @@ void Journal::remove() {
     if (!openFolder(&error)) {
         return;
     }
-    if (::unlinkat(folder_, name_.constData(), 0) == 0) {
-        SyncFolder(folder_);
+    if (::unlinkat(folder_.get(), name_.constData(), 0) == 0) {
+        SyncFolder(folder_.get());
     }
 }
 
@@ -692,18 +682,16 @@ QString DescribeJournalFile(const QString& path) {
     // The name of the palindrome file is the first field of the first record; it is
     // made out even where the record's checksum no longer holds.
     QString why;
-    const int folder = OpenJournalFolder(FolderOf(path), false, &why);
-    if (folder < 0) {
+    const FileDescriptor folder = OpenJournalFolder(FolderOf(path), false, &why);
+    if (!folder.isValid()) {
         return held;
     }
-    const int fd = OpenOwnRegularFile(folder, NameOf(path), path, &st, &why);
-    ::close(folder);
-    if (fd < 0) {
+    const FileDescriptor fd = OpenOwnRegularFile(folder.get(), NameOf(path), path, &st, &why);
+    if (!fd.isValid()) {
         return held;
     }
     QByteArray head;
-    ReadAtMost(fd, kMagic.size() + kRecordHead + 4 + 4096, &head);
-    ::close(fd);
+    ReadAtMost(fd.get(), kMagic.size() + kRecordHead + 4 + 4096, &head);
     qsizetype at = kMagic.size() + kRecordHead;
     QByteArray name;
     if (head.startsWith(kMagic) && head.size() > at && head[kMagic.size()] == kBaseRecord &&
@@ -719,8 +707,8 @@ QString DescribeJournalFile(const QString& path) {
 
 QString MoveJournalAside(const QString& path, QString* error) {
     const QString folderPath = FolderOf(path);
-    const int folder = OpenJournalFolder(folderPath, false, error);
-    if (folder < 0) {
+    const FileDescriptor folder = OpenJournalFolder(folderPath, false, error);
+    if (!folder.isValid()) {
         if (error->isEmpty()) {
             errno = ENOENT;
             *error = Failure(path);
@@ -731,23 +719,20 @@ QString MoveJournalAside(const QString& path, QString* error) {
         FreshName(folderPath, QFileInfo(path).fileName() + QStringLiteral(".damaged-"), QString());
     const QByteArray targetName = NameOf(target);
     // Moved under its new name as it stands: a link stays a link.
-    if (::renameat2(folder, NameOf(path).constData(), folder, targetName.constData(),
+    if (::renameat2(folder.get(), NameOf(path).constData(), folder.get(), targetName.constData(),
                     RENAME_NOREPLACE) != 0) {
         *error = Failure(path);
-        ::close(folder);
         return {};
     }
     // Only a regular file of this user is made readable by the user alone, through a
     // descriptor that cannot have followed a link.
     struct stat st {};
     QString why;
-    const int fd = OpenOwnRegularFile(folder, targetName, target, &st, &why);
-    if (fd >= 0) {
-        ::fchmod(fd, 0600);
-        ::close(fd);
+    if (const FileDescriptor fd = OpenOwnRegularFile(folder.get(), targetName, target, &st, &why);
+        fd.isValid()) {
+        ::fchmod(fd.get(), 0600);
     }
-    SyncFolder(folder);
-    ::close(folder);
+    SyncFolder(folder.get());
     return target;
 }
 
@@ -781,7 +766,7 @@ QString SetTextAside(const QString& folder, const QString& stem, const QString& 
         *error = Failure(path);
         return {};
     }
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + ToDiskBreaks(text).toUtf8();
+    const QByteArray bytes = AsideBytes(text);
     if (!WriteDurably(fd, bytes)) {
         *error = Failure(path);
         ::close(fd);
@@ -803,7 +788,7 @@ bool ReplaceTextAside(const QString& path, const QString& text, QString* error) 
         *error = Failure(path);
         return false;
     }
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + ToDiskBreaks(text).toUtf8();
+    const QByteArray bytes = AsideBytes(text);
     const bool written = WriteDurably(fd, bytes);
     ::close(fd);
     if (!written ||

@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+#include "usersocket.h"
+
 namespace miramo::platform {
 
 // What the editor knew about the file it edits when the journal began.
@@ -140,8 +142,8 @@ private:
     bool openFolder(QString* error);
 
     QString path_;
-    QByteArray name_;  // the journal's file name in its folder
-    int folder_ = -1;  // the journal's folder, checked once and then used by descriptor
+    QByteArray name_;        // the journal's file name in its folder
+    FileDescriptor folder_;  // the journal's folder, checked once and then used by descriptor
     int fd_ = -1;
     bool started_ = false;
     JournalBase base_;
