@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "journal.h"
@@ -82,8 +83,9 @@ public:
     // is not replaced by a save without a question.
     void restoreText(const platform::JournalContents& contents, const QString& fileName);
     // Keeps text the user did not save in a new file of the folder where such text goes
-    // (the journal's), named after stem; returns its full path, or an empty text after
-    // the reason was reported.
+    // (the journal's, else beside the palindrome file, else the home folder), named after
+    // stem (or 回文ファイル); returns its full path, or an empty text after the reason
+    // was reported.
     QString keepAside(const QString& text, const QString& stem);
     // Returns the folder where text the user did not save is kept.
     QString asideFolder() const;
@@ -144,6 +146,10 @@ private:
     SaveOutcome mayReplace(const QString& path);
     // Keeps the text in a file of its own while the journal cannot be written.
     void keepUnjournaled(const QString& why, bool quiet);
+    // Keeps text in a new file of the first of folders that takes it, named after stem
+    // (or 回文ファイル); returns its path, or an empty text with the last reason in error.
+    QString setAsideIn(const QStringList& folders, const QString& text, const QString& stem,
+                       QString* error) const;
     // Returns whether path names the palindrome file (Options.FileName).
     bool isPalindromeFile(const QString& path) const;
     // Returns path as it is compared with other paths (absolute, cleaned).

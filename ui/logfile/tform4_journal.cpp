@@ -75,15 +75,9 @@ void TForm4::keepUnjournaled(const QString& why, bool quiet) {
         unjournaled_.clear();  // that file went: a new one is made below
     }
     if (unjournaled_.isEmpty()) {
-        const QString stem = QFileInfo(options_.FileName).completeBaseName();
-        const QString name = stem.isEmpty() ? QStringLiteral("回文ファイル") : stem;
-        for (const QString& folder :
-             {QFileInfo(options_.FileName).absolutePath(), QDir::homePath()}) {
-            unjournaled_ = platform::SetTextAside(folder, name, text(), &error);
-            if (!unjournaled_.isEmpty()) {
-                break;
-            }
-        }
+        // Not in the journal's folder, which just failed.
+        unjournaled_ = setAsideIn({QFileInfo(options_.FileName).absolutePath(), QDir::homePath()},
+                                  text(), QFileInfo(options_.FileName).completeBaseName(), &error);
     }
     if (journalReported_ || quiet) {
         return;
@@ -135,24 +129,27 @@ QString TForm4::asideFolder() const {
     return QFileInfo(journal).absolutePath();
 }
 
-QString TForm4::keepAside(const QString& text, const QString& stem) {
-    QString error;
-    QString path;
-    // The state folder first; where it is unfit (another user's, or others may write
-    // there) or fails, beside the palindrome file, then in the home folder.
-    const QString state = asideFolder();
-    const QString refusal = platform::JournalFolderRefusal(state);
-    for (const QString& folder :
-         {state, QFileInfo(options_.FileName).absolutePath(), QDir::homePath()}) {
-        if (folder == state && !refusal.isEmpty()) {
-            error = refusal;
-            continue;
-        }
-        path = platform::SetTextAside(folder, stem, text, &error);
+QString TForm4::setAsideIn(const QStringList& folders, const QString& text, const QString& stem,
+                           QString* error) const {
+    const QString name = stem.isEmpty() ? QStringLiteral("回文ファイル") : stem;
+    for (const QString& folder : folders) {
+        const QString path = platform::SetTextAside(folder, name, text, error);
         if (!path.isEmpty()) {
-            break;
+            return path;
         }
     }
+    return {};
+}
+
+QString TForm4::keepAside(const QString& text, const QString& stem) {
+    // The state folder first; where it is unfit (another user's, or others may write
+    // there) or fails, beside the palindrome file, then in the home folder.
+    QStringList folders{QFileInfo(options_.FileName).absolutePath(), QDir::homePath()};
+    QString error = platform::JournalFolderRefusal(asideFolder());
+    if (error.isEmpty()) {
+        folders.prepend(asideFolder());
+    }
+    const QString path = setAsideIn(folders, text, stem, &error);
     if (path.isEmpty()) {
         ReportError(this,
                     QStringLiteral("保存していない文章を別のファイルに残せません: %1").arg(error));

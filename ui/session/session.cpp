@@ -125,10 +125,9 @@ void ResolveFileText(platform::JournalContents& contents) {
     contents.base.fileUnread = !read.ok && read.exists;
     contents.base.encoding =
         static_cast<int>(read.ok ? read.encoding : platform::TextEncoding::Cp932);
-    contents.base.stamp = read.exists ? platform::FileStamp(contents.base.fileName) : QByteArray();
-    if (contents.base.fileUnread) {
-        contents.base.stamp = "?";
-    }
+    contents.base.stamp = contents.base.fileUnread ? QByteArray("?")
+                          : read.exists            ? platform::FileStamp(contents.base.fileName)
+                                                   : QByteArray();
 }
 
 // Keeps the journal's text in a file of its own and removes the journal; the message
@@ -136,8 +135,7 @@ void ResolveFileText(platform::JournalContents& contents) {
 void SetRecoveryAside(TForm4& editor, QWidget* parent, const platform::JournalContents& contents,
                       const QString& journalPath) {
     const QString stem = QFileInfo(contents.base.fileName).completeBaseName();
-    const QString kept =
-        editor.keepAside(contents.text, stem.isEmpty() ? QStringLiteral("回文ファイル") : stem);
+    const QString kept = editor.keepAside(contents.text, stem);
     if (!kept.isEmpty()) {
         platform::Journal(journalPath).remove();
         Inform(parent, SetAsideNote(kept));
