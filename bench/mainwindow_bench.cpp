@@ -45,7 +45,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <algorithm>
@@ -60,6 +59,7 @@
 #include "tform1.h"
 #include "uiyield.h"
 #include "variantlistmodel.h"
+#include "window_support.h"
 
 namespace {
 
@@ -173,13 +173,12 @@ struct Round {
 
 Round RunRound() {
     Round r;
-    auto program = std::make_unique<miramo::ui::Program>();
-    TForm1* form = &program->form1();
-    program->show();
-    if (!QTest::qWaitForWindowExposed(form)) {
+    auto program = miramo::bench::ShownProgram();
+    if (!program) {
         std::fprintf(stderr, "the window was never exposed\n");
         return r;
     }
+    TForm1* form = &program->form1();
     // One key per letter, as an input method commits them.
     miramo::test::Type(form->Edit1, kHalf);
     QPushButton* even = form->phraseButton(kEvenKind);
@@ -233,12 +232,11 @@ Round RunRound() {
 // memory budget stops it; returns whether it stopped there with a message.
 bool RunBudgetRound() {
     miramo::test::ScriptedDialogs dialogs;
-    auto program = std::make_unique<miramo::ui::Program>();
-    TForm1* form = &program->form1();
-    program->show();
-    if (!QTest::qWaitForWindowExposed(form)) {
+    auto program = miramo::bench::ShownProgram();
+    if (!program) {
         return false;
     }
+    TForm1* form = &program->form1();
     miramo::test::Type(form->Edit1, QStringLiteral("はひふへほはひふへ"));
     QElapsedTimer clock;
     clock.start();
@@ -257,12 +255,11 @@ bool RunBudgetRound() {
 // Reports the time until the first rows showed, until the whole ranked list and its
 // caption were there, the longest gap of the event loop and the peak memory.
 bool RunBestFirstRound(int round) {
-    auto program = std::make_unique<miramo::ui::Program>();
-    TForm1* form = &program->form1();
-    program->show();
-    if (!QTest::qWaitForWindowExposed(form)) {
+    auto program = miramo::bench::ShownProgram();
+    if (!program) {
         return false;
     }
+    TForm1* form = &program->form1();
     miramo::test::Type(form->Edit1, kHalf);
     if (!form->CheckBox1->isEnabled()) {
         std::printf("no dictionary: %s\n", form->CheckBox1->toolTip().toUtf8().constData());
@@ -355,12 +352,11 @@ bool RunFindRound(int round) {
 // Pastes a long half and clicks one candidate; see the usage above.
 bool RunLongRound(int letters, int kind, bool ranked, const QString& pattern) {
     miramo::test::ScriptedDialogs dialogs;
-    auto program = std::make_unique<miramo::ui::Program>();
-    TForm1* form = &program->form1();
-    program->show();
-    if (!QTest::qWaitForWindowExposed(form)) {
+    auto program = miramo::bench::ShownProgram();
+    if (!program) {
         return false;
     }
+    TForm1* form = &program->form1();
     QString half = pattern.isEmpty() ? QStringLiteral("や") : QString();
     const QString cycle = pattern.isEmpty() ? QStringLiteral("はひふへほ") : pattern;
     for (qsizetype i = 0; half.size() < letters; ++i) {
@@ -426,14 +422,7 @@ bool RunLongRound(int letters, int kind, bool ranked, const QString& pattern) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    // A home of its own: no settings file of the user's changes the window.
-    QTemporaryDir home;
-    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-        qputenv(var, home.path().toLocal8Bit());
-    }
+    const miramo::bench::PrivateHome home;
     QApplication app(argc, argv);
     miramo::test::ScriptedDialogs dialogs;  // nothing waits for an answer
 

@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <algorithm>
@@ -32,6 +31,7 @@
 #include "scripted_dialogs.h"
 #include "tform1.h"
 #include "variantlistmodel.h"
+#include "window_support.h"
 
 namespace {
 
@@ -69,12 +69,11 @@ int RunLong(int letters) {
         half += unit;
     }
     half.truncate(letters);
-    auto program = std::make_unique<miramo::ui::Program>();
-    TForm1* form = &program->form1();
-    program->show();
-    if (!QTest::qWaitForWindowExposed(form)) {
+    auto program = miramo::bench::ShownProgram();
+    if (!program) {
         return 1;
     }
+    TForm1* form = &program->form1();
     QElapsedTimer clock;
     clock.start();
     // A list in its own order may take long to fill (its valid variants can lie far
@@ -106,10 +105,12 @@ int RunHostile(const char* folder) {
     qputenv("MIRAMO_DICTIONARY", folder);
     QElapsedTimer clock;
     clock.start();
-    auto program = std::make_unique<miramo::ui::Program>();
+    auto program = miramo::bench::ShownProgram();
+    if (!program) {
+        return 1;
+    }
     TForm1* form = &program->form1();
-    program->show();
-    if (!QTest::qWaitForWindowExposed(form) || !Rank(form, QStringLiteral("たけやぶ"))) {
+    if (!Rank(form, QStringLiteral("たけやぶ"))) {
         return 1;
     }
     const qint64 filled = clock.elapsed();
@@ -126,14 +127,7 @@ int RunHostile(const char* folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    // A home of its own: no settings file of the user's changes the window.
-    QTemporaryDir home;
-    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-        qputenv(var, home.path().toLocal8Bit());
-    }
+    const miramo::bench::PrivateHome home;
     QApplication app(argc, argv);
     miramo::test::ScriptedDialogs dialogs;  // nothing waits for an answer
     if (argc > 2 && QByteArray(argv[1]) == "hostile") {

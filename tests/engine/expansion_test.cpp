@@ -16,6 +16,16 @@ namespace {
 
 using test::Events;
 
+// Returns a phrase of 1 to 7 letters drawn from letters.
+Text RandomPhrase(RandomSource& random, std::u16string_view letters) {
+    Text phrase;
+    const int length = 1 + Draw(random, 7);
+    for (int i = 0; i < length; ++i) {
+        phrase += letters[static_cast<std::size_t>(Draw(random, static_cast<int>(letters.size())))];
+    }
+    return phrase;
+}
+
 TEST(NormalizeVoicing, ReducesEveryLetterToItsCycleBase) {
     const struct {
         Text in;
@@ -138,13 +148,7 @@ TEST(ExpandVoicing, DeliversAsTheStepByStepExpansionAndYieldsAsItWhereAllAreVali
     const std::u16string_view letters = u"をんっゃゅょーきしつよおやはかヴ";
     RandomSource random(11);
     for (int trial = 0; trial < 300; ++trial) {
-        Text phrase;
-        const int length = 1 + Draw(random, 7);
-        for (int i = 0; i < length; ++i) {
-            phrase +=
-                letters[static_cast<std::size_t>(Draw(random, static_cast<int>(letters.size())))];
-        }
-        phrases.push_back(phrase);
+        phrases.push_back(RandomPhrase(random, letters));
     }
     int allValid = 0;
     for (const Text& phrase : phrases) {
@@ -240,12 +244,7 @@ TEST(CountVoicing, CountsWhatTheExpansionDelivers) {
     const std::u16string_view letters = u"をんっゃゅょーきしつよおやはか";
     RandomSource random(3);
     for (int trial = 0; trial < 300; ++trial) {
-        Text phrase;
-        const int length = 1 + Draw(random, 7);
-        for (int i = 0; i < length; ++i) {
-            phrase +=
-                letters[static_cast<std::size_t>(Draw(random, static_cast<int>(letters.size())))];
-        }
+        const Text phrase = RandomPhrase(random, letters);
         std::size_t delivered = 0;
         ExpandVoicing(phrase, [&delivered](const Text&) { ++delivered; }, {});
         ASSERT_EQ(CountVoicing(phrase), std::to_string(delivered)) << test::Utf8(phrase);
