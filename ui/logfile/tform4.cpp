@@ -113,7 +113,7 @@ void TForm4::showEditor() {
 
 void TForm4::recordLine(const QString& line) {
     const QFileInfo file(options_.FileName);
-    if (journal_ && text().isEmpty() && !isModified() && file.isFile() &&
+    if (journal_ && Memo1->document()->isEmpty() && !isModified() && file.isFile() &&
         file.size() > kRecordAheadBytes) {
         // Reading a large file takes seconds: the record does not wait for it.
         platform::JournalBase base;
