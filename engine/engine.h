@@ -113,6 +113,14 @@ char16_t ToHiragana(char16_t letter);
 Text ToHiragana(std::u16string_view text);
 // Returns whether letter is a hiragana letter (U+3041..U+3096: ぁ..ゖ).
 bool IsHiragana(char16_t letter);
+// Returns whether letter is a katakana letter (U+30A1..U+30FA: ァ..ヺ); ー, ・ and the
+// iteration marks are signs, not letters.
+bool IsKatakana(char32_t letter);
+// Returns whether letter is a kanji: the unified ideographs with extension A, and the
+// compatibility ideographs.
+bool IsKanji(char32_t letter);
+// Returns whether text holds a kanji.
+bool HasKanji(std::u16string_view text);
 // Returns whether letter is a hiragana letter with a voicing mark (が, ぱ).
 bool IsVoiced(char16_t letter);
 // Returns text with each hiragana letter in katakana (あ to ア, ゔ to ヴ); any other

@@ -1,6 +1,7 @@
 // What the engine knows of single letters: their voicing cycles, where the phrase
 // rules let them stand, and their hiragana.
 
+#include <algorithm>
 #include <limits>
 
 #include "engine.h"
@@ -60,6 +61,18 @@ Text ToHiragana(std::u16string_view text) {
 
 bool IsHiragana(char16_t letter) {
     return letter >= kFirstKatakana - kKatakanaOffset && letter <= kLastKatakana - kKatakanaOffset;
+}
+
+bool IsKatakana(char32_t letter) {
+    return letter >= kFirstKatakana && letter <= u'\u30FA';
+}
+
+bool IsKanji(char32_t letter) {
+    return (letter >= 0x3400 && letter <= 0x9FFF) || (letter >= 0xF900 && letter <= 0xFAFF);
+}
+
+bool HasKanji(std::u16string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char16_t letter) { return IsKanji(letter); });
 }
 
 bool IsVoiced(char16_t letter) {

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "hash.h"
 #include "utf8.h"
 
 namespace miramo::reading {
@@ -118,15 +119,10 @@ constexpr std::size_t kCharsetBytes = 32;
 constexpr std::size_t kHeaderSize = 10 * 4 + kCharsetBytes;
 constexpr int kReadingField = 7;
 constexpr std::size_t kMaxReading = 32;
-constexpr std::uint64_t kHashStart = 1469598103934665603ull;
 // While the index is built, every so many words the feature texts read up to then,
 // all but the last stretch of this many bytes, go back to the page cache.
 constexpr std::uint32_t kReleaseEvery = 4096;
 constexpr std::size_t kReleaseBytes = std::size_t{4} << 20;
-
-constexpr std::uint64_t HashStep(std::uint64_t hash, char16_t letter) {
-    return (hash ^ letter) * 1099511628211ull;
-}
 
 // Sorts keys by their upper 32 bits, keeping the order of equal ones (a radix sort
 // in three passes of eleven bits).
@@ -248,8 +244,7 @@ bool Classify(const Fields& fields, std::uint8_t& flags) {
             return false;
         }
         const bool kana = (letter >= 0x3041 && letter <= 0x30FF) || letter == 0x3005;
-        const bool kanji =
-            (letter >= 0x3400 && letter <= 0x9FFF) || (letter >= 0xF900 && letter <= 0xFAFF);
+        const bool kanji = engine::IsKanji(letter);
         if (!kana && !kanji) {
             return false;
         }
@@ -257,7 +252,9 @@ bool Classify(const Fields& fields, std::uint8_t& flags) {
             flags |= kWordKanji;
         }
         allKanji = allKanji && kanji;
-        allKatakana = allKatakana && letter >= 0x30A1 && letter <= 0x30FF;
+        // ・, ー and the iteration marks belong to a word written in katakana (コーヒー).
+        allKatakana =
+            allKatakana && (engine::IsKatakana(letter) || (letter >= 0x30FB && letter <= 0x30FF));
     }
     if (allKatakana && !base.empty()) {
         flags |= kWordKatakana;
@@ -271,11 +268,7 @@ bool Classify(const Fields& fields, std::uint8_t& flags) {
 }  // namespace
 
 std::uint64_t KeyHash(std::u16string_view key) {
-    std::uint64_t hash = kHashStart;
-    for (char16_t letter : key) {
-        hash = HashStep(hash, letter);
-    }
-    return hash;
+    return detail::HashOf(key);
 }
 
 std::unique_ptr<Dictionary> Dictionary::Open(const std::string& folder, DictionaryError& error) {
@@ -404,9 +397,9 @@ void Dictionary::BuildIndex() {
             continue;
         }
         const std::size_t length = pool_.size() - offset;
-        std::uint64_t hash = kHashStart;
+        std::uint64_t hash = detail::kHashStart;
         for (std::size_t i = offset; i < pool_.size(); ++i) {
-            hash = HashStep(hash, engine::CycleBase(pool_[i]));
+            hash = detail::HashStep(hash, engine::CycleBase(pool_[i]));
         }
         keyed.push_back(
             {hash,

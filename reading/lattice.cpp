@@ -11,6 +11,7 @@
 #include <queue>
 #include <unordered_set>
 
+#include "hash.h"
 #include "utf8.h"
 #include "wordlist.h"
 
@@ -31,10 +32,7 @@ std::uint64_t Mix(std::uint64_t x) {
 }
 
 std::uint64_t Extend(std::uint64_t hash, std::u16string_view letters) {
-    for (char16_t letter : letters) {
-        hash = (hash ^ letter) * 1099511628211ull;
-    }
-    return hash;
+    return HashOf(letters, hash);
 }
 
 // Returns the kForm... bits of a word. A form that something must follow is a stem
@@ -375,7 +373,7 @@ Lattice::SearchEnd Lattice::Search(const std::function<bool(Path&&)>& found,
     std::priority_queue<Queued, std::vector<Queued>, std::greater<>> queue(std::greater<>(),
                                                                            std::move(waiting));
     std::unordered_set<std::uint64_t> settled;
-    states.push_back({bos_, 0, 0, 1469598103934665603ull});
+    states.push_back({bos_, 0, 0, kHashStart});
     queue.push({toEnd_[bos_], 0});
     std::size_t steps = 0;
     while (!queue.empty()) {

@@ -49,9 +49,10 @@ struct Reading {
 // What separates the words of a reading when they are joined.
 inline constexpr std::u16string_view kWordSeparator = u"／";
 
-// Returns the words joined by kWordSeparator (the readings, or the writings).
-Text JoinReadings(const std::vector<Word>& words);
-Text JoinWritings(const std::vector<Word>& words);
+// Returns the words joined by separator (the readings, or the writings): the one
+// joining of a reading's words that lists, rows and records use.
+Text JoinReadings(const std::vector<Word>& words, std::u16string_view separator = kWordSeparator);
+Text JoinWritings(const std::vector<Word>& words, std::u16string_view separator = kWordSeparator);
 
 // The costs added to the dictionary's own, tuned on well-known palindromes.
 struct RankWeights {

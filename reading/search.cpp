@@ -1097,11 +1097,7 @@ std::vector<ReversedWord> FindReversed(const WordTable& table, const Text& fragm
     }
     // The writing the Reader gives the reading alone, as the ranked lists show it.
     const auto writing = [&table](std::u16string_view reading) {
-        Text written;
-        for (const Word& word : table.reader().Read(Text(reading)).words) {
-            written += word.writing;
-        }
-        return written;
+        return JoinWritings(table.reader().Read(Text(reading)).words, u"");
     };
     std::vector<ReversedWord> words;
     for (const Pair& pair : pairs) {

@@ -6,6 +6,7 @@
 
 #include "dictionary.h"
 #include "engine.h"
+#include "hash.h"
 #include "utf8.h"
 
 #include <iconv.h>
@@ -21,8 +22,10 @@ namespace miramo::reading {
 
 namespace {
 
+using detail::HashStep;
+
 constexpr std::uint64_t Step(std::uint64_t hash, unsigned char c) {
-    return (hash ^ c) * 1099511628211ull;
+    return HashStep(hash, c);
 }
 
 // Returns the key of a writing with a reading (both EUC-JP), or of the writing alone
@@ -30,7 +33,7 @@ constexpr std::uint64_t Step(std::uint64_t hash, unsigned char c) {
 // lie in row 5 and their hiragana at the same place in row 4 (ヴ, ヵ and ヶ, which
 // have none there, stay as they are).
 std::uint64_t Hash(std::string_view writing, std::string_view reading) {
-    std::uint64_t hash = 1469598103934665603ull;
+    std::uint64_t hash = detail::kHashStart;
     for (char c : writing) {
         hash = Step(hash, static_cast<unsigned char>(c));
     }
@@ -539,7 +542,7 @@ void KanjiList::Parse(std::string_view text) {
                         kun += letter;
                     }
                 }
-            } else if (on.empty() && first >= 0x30A1 && first <= 0x30F6) {
+            } else if (on.empty() && engine::IsKatakana(first)) {
                 for (char16_t letter : field) {
                     if (letter != u'-') {
                         on += engine::ToHiragana(letter);

@@ -36,11 +36,7 @@ constexpr int kKanaRole = Qt::UserRole;
 constexpr int kWritingRole = Qt::UserRole + 1;
 
 QString Writing(const std::vector<reading::Word>& words) {
-    QString writing;
-    for (const reading::Word& word : words) {
-        writing += QString::fromStdU16String(word.writing);
-    }
-    return writing;
+    return QString::fromStdU16String(reading::JoinWritings(words, u""));
 }
 
 }  // namespace

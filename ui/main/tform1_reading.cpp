@@ -38,14 +38,7 @@ const QString kNoteSeparator = QStringLiteral("　");
 
 QString Writing(const reading::Reader& reader, QStringView phrase, const QString& separator) {
     const reading::Reading read = reader.Read(phrase.toString().toStdU16String());
-    QString writing;
-    for (const reading::Word& word : read.words) {
-        if (!writing.isEmpty()) {
-            writing += separator;
-        }
-        writing += QString::fromStdU16String(word.writing);
-    }
-    return writing;
+    return QString::fromStdU16String(reading::JoinWritings(read.words, separator.toStdU16String()));
 }
 
 }  // namespace
