@@ -1,14 +1,19 @@
-// The quality report of reading: for every well-known palindrome of the tests'
-// table, the writing that Read shows, the place that ranking gives it when typed
-// without voicing marks or small kana, and what ReadText makes of its usual
-// writing; then the totals. `reading_quality -v` prints every row; an argument
-// name=value sets a ranking weight (reading_quality katakanaWord=2000) to try it.
+// The quality report of reading, in two parts reported apart: the tuning part (the
+// tests' table of well-known palindromes and its rank cases) and the hold-out part that
+// no rule or weight is chosen on (bench/holdout_palindromes.tsv and
+// bench/holdout_rank_cases.tsv). For every palindrome it measures the writing that Read
+// shows (the usual one, or one a careful reader accepts), the place that ranking gives
+// it when typed without voicing marks or small kana, and what ReadText makes of its
+// usual writing; then the totals of each part. `reading_quality -v` prints the rows that
+// miss with what was shown; an argument name=value sets a ranking weight
+// (reading_quality katakanaWord=2000) to try it on both parts.
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "palindromes.h"
 #include "reading.h"
@@ -18,11 +23,92 @@ namespace {
 
 using miramo::engine::Text;
 using miramo::reading::Reader;
-using miramo::reading::Reading;
 namespace quality = miramo::reading::quality;
+
+constexpr const char* kHeldOutPalindromes = "bench/holdout_palindromes.tsv";
+constexpr const char* kHeldOutRankCases = "bench/holdout_rank_cases.tsv";
 
 std::string Utf8(std::u16string_view text) {
     return miramo::engine::EncodeUtf8(text);
+}
+
+// A palindrome of either part, as the report measures it.
+struct Row {
+    std::u16string_view kana;
+    std::u16string_view writing;
+    std::u16string_view accepted;
+};
+
+// A rank case of either part: typed, it should read as meant.
+struct Case {
+    Text typed;
+    std::u16string_view meant;
+};
+
+struct Totals {
+    int rows = 0;
+    int writing = 0;
+    int acceptable = 0;
+    int first = 0;
+    int withinFive = 0;
+    int readExact = 0;
+    int judged = 0;
+    int cases = 0;
+    int caseFirst = 0;
+    int caseWithinThree = 0;
+};
+
+// Measures rows and cases on reader; verbose prints each row or case that misses.
+Totals Measure(const Reader& reader, const std::vector<Row>& rows, const std::vector<Case>& cases,
+               bool verbose) {
+    Totals totals;
+    for (const Row& row : rows) {
+        ++totals.rows;
+        const Text shown = quality::ShownWriting(reader, row.kana);
+        const bool sameWriting = shown == quality::WithoutPunctuation(row.writing);
+        const bool acceptable = quality::AcceptableWriting(shown, row.writing, row.accepted);
+        const std::size_t place = quality::RankPlace(reader, row.kana, 5);
+        const Text read = reader.ReadText(Text(row.writing)).value_or(Text());
+        const bool exact = read == row.kana;
+        const bool palindrome = miramo::reading::ReadsBackwards(read);
+        totals.writing += sameWriting ? 1 : 0;
+        totals.acceptable += acceptable ? 1 : 0;
+        totals.first += place == 1 ? 1 : 0;
+        totals.withinFive += place <= 5 ? 1 : 0;
+        totals.readExact += exact ? 1 : 0;
+        totals.judged += palindrome ? 1 : 0;
+        if (verbose && !(sameWriting && place == 1 && exact && palindrome)) {
+            std::printf("%s\t%s\t%s\t%s\t%s\t%s\t%s\n", Utf8(row.kana).c_str(),
+                        sameWriting ? "=" : (acceptable ? "≈" : "≠"), Utf8(shown).c_str(),
+                        place <= 5 ? std::to_string(place).c_str() : ">5", exact ? "=" : "≠",
+                        Utf8(read).c_str(), palindrome ? "回文" : "回文でない");
+        }
+    }
+    for (const Case& c : cases) {
+        ++totals.cases;
+        const std::size_t place = quality::PlaceOf(reader, c.typed, c.meant, 3);
+        totals.caseFirst += place == 1 ? 1 : 0;
+        totals.caseWithinThree += place <= 3 ? 1 : 0;
+        if (verbose && place != 1) {
+            std::string first;
+            reader.Rank(c.typed, 1,
+                        [&first](const miramo::reading::Reading& r) { first = Utf8(r.phrase); });
+            std::printf("rank case %s → %s\t%s\t(first: %s)\n", Utf8(c.typed).c_str(),
+                        Utf8(c.meant).c_str(), place <= 3 ? std::to_string(place).c_str() : ">3",
+                        first.c_str());
+        }
+    }
+    return totals;
+}
+
+void Print(const Totals& t, const char* cases) {
+    std::printf("writing equal to the usual one: %d/%d, acceptable: %d/%d\n", t.writing, t.rows,
+                t.acceptable, t.rows);
+    std::printf("ranked first: %d/%d, within five: %d/%d\n", t.first, t.rows, t.withinFive, t.rows);
+    std::printf("read exactly: %d/%d, judged a palindrome: %d/%d\n", t.readExact, t.rows, t.judged,
+                t.rows);
+    std::printf("rank cases%s: first %d/%d, within three %d/%d\n", cases, t.caseFirst, t.cases,
+                t.caseWithinThree, t.cases);
 }
 
 }  // namespace
@@ -56,67 +142,65 @@ bool SetWeight(miramo::reading::RankWeights& weights, const std::string& argumen
 }
 
 int main(int argc, char** argv) {
+    bool verbose = false;
+    std::vector<std::string> weightArguments;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-v") == 0) {
+            verbose = true;
+        } else {
+            weightArguments.emplace_back(argv[i]);
+        }
+    }
+    // The hold-out files are found in the source tree, wherever the report runs from.
+    std::vector<quality::HeldOutPalindrome> heldOut;
+    std::vector<quality::HeldOutRankCase> heldOutCases;
+    for (const std::string& problem :
+         {quality::ReadHeldOutPalindromes(std::string(MIRAMO_SOURCE_DIR "/") + kHeldOutPalindromes,
+                                          heldOut),
+          quality::ReadHeldOutRankCases(std::string(MIRAMO_SOURCE_DIR "/") + kHeldOutRankCases,
+                                        heldOutCases)}) {
+        if (!problem.empty()) {
+            std::fprintf(stderr, "%s\n", problem.c_str());
+            return 1;
+        }
+    }
     miramo::reading::DictionaryError error;
     const std::unique_ptr<Reader> reader = Reader::Open(miramo::reading::DictionaryFolder(), error);
     if (!reader) {
         std::fprintf(stderr, "cannot open the dictionary: %s\n", error.file.c_str());
         return 1;
     }
-    bool verbose = false;
     miramo::reading::RankWeights weights = reader->weights();
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-v") == 0) {
-            verbose = true;
-        } else if (!SetWeight(weights, argv[i])) {
-            std::fprintf(stderr, "unknown argument %s\n", argv[i]);
+    for (const std::string& argument : weightArguments) {
+        if (!SetWeight(weights, argument)) {
+            std::fprintf(stderr, "unknown argument %s\n", argument.c_str());
             return 2;
         }
     }
     reader->SetWeights(weights);
-    int writing = 0;
-    int first = 0;
-    int withinFive = 0;
-    int readExact = 0;
-    int judged = 0;
-    int rows = 0;
+
+    std::vector<Row> tuningRows;
     for (const quality::Palindrome& row : quality::kPalindromes) {
-        ++rows;
-        const Text shown = quality::ShownWriting(*reader, row.kana);
-        const bool sameWriting = shown == quality::WithoutPunctuation(row.writing);
-        const std::size_t place = quality::RankPlace(*reader, row.kana, 5);
-        const Text read = reader->ReadText(Text(row.writing)).value_or(Text());
-        const bool exact = read == row.kana;
-        const bool palindrome = miramo::reading::ReadsBackwards(read);
-        writing += sameWriting ? 1 : 0;
-        first += place == 1 ? 1 : 0;
-        withinFive += place <= 5 ? 1 : 0;
-        readExact += exact ? 1 : 0;
-        judged += palindrome ? 1 : 0;
-        if (verbose) {
-            std::printf("%s\t%s\t%s\t%s\t%s\t%s\t%s\n", Utf8(row.kana).c_str(),
-                        sameWriting ? "=" : "≠", Utf8(shown).c_str(),
-                        place <= 5 ? std::to_string(place).c_str() : ">5", exact ? "=" : "≠",
-                        Utf8(read).c_str(), palindrome ? "回文" : "回文でない");
-        }
+        tuningRows.push_back({row.kana, row.writing, row.accepted});
     }
-    int oldFirst = 0;
-    int oldWithinThree = 0;
-    int oldRows = 0;
+    std::vector<Case> tuningCases;
     for (const quality::RankCase& c : quality::kRankCases) {
-        ++oldRows;
-        const std::size_t place = quality::PlaceOf(*reader, c.typed, c.meant, 3);
-        oldFirst += place == 1 ? 1 : 0;
-        oldWithinThree += place <= 3 ? 1 : 0;
-        if (verbose && place != 1) {
-            std::printf("rank case %s → %s\t%s\n", Utf8(c.typed).c_str(), Utf8(c.meant).c_str(),
-                        place <= 3 ? std::to_string(place).c_str() : ">3");
-        }
+        tuningCases.push_back({Text(c.typed), c.meant});
     }
-    std::printf("well-known palindromes: %d\n", rows);
-    std::printf("writing equal to the usual one: %d/%d\n", writing, rows);
-    std::printf("ranked first: %d/%d, within five: %d/%d\n", first, rows, withinFive, rows);
-    std::printf("read exactly: %d/%d, judged a palindrome: %d/%d\n", readExact, rows, judged, rows);
-    std::printf("rank cases: first %d/%d, within three %d/%d\n", oldFirst, oldRows, oldWithinThree,
-                oldRows);
+    std::vector<Row> heldOutRows;
+    for (const quality::HeldOutPalindrome& row : heldOut) {
+        heldOutRows.push_back({row.kana, row.writing, row.accepted});
+    }
+    std::vector<Case> heldOutRankCases;
+    for (const quality::HeldOutRankCase& c : heldOutCases) {
+        heldOutRankCases.push_back({miramo::engine::NormalizeVoicing(c.meant), c.meant});
+    }
+
+    std::printf("tuning (tests/reading/palindromes.h): %zu well-known palindromes\n",
+                tuningRows.size());
+    Print(Measure(*reader, tuningRows, tuningCases, verbose), "");
+    std::printf("hold-out (%s): %zu palindromes\n", kHeldOutPalindromes, heldOutRows.size());
+    const std::string casesLabel = std::string(" (") + kHeldOutRankCases + ")";
+    Print(Measure(*reader, heldOutRows, heldOutRankCases, verbose), casesLabel.c_str());
     return 0;
 }

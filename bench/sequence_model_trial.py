@@ -113,8 +113,8 @@ def main():
     margins = [float(m) for m in sys.argv[2:]] or [0, 0.5, 1, 1.5, 2]
     cli = os.path.join(build, 'cli', 'miramo-cli')
     table = open(os.path.join(ROOT, 'tests/reading/palindromes.h'), encoding='utf-8').read()
-    tuning = re.findall(r'\{u"([^"]*)", u"([^"]*)"', table)[:60]
-    holdout = [tuple(line.rstrip('\n').split('\t')) for line in
+    tuning = re.findall(r'\{u"([^"]*)",\s*u"([^"]*)"', table)[:60]
+    holdout = [tuple(line.rstrip('\n').split('\t')[:2]) for line in
                open(os.path.join(ROOT, 'bench/holdout_palindromes.tsv'), encoding='utf-8')
                if line.strip() and not line.startswith('#')]
     model = Model()
