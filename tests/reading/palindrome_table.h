@@ -77,10 +77,13 @@ inline constexpr KnownPalindrome kKnownPalindromes[] = {
     {u"たぬき", u"たぬきぬた"},
 };
 
-// The hold-out part: well-known palindromes that no constant of the search is chosen
-// on (from the reading's hold-out list, those whose word the table above lacks).
+// The hold-out part: palindromes that no constant of the search is chosen on, taken
+// from the reading's hold-out list (bench/holdout_palindromes.tsv) where the table above
+// has neither the palindrome nor the word. The word is a content word of the palindrome;
+// the list's single words are left out, since a word found from itself asks nothing of
+// the search. The benchmark reports this part apart, and no test holds the search to
+// finding it.
 inline constexpr KnownPalindrome kHoldOutPalindromes[] = {
-    {u"やまもと", u"やまもとやま"},
     {u"おかま", u"まかおのおかま"},
     {u"たき", u"たきにきた"},
     {u"にくい", u"にくいくに"},
@@ -89,6 +92,29 @@ inline constexpr KnownPalindrome kHoldOutPalindromes[] = {
     {u"よく", u"よくいくよ"},
     {u"くい", u"くいにいく"},
     {u"まるく", u"くるまはまるく"},
+    {u"りきし", u"りきしのしきり"},
+    {u"ここ", u"このこここのこ"},
+    {u"よいこ", u"よいこのこいよ"},
+    {u"うそ", u"うそよそう"},
+    {u"やすい", u"やすいいすや"},
+    {u"いかやき", u"いかやきやかい"},
+    {u"いかが", u"いかがかい"},
+    {u"いかだ", u"いかだかい"},
+    {u"たい", u"たいはいた"},
+    {u"くき", u"きくのくき"},
+    {u"しめじ", u"しめじめし"},
+    {u"きつね", u"きつねのねつき"},
+    {u"さかな", u"さかなのなかさ"},
+    {u"おおくぼ", u"ぼくおおくぼ"},
+    {u"かたい", u"かたいいたか"},
+    {u"きみ", u"きみはみき"},
+    {u"つみ", u"つみのみつ"},
+    {u"とさ", u"とさのさと"},
+    {u"きた", u"きたのたき"},
+    {u"なかの", u"なかのかな"},
+    {u"なく", u"よくなくよ"},
+    {u"だいたい", u"だいたいだ"},
+    {u"だれ", u"だれだ"},
 };
 // clang-format on
 
