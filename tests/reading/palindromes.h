@@ -211,8 +211,8 @@ struct HeldOutPalindrome {
 };
 
 // A rank case of the hold-out part, read from bench/holdout_rank_cases.tsv: an
-// everyday phrase that, typed without voicing marks and small kana, should read first
-// as meant.
+// everyday phrase that, typed as NormalizeVoicing reduces it, should read first as
+// meant.
 struct HeldOutRankCase {
     Text meant;
     Text writing;
@@ -230,6 +230,9 @@ std::string ReadTable(const std::string& path, std::size_t columns, std::vector<
     }
     std::string line;
     for (std::size_t number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
         if (line.empty() || line.front() == '#') {
             continue;
         }
