@@ -72,44 +72,33 @@ bool CheckAnalyserFiles(const std::string& folder, DictionaryError& error) {
     return words.Open(folder + "/sys.dic", kMostWordsFileBytes, error);
 }
 
-// A file mapped read-only for the life of the object.
-class MappedFile {
-public:
-    // Maps path, with all its pages read at once when populate is set (else each as
-    // it is first read); returns false with the reason in error when it cannot.
-    bool Map(const std::string& path, bool populate, std::uint64_t mostBytes,
-             DictionaryError& error) {
-        DataFile file;
-        if (!file.Open(path, mostBytes, error)) {
-            return false;
-        }
-        if (file.size() == 0) {
-            error = {DictionaryFault::Empty, path, 0};
-            return false;
-        }
-        size_ = static_cast<std::size_t>(file.size());
-        void* data = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | (populate ? MAP_POPULATE : 0),
-                            file.fd(), 0);
-        if (data == MAP_FAILED) {
-            size_ = 0;
-            error = {DictionaryFault::Unreadable, path, errno};
-            return false;
-        }
-        data_ = static_cast<const char*>(data);
-        return true;
+bool MappedFile::Map(const std::string& path, bool populate, std::uint64_t mostBytes,
+                     DictionaryError& error) {
+    DataFile file;
+    if (!file.Open(path, mostBytes, error)) {
+        return false;
     }
-    ~MappedFile() {
-        if (data_ != nullptr) {
-            ::munmap(const_cast<char*>(data_), size_);
-        }
+    if (file.size() == 0) {
+        error = {DictionaryFault::Empty, path, 0};
+        return false;
     }
-    const char* data() const { return data_; }
-    std::size_t size() const { return size_; }
+    size_ = static_cast<std::size_t>(file.size());
+    void* data = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | (populate ? MAP_POPULATE : 0),
+                        file.fd(), 0);
+    if (data == MAP_FAILED) {
+        size_ = 0;
+        error = {DictionaryFault::Unreadable, path, errno};
+        return false;
+    }
+    data_ = static_cast<const char*>(data);
+    return true;
+}
 
-private:
-    const char* data_ = nullptr;
-    std::size_t size_ = 0;
-};
+MappedFile::~MappedFile() {
+    if (data_ != nullptr) {
+        ::munmap(const_cast<char*>(data_), size_);
+    }
+}
 
 namespace {
 

@@ -53,8 +53,6 @@ inline constexpr std::uint8_t kWordAllKanji = 64;  // its base form is kanji onl
 // katakana, cheaper than in their usual writing, which no reader of kana would pick.
 inline constexpr std::uint8_t kWordKatakana = 128;
 
-class MappedFile;
-
 // The largest files the reading layer reads: a dictionary's words (sys.dic, 84 MB in
 // the installed one), any other file of the dictionary folder (matrix.bin, char.bin,
 // unk.dic, dicrc), the word list (19 MB) and the kanji list (1.2 MB).
@@ -83,6 +81,27 @@ public:
 private:
     int fd_ = -1;
     std::uint64_t size_ = 0;
+};
+
+// A file of the reading layer (opened as DataFile opens one, and not empty) mapped
+// read-only for the life of the object.
+class MappedFile {
+public:
+    // Maps path, with all its pages read at once when populate is set (else each as
+    // it is first read); returns false with the reason in error when it cannot.
+    bool Map(const std::string& path, bool populate, std::uint64_t mostBytes,
+             DictionaryError& error);
+    MappedFile() = default;
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    const char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
 };
 
 // Checks that every file the analyser of texts reads from folder (dicrc, char.bin,

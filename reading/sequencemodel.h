@@ -1,0 +1,121 @@
+#pragma once
+
+// A model of word sequences: how likely a word is after the one or two words before
+// it, from a word trigram model over reading/writing pairs (the model of the Debian
+// package libkkc-data, read at run time from its files). Its files, in one folder:
+//
+//   data.1gram.index  a trie of the keys "reading/writing" (UTF-8, the reading in
+//                     hiragana), whose key ids are the word ids; <s> and </s> too
+//   data.1gram        per word id: u16 cost, u16 back-off, two bytes unused
+//   data.2gram        u32 word, u32 previous word, u16 cost, u16 back-off
+//   data.3gram        u32 word, u32 record number of the two words before it in
+//                     data.2gram, u16 cost
+//
+// all little endian, the bigram and trigram records sorted by the bytes of their
+// first eight. A stored value v stands for the log10 probability -8 v / 65535.
+// Missing orders back off (Katz): P(w | a b) is the trigram when there is one, else
+// back-off(a b) + P(w | b); P(w | b) is the bigram, else back-off(b) + P(w).
+//
+// The files are checked when the model opens (regular files of whole records, every
+// id in range, the records in order), then mapped read-only; the const members may
+// be called from several threads at once.
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dictionary.h"
+#include "dictionary_error.h"
+
+namespace marisa {
+class Trie;
+}
+
+namespace miramo::reading {
+
+// The folder of the model used when none is named: where libkkc-data keeps it on the
+// architecture built for (/usr/lib/x86_64-linux-gnu/libkkc/models/sorted3).
+extern const char kDefaultSequenceModelFolder[];
+// Returns the model's folder: $MIRAMO_SEQUENCE_MODEL when set, else the default.
+std::string SequenceModelFolder();
+// The Debian package that brings the model.
+inline constexpr const char* kSequenceModelPackage = "libkkc-data";
+
+// The largest file of the model (data.3gram is 17 MB in the package).
+inline constexpr std::uint64_t kMostSequenceFileBytes = std::uint64_t{256} << 20;
+
+class SequenceModel {
+public:
+    using WordId = std::uint32_t;
+    // A word the model does not know.
+    static constexpr WordId kUnknownWord = std::numeric_limits<WordId>::max();
+    // Costs are -log10 P times kCostScale, rounded: 1000 is one tenth of the
+    // probability, lower is likelier.
+    static constexpr int kCostScale = 1000;
+    // The cost of a word the model does not know (P = 10^-10, below every word it
+    // knows, whose costs end at 8000).
+    static constexpr int kUnknownWordCost = 10 * kCostScale;
+
+    // Returns the model in folder, or null with what went wrong in error.
+    static std::unique_ptr<SequenceModel> Open(const std::string& folder, DictionaryError& error);
+    ~SequenceModel();
+    SequenceModel(const SequenceModel&) = delete;
+    SequenceModel& operator=(const SequenceModel&) = delete;
+
+    // The start and the end of a sentence.
+    WordId BeginId() const { return begin_; }
+    WordId EndId() const { return end_; }
+    // Returns how many words the model has (ids are below).
+    std::size_t size() const { return words_; }
+
+    // Returns the id of the word read reading (hiragana) and written writing, or
+    // kUnknownWord.
+    WordId Find(std::u16string_view reading, std::u16string_view writing) const;
+    // One word of the model as its key spells it.
+    struct Word {
+        WordId id;
+        std::u16string reading;  // empty for a key without a reading
+        std::u16string writing;
+    };
+    // Returns every word read reading (every writing of it).
+    std::vector<Word> WordsRead(std::u16string_view reading) const;
+    // Calls visit with every word of the model, <s> and </s> included.
+    void ForEachWord(const std::function<void(const Word&)>& visit) const;
+
+    // Returns the cost of word on its own, after prev, and after prevPrev then prev
+    // (kUnknownWordCost for an unknown word; an unknown word before it backs off to
+    // the shorter history).
+    int Cost(WordId word) const;
+    int Cost(WordId prev, WordId word) const;
+    int Cost(WordId prevPrev, WordId prev, WordId word) const;
+    // Returns the cost of words as a whole sentence: each after the two before it,
+    // the first after <s>, and </s> after the last.
+    int SentenceCost(std::span<const WordId> words) const;
+
+private:
+    SequenceModel();
+    bool Load(const std::string& folder, DictionaryError& error);
+    // Returns the record number in data.2gram of word after prev, or -1.
+    std::int64_t FindBigram(WordId prev, WordId word) const;
+    // Return the stored value (-log10 P times 65535 / 8) of word alone and after prev.
+    std::uint32_t UnigramValue(WordId word) const;
+    std::uint32_t BigramValue(WordId prev, WordId word) const;
+
+    MappedFile index_;
+    MappedFile one_;
+    MappedFile two_;
+    MappedFile three_;
+    std::unique_ptr<marisa::Trie> trie_;
+    std::size_t words_ = 0;
+    std::size_t bigrams_ = 0;
+    std::size_t trigrams_ = 0;
+    WordId begin_ = kUnknownWord;
+    WordId end_ = kUnknownWord;
+};
+
+}  // namespace miramo::reading
