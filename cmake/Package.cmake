@@ -35,8 +35,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n, edict, kanjidic")
 # The fonts the windows ask for; native Wayland windows; the Documents folder; the
-# dictionary that ranks the variants by real words.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, qt6-wayland, xdg-user-dirs, mecab-naist-jdic")
+# dictionary that ranks the variants by real words; the model of word sequences (a
+# word trigram model, read from its package's files at run time; the trie library
+# that reads its keys, libmarisa0, comes in through the libraries the programs link).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-noto-cjk, qt6-wayland, xdg-user-dirs, mecab-naist-jdic, libkkc-data")
 # Japanese input: fcitx5 with Mozc and its Qt 6 module, or IBus with Mozc.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fcitx5-mozc, fcitx5-frontend-qt6, ibus-mozc")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -15,6 +15,7 @@ packages=(
     clang libclang-rt-14-dev llvm
     appstream man-db
     libmecab-dev mecab-naist-jdic edict kanjidic
+    libmarisa-dev libkkc-data
     dpkg-dev file lintian
 )
 
