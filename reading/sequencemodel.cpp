@@ -5,7 +5,9 @@
 
 #include <marisa.h>
 
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine.h"
 #include "utf8.h"
@@ -35,9 +37,10 @@ std::uint32_t U32(const char* at) {
 // Returns the first eight bytes of a record as one number in the order of the bytes,
 // which is the order of the records in their file.
 std::uint64_t RecordKey(const char* at) {
-    std::uint64_t key = 0;
-    for (int i = 0; i < 8; ++i) {
-        key = (key << 8) | static_cast<unsigned char>(at[i]);
+    std::uint64_t key;
+    std::memcpy(&key, at, sizeof key);
+    if constexpr (std::endian::native == std::endian::little) {
+        key = __builtin_bswap64(key);
     }
     return key;
 }
@@ -51,11 +54,12 @@ std::uint64_t RecordKey(std::uint32_t first, std::uint32_t second) {
     return (std::uint64_t{ByteSwapped(first)} << 32) | ByteSwapped(second);
 }
 
-// Returns the number of the record of key among count records of bytes each, or -1.
-std::int64_t FindRecord(const char* records, std::size_t count, std::size_t bytes,
+// Returns the number of the record of key among the records from first to before
+// last, of bytes each, or -1.
+std::int64_t FindRecord(const char* records, std::size_t first, std::size_t last, std::size_t bytes,
                         std::uint64_t key) {
-    std::size_t low = 0;
-    std::size_t high = count;
+    std::size_t low = first;
+    std::size_t high = last;
     while (low < high) {
         const std::size_t middle = low + (high - low) / 2;
         if (RecordKey(records + middle * bytes) < key) {
@@ -64,8 +68,8 @@ std::int64_t FindRecord(const char* records, std::size_t count, std::size_t byte
             high = middle;
         }
     }
-    return low < count && RecordKey(records + low * bytes) == key ? static_cast<std::int64_t>(low)
-                                                                  : -1;
+    return low < last && RecordKey(records + low * bytes) == key ? static_cast<std::int64_t>(low)
+                                                                 : -1;
 }
 
 int ToCost(std::uint32_t value) {
@@ -74,18 +78,28 @@ int ToCost(std::uint32_t value) {
 }
 
 // Returns whether the records of a file are in strictly rising order of their keys,
-// the first number of each below firstBound and the second below secondBound.
-bool RecordsInOrder(const MappedFile& file, std::size_t bytes, std::uint32_t firstBound,
-                    std::uint32_t secondBound) {
+// the word of each (its first number) below words and the second number below
+// secondBound; then the records of word w lie from first[w] to last[w] (none when the
+// two are equal).
+bool IndexRecords(const MappedFile& file, std::size_t bytes, std::uint32_t words,
+                  std::uint32_t secondBound, std::vector<std::uint32_t>& first,
+                  std::vector<std::uint32_t>& last) {
+    first.assign(words, 0);
+    last.assign(words, 0);
     const std::size_t count = file.size() / bytes;
-    std::uint64_t last = 0;
+    std::uint64_t previous = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const char* at = file.data() + i * bytes;
         const std::uint64_t key = RecordKey(at);
-        if ((i > 0 && key <= last) || U32(at) >= firstBound || U32(at + 4) >= secondBound) {
+        const std::uint32_t word = U32(at);
+        if ((i > 0 && key <= previous) || word >= words || U32(at + 4) >= secondBound) {
             return false;
         }
-        last = key;
+        if (i == 0 || word != U32(at - bytes)) {
+            first[word] = static_cast<std::uint32_t>(i);
+        }
+        last[word] = static_cast<std::uint32_t>(i + 1);
+        previous = key;
     }
     return true;
 }
@@ -171,10 +185,11 @@ bool SequenceModel::Load(const std::string& folder, DictionaryError& error) {
         return false;
     }
     const auto wordBound = static_cast<std::uint32_t>(words_);
-    if (!RecordsInOrder(two_, kBigramBytes, wordBound, wordBound)) {
+    if (!IndexRecords(two_, kBigramBytes, wordBound, wordBound, bigramFirst_, bigramLast_)) {
         return damaged(two);
     }
-    if (!RecordsInOrder(three_, kTrigramBytes, wordBound, static_cast<std::uint32_t>(bigrams_))) {
+    if (!IndexRecords(three_, kTrigramBytes, wordBound, static_cast<std::uint32_t>(bigrams_),
+                      trigramFirst_, trigramLast_)) {
         return damaged(three);
     }
     return true;
@@ -229,7 +244,8 @@ void SequenceModel::ForEachWord(const std::function<void(const Word&)>& visit) c
 }
 
 std::int64_t SequenceModel::FindBigram(WordId prev, WordId word) const {
-    return FindRecord(two_.data(), bigrams_, kBigramBytes, RecordKey(word, prev));
+    return FindRecord(two_.data(), bigramFirst_[word], bigramLast_[word], kBigramBytes,
+                      RecordKey(word, prev));
 }
 
 std::uint32_t SequenceModel::UnigramValue(WordId word) const {
@@ -263,8 +279,9 @@ int SequenceModel::Cost(WordId prevPrev, WordId prev, WordId word) const {
     if (pair < 0) {
         return ToCost(BigramValue(prev, word));
     }
-    const std::int64_t at = FindRecord(three_.data(), trigrams_, kTrigramBytes,
-                                       RecordKey(word, static_cast<std::uint32_t>(pair)));
+    const std::int64_t at =
+        FindRecord(three_.data(), trigramFirst_[word], trigramLast_[word], kTrigramBytes,
+                   RecordKey(word, static_cast<std::uint32_t>(pair)));
     if (at >= 0) {
         return ToCost(U16(three_.data() + static_cast<std::size_t>(at) * kTrigramBytes + 8));
     }

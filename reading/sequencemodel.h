@@ -114,6 +114,12 @@ private:
     std::size_t words_ = 0;
     std::size_t bigrams_ = 0;
     std::size_t trigrams_ = 0;
+    // The records of word w in data.2gram and data.3gram lie from first[w] to before
+    // last[w].
+    std::vector<std::uint32_t> bigramFirst_;
+    std::vector<std::uint32_t> bigramLast_;
+    std::vector<std::uint32_t> trigramFirst_;
+    std::vector<std::uint32_t> trigramLast_;
     WordId begin_ = kUnknownWord;
     WordId end_ = kUnknownWord;
 };
