@@ -5,9 +5,20 @@
 
 #include <marisa.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "engine.h"
 #include "utf8.h"
@@ -113,6 +124,120 @@ SequenceModel::Word WordOfKey(std::string_view key, SequenceModel::WordId id) {
             engine::DecodeUtf8Lossy(key.substr(slash + 1))};
 }
 
+// How a reading of the trie's keys ended, in the last record of what it writes.
+enum class KeysRead : std::uint32_t { Read = 0, NotTrie = 1, WrongCount = 2 };
+constexpr std::uint32_t kEndOfKeys = std::numeric_limits<std::uint32_t>::max();
+
+void PutU32(std::string& out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+}
+
+// Writes every key of the trie of bytes as its id, its length and its bytes, then
+// kEndOfKeys and how the reading ended. The trie must hold most keys.
+std::string WriteKeys(const char* bytes, std::size_t size, std::size_t most) {
+    std::string out;
+    KeysRead result = KeysRead::Read;
+    try {
+        marisa::Trie trie;
+        trie.map(bytes, size);
+        if (trie.num_keys() != most) {
+            result = KeysRead::WrongCount;
+        } else {
+            marisa::Agent agent;
+            agent.set_query("", 0);
+            std::size_t count = 0;
+            while (result == KeysRead::Read && trie.predictive_search(agent)) {
+                if (++count > most) {
+                    result = KeysRead::WrongCount;
+                    break;
+                }
+                PutU32(out, static_cast<std::uint32_t>(agent.key().id()));
+                PutU32(out, static_cast<std::uint32_t>(agent.key().length()));
+                out.append(agent.key().ptr(), agent.key().length());
+            }
+        }
+    } catch (const marisa::Exception&) {
+        result = KeysRead::NotTrie;
+    }
+    PutU32(out, kEndOfKeys);
+    PutU32(out, static_cast<std::uint32_t>(result));
+    return out;
+}
+
+// How long reading the keys apart may take (the package's 118333 keys take about 50
+// ms; a damaged trie can send the library round for ever).
+constexpr int kMostKeysMilliseconds = 3000;
+
+// Reads the keys of the trie of bytes in a process of its own into keys (as WriteKeys
+// writes them). The trie library trusts what the file says about its own structure:
+// a damaged trie can send it outside its memory, or round for ever, which would end
+// or stall only that process. False, with the system's error number, when it could
+// not be tried; a trie that crashed or took too long gives what it wrote until then.
+bool ReadKeysApart(const char* bytes, std::size_t size, std::size_t most, std::string& keys,
+                   int& errnum) {
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) {
+        errnum = errno;
+        return false;
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        errnum = errno;
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+        return false;
+    }
+    if (child == 0) {
+        // A crash here leaves no core file; the parent reads it as a damaged trie.
+        const struct rlimit noCore {};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::close(pipe[0]);
+        const std::string out = WriteKeys(bytes, size, most);
+        for (std::size_t at = 0; at < out.size();) {
+            const ssize_t written = ::write(pipe[1], out.data() + at, out.size() - at);
+            if (written < 0 && errno != EINTR) {
+                ::_exit(1);
+            }
+            at += written > 0 ? static_cast<std::size_t>(written) : 0;
+        }
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kMostKeysMilliseconds);
+    char chunk[65536];
+    bool ended = false;
+    while (!ended) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            break;
+        }
+        pollfd wait{pipe[0], POLLIN, 0};
+        const int ready = ::poll(&wait, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno != EINTR) {
+            break;
+        }
+        if (ready > 0) {
+            const ssize_t got = ::read(pipe[0], chunk, sizeof chunk);
+            if (got > 0) {
+                keys.append(chunk, static_cast<std::size_t>(got));
+            } else if (got == 0 || errno != EINTR) {
+                ended = true;
+            }
+        }
+    }
+    if (!ended) {
+        ::kill(child, SIGKILL);
+    }
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    ::close(pipe[0]);
+    return true;
+}
+
 }  // namespace
 
 std::string SequenceModelFolder() {
@@ -138,8 +263,7 @@ bool SequenceModel::Load(const std::string& folder, DictionaryError& error) {
     const std::string one = folder + "/data.1gram";
     const std::string two = folder + "/data.2gram";
     const std::string three = folder + "/data.3gram";
-    if (!index_.Map(index, true, kMostSequenceFileBytes, error) ||
-        !one_.Map(one, true, kMostSequenceFileBytes, error) ||
+    if (!one_.Map(one, true, kMostSequenceFileBytes, error) ||
         !two_.Map(two, true, kMostSequenceFileBytes, error) ||
         !three_.Map(three, true, kMostSequenceFileBytes, error)) {
         return false;
@@ -168,16 +292,56 @@ bool SequenceModel::Load(const std::string& folder, DictionaryError& error) {
         return damaged(two);
     }
 
-    trie_ = std::make_unique<marisa::Trie>();
-    try {
-        trie_->map(index_.data(), index_.size());
-    } catch (const marisa::Exception&) {
-        error = {DictionaryFault::NotDictionary, index, 0};
-        return false;
+    // The trie's keys, read apart, then checked here: whole records, every id once.
+    std::string keys;
+    {
+        MappedFile file;
+        if (!file.Map(index, false, kMostSequenceFileBytes, error)) {
+            return false;
+        }
+        int errnum = 0;
+        if (!ReadKeysApart(file.data(), file.size(), words_, keys, errnum)) {
+            error = {DictionaryFault::Unreadable, index, errnum};
+            return false;
+        }
     }
-    if (trie_->num_keys() != words_) {
-        return damaged(one);
+    keys_.reserve(words_);
+    keyText_.reserve(keys.size());
+    std::vector<bool> seen(words_, false);
+    std::size_t at = 0;
+    for (;;) {
+        if (keys.size() - at < 8) {
+            return damaged(index);  // the reading crashed or stalled
+        }
+        const std::uint32_t id = U32(keys.data() + at);
+        const std::uint32_t length = U32(keys.data() + at + 4);
+        at += 8;
+        if (id == kEndOfKeys) {
+            if (at != keys.size()) {
+                return damaged(index);
+            }
+            if (length == static_cast<std::uint32_t>(KeysRead::NotTrie)) {
+                error = {DictionaryFault::NotDictionary, index, 0};
+                return false;
+            }
+            if (length == static_cast<std::uint32_t>(KeysRead::WrongCount)) {
+                return damaged(one);
+            }
+            if (length != static_cast<std::uint32_t>(KeysRead::Read) || keys_.size() != words_) {
+                return damaged(index);
+            }
+            break;
+        }
+        if (id >= words_ || seen[id] || keys.size() - at < length) {
+            return damaged(index);
+        }
+        seen[id] = true;
+        keys_.push_back({static_cast<std::uint32_t>(keyText_.size()), length, id});
+        keyText_.append(keys, at, length);
+        at += length;
     }
+    std::sort(keys_.begin(), keys_.end(),
+              [this](const Key& a, const Key& b) { return KeyText(a) < KeyText(b); });
     begin_ = Find({}, u"<s>");
     end_ = Find({}, u"</s>");
     if (begin_ == kUnknownWord || end_ == kUnknownWord) {
@@ -195,6 +359,17 @@ bool SequenceModel::Load(const std::string& folder, DictionaryError& error) {
     return true;
 }
 
+std::string_view SequenceModel::KeyText(const Key& key) const {
+    return std::string_view(keyText_).substr(key.at, key.length);
+}
+
+std::vector<SequenceModel::Key>::const_iterator SequenceModel::FirstKeyFrom(
+    std::string_view text) const {
+    return std::lower_bound(
+        keys_.begin(), keys_.end(), text,
+        [this](const Key& key, std::string_view t) { return KeyText(key) < t; });
+}
+
 SequenceModel::WordId SequenceModel::Find(std::u16string_view reading,
                                           std::u16string_view writing) const {
     std::string key;
@@ -203,15 +378,8 @@ SequenceModel::WordId SequenceModel::Find(std::u16string_view reading,
         key += '/';
     }
     engine::AppendUtf8(writing, key);
-    marisa::Agent agent;
-    agent.set_query(key.data(), key.size());
-    try {
-        if (trie_->lookup(agent)) {
-            return static_cast<WordId>(agent.key().id());
-        }
-    } catch (const marisa::Exception&) {
-    }
-    return kUnknownWord;
+    const auto at = FirstKeyFrom(key);
+    return at != keys_.end() && KeyText(*at) == key ? at->id : kUnknownWord;
 }
 
 std::vector<SequenceModel::Word> SequenceModel::WordsRead(std::u16string_view reading) const {
@@ -219,27 +387,16 @@ std::vector<SequenceModel::Word> SequenceModel::WordsRead(std::u16string_view re
     engine::AppendUtf8(engine::ToHiragana(reading), prefix);
     prefix += '/';
     std::vector<Word> words;
-    marisa::Agent agent;
-    agent.set_query(prefix.data(), prefix.size());
-    try {
-        while (trie_->predictive_search(agent)) {
-            words.push_back(WordOfKey({agent.key().ptr(), agent.key().length()},
-                                      static_cast<WordId>(agent.key().id())));
-        }
-    } catch (const marisa::Exception&) {
+    for (auto at = FirstKeyFrom(prefix); at != keys_.end() && KeyText(*at).starts_with(prefix);
+         ++at) {
+        words.push_back(WordOfKey(KeyText(*at), at->id));
     }
     return words;
 }
 
 void SequenceModel::ForEachWord(const std::function<void(const Word&)>& visit) const {
-    marisa::Agent agent;
-    agent.set_query("", 0);
-    try {
-        while (trie_->predictive_search(agent)) {
-            visit(WordOfKey({agent.key().ptr(), agent.key().length()},
-                            static_cast<WordId>(agent.key().id())));
-        }
-    } catch (const marisa::Exception&) {
+    for (const Key& key : keys_) {
+        visit(WordOfKey(KeyText(key), key.id));
     }
 }
 

@@ -17,8 +17,9 @@
 // back-off(a b) + P(w | b); P(w | b) is the bigram, else back-off(b) + P(w).
 //
 // The files are checked when the model opens (regular files of whole records, every
-// id in range, the records in order), then mapped read-only; the const members may
-// be called from several threads at once.
+// id in range, the records in order, a trie that can be read), the records mapped
+// read-only and the trie's keys read into a table of their own; the const members
+// may be called from several threads at once.
 
 #include <cstdint>
 #include <functional>
@@ -31,10 +32,6 @@
 
 #include "dictionary.h"
 #include "dictionary_error.h"
-
-namespace marisa {
-class Trie;
-}
 
 namespace miramo::reading {
 
@@ -106,11 +103,21 @@ private:
     std::uint32_t UnigramValue(WordId word) const;
     std::uint32_t BigramValue(WordId prev, WordId word) const;
 
-    MappedFile index_;
+    // The trie's keys, sorted: each one's bytes lie in keyText_ from at on.
+    struct Key {
+        std::uint32_t at;
+        std::uint32_t length;
+        WordId id;
+    };
+    std::string_view KeyText(const Key& key) const;
+    // Returns the first key not before text.
+    std::vector<Key>::const_iterator FirstKeyFrom(std::string_view text) const;
+
     MappedFile one_;
     MappedFile two_;
     MappedFile three_;
-    std::unique_ptr<marisa::Trie> trie_;
+    std::vector<Key> keys_;
+    std::string keyText_;
     std::size_t words_ = 0;
     std::size_t bigrams_ = 0;
     std::size_t trigrams_ = 0;

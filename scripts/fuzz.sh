@@ -8,7 +8,7 @@
 # Environment: FUZZ_BUILD  the build folder (default: build-fuzz in the source tree)
 #              FUZZ_JOBS   parallel build jobs (default: nproc)
 #              FUZZ_TARGETS the targets to run (default: "engine textfile profile exec
-#                           dictionary")
+#                           dictionary sequence")
 #
 # New inputs that reach new code are kept in $FUZZ_BUILD/corpus/<target>, so later
 # runs start from them; an input that breaks a property or crashes is written to
@@ -20,7 +20,7 @@ build=${FUZZ_BUILD:-$root/build-fuzz}
 [[ "$build" = /* ]] || build=$root/$build
 runs=${1:-${FUZZ_RUNS:-4000}}
 jobs=${FUZZ_JOBS:-$(nproc)}
-read -r -a targets <<<"${FUZZ_TARGETS:-engine textfile profile exec dictionary}"
+read -r -a targets <<<"${FUZZ_TARGETS:-engine textfile profile exec dictionary sequence}"
 
 if ! [[ "$runs" =~ ^[0-9]+$ ]] || [[ "$runs" -eq 0 ]]; then
     echo "fuzz: RUNS must be a positive number, not '$runs'" >&2

@@ -236,6 +236,36 @@ TEST(SequenceModelLoad, RefusesEachKindOfBadFileNamingItAndWhy) {
     }
 }
 
+// The trie library trusts the trie's account of its own structure: a byte changed in
+// it can send a reading outside the trie's memory (byte 49 of the small model's trie,
+// with the library of Debian 12). Whatever byte is spoilt, opening ends with the
+// model or with a reason naming the trie (or the unigrams, when the count of words
+// changes), and this process lives on.
+TEST(SequenceModelLoad, ADamagedTrieIsRefusedWithoutCrashing) {
+    const SequenceModelFiles good = SequenceModelBytes(SmallGrams());
+    const TestFolder folder;
+    WriteModel(folder.path(), good);
+    const std::string index = (folder.path() / "data.1gram.index").string();
+    const std::string one = (folder.path() / "data.1gram").string();
+    int damaged = 0;
+    for (std::size_t at = 16; at < 200; ++at) {
+        SCOPED_TRACE(at);
+        std::string spoilt = good.index;
+        spoilt[at] = static_cast<char>(0xFF);
+        WriteBytes(index, spoilt);
+        DictionaryError error;
+        const std::unique_ptr<SequenceModel> model = SequenceModel::Open(folder.string(), error);
+        if (model == nullptr) {
+            EXPECT_TRUE(error.file == index || error.file == one) << error.file;
+            EXPECT_NE(error.fault, DictionaryFault::None);
+            damaged += error.fault == DictionaryFault::Damaged && error.file == index ? 1 : 0;
+        } else {
+            EXPECT_LE(model->Find(u"たき", u"滝"), model->size());
+        }
+    }
+    EXPECT_GT(damaged, 0);
+}
+
 TEST(SequenceModelLoad, TheFolderMayBeNamedInTheEnvironment) {
     const char* before = std::getenv("MIRAMO_SEQUENCE_MODEL");
     const std::string kept = before != nullptr ? before : "";
