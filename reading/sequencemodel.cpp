@@ -18,7 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <new>
+#include <functional>
 
 #include "engine.h"
 #include "utf8.h"
@@ -175,8 +175,9 @@ constexpr int kMostKeysMilliseconds = 3000;
 // a damaged trie can send it outside its memory, or round for ever, which would end
 // or stall only that process. False, with the system's error number, when it could
 // not be tried; a trie that crashed or took too long gives what it wrote until then.
+// Calls meanwhile while the other process reads.
 bool ReadKeysApart(const char* bytes, std::size_t size, std::size_t most, std::string& keys,
-                   int& errnum) {
+                   int& errnum, const std::function<void()>& meanwhile) {
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0) {
         errnum = errno;
@@ -190,9 +191,14 @@ bool ReadKeysApart(const char* bytes, std::size_t size, std::size_t most, std::s
         return false;
     }
     if (child == 0) {
-        // A crash here leaves no core file; the parent reads it as a damaged trie.
+        // A crash here ends this process at once, with no core file and none of the
+        // handlers the program may have for its own crashes; the parent reads it as a
+        // damaged trie.
         const struct rlimit noCore {};
         ::setrlimit(RLIMIT_CORE, &noCore);
+        for (const int fatal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) {
+            ::signal(fatal, SIG_DFL);
+        }
         ::close(pipe[0]);
         const std::string out = WriteKeys(bytes, size, most);
         for (std::size_t at = 0; at < out.size();) {
@@ -205,6 +211,7 @@ bool ReadKeysApart(const char* bytes, std::size_t size, std::size_t most, std::s
         ::_exit(0);
     }
     ::close(pipe[1]);
+    meanwhile();
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(kMostKeysMilliseconds);
     char chunk[65536];
@@ -292,15 +299,25 @@ bool SequenceModel::Load(const std::string& folder, DictionaryError& error) {
         return damaged(two);
     }
 
-    // The trie's keys, read apart, then checked here: whole records, every id once.
+    // The trie's keys, read apart (while the records are checked), then checked here:
+    // whole records, every id once.
     std::string keys;
+    const auto wordBound = static_cast<std::uint32_t>(words_);
+    bool bigramsInOrder = false;
+    bool trigramsInOrder = false;
     {
         MappedFile file;
         if (!file.Map(index, false, kMostSequenceFileBytes, error)) {
             return false;
         }
         int errnum = 0;
-        if (!ReadKeysApart(file.data(), file.size(), words_, keys, errnum)) {
+        if (!ReadKeysApart(file.data(), file.size(), words_, keys, errnum, [&] {
+                bigramsInOrder = IndexRecords(two_, kBigramBytes, wordBound, wordBound,
+                                              bigramFirst_, bigramLast_);
+                trigramsInOrder =
+                    IndexRecords(three_, kTrigramBytes, wordBound,
+                                 static_cast<std::uint32_t>(bigrams_), trigramFirst_, trigramLast_);
+            })) {
             error = {DictionaryFault::Unreadable, index, errnum};
             return false;
         }
@@ -348,12 +365,10 @@ bool SequenceModel::Load(const std::string& folder, DictionaryError& error) {
         error = {DictionaryFault::NotDictionary, index, 0};
         return false;
     }
-    const auto wordBound = static_cast<std::uint32_t>(words_);
-    if (!IndexRecords(two_, kBigramBytes, wordBound, wordBound, bigramFirst_, bigramLast_)) {
+    if (!bigramsInOrder) {
         return damaged(two);
     }
-    if (!IndexRecords(three_, kTrigramBytes, wordBound, static_cast<std::uint32_t>(bigrams_),
-                      trigramFirst_, trigramLast_)) {
+    if (!trigramsInOrder) {
         return damaged(three);
     }
     return true;
