@@ -91,12 +91,10 @@ int ToCost(std::uint32_t value) {
 // Returns whether the records of a file are in strictly rising order of their keys,
 // the word of each (its first number) below words and the second number below
 // secondBound; then the records of word w lie from first[w] to last[w] (none when the
-// two are equal).
+// two are equal). first and last hold words zeros to begin with.
 bool IndexRecords(const MappedFile& file, std::size_t bytes, std::uint32_t words,
                   std::uint32_t secondBound, std::vector<std::uint32_t>& first,
                   std::vector<std::uint32_t>& last) {
-    first.assign(words, 0);
-    last.assign(words, 0);
     const std::size_t count = file.size() / bytes;
     std::uint64_t previous = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -175,7 +173,7 @@ constexpr int kMostKeysMilliseconds = 3000;
 // a damaged trie can send it outside its memory, or round for ever, which would end
 // or stall only that process. False, with the system's error number, when it could
 // not be tried; a trie that crashed or took too long gives what it wrote until then.
-// Calls meanwhile while the other process reads.
+// Calls meanwhile (which must not throw) while the other process reads.
 bool ReadKeysApart(const char* bytes, std::size_t size, std::size_t most, std::string& keys,
                    int& errnum, const std::function<void()>& meanwhile) {
     int pipe[2];
@@ -303,6 +301,10 @@ bool SequenceModel::Load(const std::string& folder, DictionaryError& error) {
     // whole records, every id once.
     std::string keys;
     const auto wordBound = static_cast<std::uint32_t>(words_);
+    for (std::vector<std::uint32_t>* bounds :
+         {&bigramFirst_, &bigramLast_, &trigramFirst_, &trigramLast_}) {
+        bounds->assign(words_, 0);
+    }
     bool bigramsInOrder = false;
     bool trigramsInOrder = false;
     {
