@@ -10,7 +10,9 @@
 //    the first one written as people usually write it, "accepted" written as usual or
 //    in a writing the table accepts. Each word of a reading goes to the
 //    model's word of the same reading and writing (exact), else to the likeliest word
-//    written the same (+writing), else to the likeliest word read the same (+reading).
+//    written the same (+writing), else to the likeliest word read the same (+reading);
+//    +split looks first for the model's pieces of the word (行く as 行 and く), and
+//    then goes on as +reading.
 //  - choosing writings: the words that Read gives the palindrome keep their readings,
 //    and each word the model knows may take another of the model's writings of its
 //    reading, the likeliest sentence winning; a writing other than Read's must gain
@@ -100,7 +102,9 @@ public:
         }
         if (mapping == Mapping::Split) {
             std::vector<WordId> pieces = Pieces(word);
-            return pieces.empty() ? std::vector<WordId>{SequenceModel::kUnknownWord} : pieces;
+            if (!pieces.empty()) {
+                return pieces;
+            }
         }
         if (const auto at = byWriting_.find(word.writing); at != byWriting_.end()) {
             return {at->second};
@@ -108,6 +112,7 @@ public:
         if (mapping == Mapping::Writing) {
             return {SequenceModel::kUnknownWord};
         }
+        // +reading, and +split when the word has no pieces.
         WordId best = SequenceModel::kUnknownWord;
         for (const SequenceModel::Word& read : model_.WordsRead(word.reading)) {
             if (best == SequenceModel::kUnknownWord || model_.Cost(read.id) < model_.Cost(best)) {
