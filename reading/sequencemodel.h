@@ -17,9 +17,10 @@
 // back-off(a b) + P(w | b); P(w | b) is the bigram, else back-off(b) + P(w).
 //
 // The files are checked when the model opens (regular files of whole records, every
-// id in range, the records in order, a trie that can be read), the records mapped
-// read-only and the trie's keys read into a table of their own; the const members
-// may be called from several threads at once.
+// id in range, the records in order, a trie that can be read: its keys are read in a
+// process of its own, as the trie library trusts the file), the records mapped
+// read-only and the trie's keys kept in a table of their own; the const members may
+// be called from several threads at once.
 
 #include <cstdint>
 #include <functional>
@@ -54,8 +55,8 @@ public:
     // Costs are -log10 P times kCostScale, rounded: 1000 is one tenth of the
     // probability, lower is likelier.
     static constexpr int kCostScale = 1000;
-    // The cost of a word the model does not know (P = 10^-10, below every word it
-    // knows, whose costs end at 8000).
+    // The cost of a word the model does not know (P = 10^-10: dearer than any word it
+    // knows on its own, whose costs end at 8000).
     static constexpr int kUnknownWordCost = 10 * kCostScale;
 
     // Returns the model in folder, or null with what went wrong in error.
