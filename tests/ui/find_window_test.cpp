@@ -195,7 +195,7 @@ TEST_F(FindWindowTest, AnAlternativeIsShownAndRecordedAsItself) {
     ASSERT_EQ(Palindrome(0), QStringLiteral("たけやぶやけた"));
     QTreeWidgetItem* best = window->Results->topLevelItem(0);
     ASSERT_GT(best->childCount(), 0);
-    EXPECT_EQ(best->text(2), QStringLiteral("ほか %1 件").arg(best->childCount()));
+    EXPECT_EQ(best->text(2), QStringLiteral("ほか%1件").arg(best->childCount()));
     int folded = -1;
     for (int i = 0; i < best->childCount(); ++i) {
         if (ui::PalindromeTree::KanaOf(best->child(i)) == QStringLiteral("たけやぶやげた")) {

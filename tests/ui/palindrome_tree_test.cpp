@@ -53,7 +53,7 @@ protected:
     ui::PalindromeTree tree;
 };
 
-// A palindrome's alternatives are its child rows, best first, said by "ほか N 件"; the
+// A palindrome's alternatives are its child rows, best first, said by "ほかN件"; the
 // keyboard opens them (→) and reaches each, and a replacement keeps its row open.
 TEST_F(PalindromeTreeTest, AlternativesAreChildRowsTheKeyboardReaches) {
     tree.take(Batch({Found(u"たけやぶやけた", 100, {u"たけやぶやげた", u"たけやぶやけだ"}),
@@ -62,7 +62,7 @@ TEST_F(PalindromeTreeTest, AlternativesAreChildRowsTheKeyboardReaches) {
                                    QStringLiteral("たけやぶをふやけた")}));
     QTreeWidgetItem* best = tree.topLevelItem(0);
     ASSERT_EQ(best->childCount(), 2);
-    EXPECT_EQ(best->text(2), QStringLiteral("ほか 2 件"));
+    EXPECT_EQ(best->text(2), QStringLiteral("ほか2件"));
     EXPECT_EQ(ui::PalindromeTree::KanaOf(best->child(0)), QStringLiteral("たけやぶやげた"));
     EXPECT_EQ(ui::PalindromeTree::WritingOf(best->child(0)), QStringLiteral("別"));
     EXPECT_EQ(tree.topLevelItem(1)->text(2), QString());
@@ -80,7 +80,7 @@ TEST_F(PalindromeTreeTest, AlternativesAreChildRowsTheKeyboardReaches) {
                {u"たけやぶやけた"})}));
     ASSERT_EQ(tree.count(), 2);
     EXPECT_TRUE(tree.topLevelItem(0)->isExpanded());
-    EXPECT_EQ(tree.topLevelItem(0)->text(2), QStringLiteral("ほか 3 件"));
+    EXPECT_EQ(tree.topLevelItem(0)->text(2), QStringLiteral("ほか3件"));
     EXPECT_EQ(Current(), QStringLiteral("たけやぶやけだ"));
 }
 

@@ -36,7 +36,7 @@ PalindromeTree::PalindromeTree(QWidget* parent) : QTreeWidget(parent) {
     // alternatives, as the arrow beside it does.
     setExpandsOnDoubleClick(false);
     setToolTip(QStringLiteral(
-        "ダブルクリックか Enter で記録します。「ほか N 件」の行は → で似た形（濁点や小さいかな"
+        "ダブルクリックか Enter で記録します。「ほかN件」の行は → で似た形（濁点や小さいかな"
         "だけが違うものなど）を開き、← で閉じます"));
     connect(this, &QTreeWidget::currentItemChanged, this, [this] {
         if (!placing_) {
@@ -111,7 +111,7 @@ void PalindromeTree::take(std::vector<reading::Palindrome> found) {
             item->addChild(Row(alternative.kana, alternative.words));
         }
         if (!palindrome.alternatives.empty()) {
-            item->setText(2, QStringLiteral("ほか %1 件").arg(palindrome.alternatives.size()));
+            item->setText(2, QStringLiteral("ほか%1件").arg(palindrome.alternatives.size()));
         }
         insertTopLevelItem(row, item);
         rows_.insert(KanaOf(item), item);

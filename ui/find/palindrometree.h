@@ -2,7 +2,7 @@
 
 // The list of 回文さがし: the palindromes found, best first, each row with the
 // palindromes of its idea that read worse (its alternatives) as child rows, shown
-// with "ほか N 件" and opened with → or a click on the arrow. While results arrive the
+// with "ほかN件" and opened with → or a click on the arrow. While results arrive the
 // current row is the best one, until the user moves it; from then on it is the
 // user's palindrome wherever it moves, and when that one is replaced by a better
 // reading (or by itself with more alternatives), the cursor goes with it.
