@@ -211,6 +211,8 @@ void FindWindow::searchPair() {
     WordEdit->setText(pair->text(0) + QStringLiteral("／") + pair->text(2));
     EndsBox->setChecked(true);
     Pages->setCurrentWidget(Results);
+    // The best result current in the list: Enter records it.
+    Results->setFocus();
     search();
 }
 
