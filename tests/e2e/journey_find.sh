@@ -10,8 +10,8 @@
 #   file holds both records, in code page 932. A new start: a word of 16000 letters
 #   pasted into the box is refused without the memory a search of it would take, and
 #   SIGTERM during a search ends the program with status 0 at once.
-# With SHOTS_DIR set, pictures of a palindrome's alternatives opened and of the pair's
-# search are kept there.
+# With SHOTS_DIR set, pictures of a palindrome's alternatives opened, of the pair chosen
+# and of its search are kept there.
 # Usage: journey_find.sh <path to miramo> <path to miramo-cli>
 
 source "${BASH_SOURCE[0]%/*}/journey_lib.sh"
@@ -95,10 +95,15 @@ sleep 2
 keys_in "$FIND" alt+2
 sleep 0.5
 click_at $((x + width / 2)) $((y + height / 2))
-keys_in "$FIND" Home Return
+keys_in "$FIND" Home
+shot find-reversed
+keys_in "$FIND" Return
 # The pair's search ends within a second or two; its best row is current.
 sleep 5
 shot find-pair
+keys_in "$FIND" alt+w ctrl+a ctrl+c
+searched=$(clipboard_text)
+[[ "$searched" == さけ／けさ ]] || fail "the box shows \"$searched\", not the pair さけ／けさ"
 focus "$FIND"
 click_at $((x + width / 2)) $((y + height / 2))
 keys_in "$FIND" Home Return
