@@ -13,9 +13,9 @@
 //        mainwindow_bench bestfirst  the same list best first (よく読める順), three
 // rounds: time until the first rows and until all are there, gap, peak memory.
 //
-//        mainwindow_bench find       回文さがし searching たけやぶ, しんぶん and まけ, three
-// rounds: time until the first and the twentieth result are listed, until the search
-// ended, the longest gap of the event loop meanwhile and the peak memory.
+//        mainwindow_bench find       回文さがし searching たけやぶ, しんぶん, まけ and the pair
+// さけ／けさ at the ends, three rounds: time until the first and the twentieth result are listed,
+// until the search ended, the longest gap of the event loop meanwhile and the peak memory.
 //
 //        mainwindow_bench budget     はひふへほはひふへ and 偶数句 instead: 387 million
 // variants, far beyond the list's memory budget. Reports the time until the list
@@ -54,6 +54,7 @@
 
 #include "findwindow.h"
 #include "keyboard.h"
+#include "palindrometree.h"
 #include "program.h"
 #include "scripted_dialogs.h"
 #include "tform1.h"
@@ -309,8 +310,10 @@ bool RunFindRound(int round) {
     }
     bool ok = true;
     ResetPeak();
-    for (const QString& word :
-         {QStringLiteral("たけやぶ"), QStringLiteral("しんぶん"), QStringLiteral("まけ")}) {
+    // The last one a pair of 逆さ言葉 at the ends, as この組で回文をさがす searches it.
+    for (const QString& word : {QStringLiteral("たけやぶ"), QStringLiteral("しんぶん"),
+                                QStringLiteral("まけ"), QStringLiteral("さけ／けさ")}) {
+        find.EndsBox->setChecked(word.contains(QChar(u'／')));
         find.WordEdit->setText(word);
         LoopWatch watch;
         double firstMs = -1;
@@ -340,7 +343,7 @@ bool RunFindRound(int round) {
         std::printf("%5d %-10s %9.0f %9.0f %9.0f %9.1f %9.1f  %s %s\n", round,
                     word.toUtf8().constData(), firstMs, twentiethMs, endedMs, gapMs, PeakMb(),
                     right ? "ok" : "WRONG",
-                    right ? find.Results->item(0)->text().toUtf8().constData() : "");
+                    right ? find.Results->topLevelItem(0)->text(0).toUtf8().constData() : "");
         std::fflush(stdout);
         ok = ok && right;
     }

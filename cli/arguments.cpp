@@ -151,6 +151,12 @@ Options ParseOptions(std::string_view command, const AcceptedOptions& accepted,
         } else if (name == "--vulgar" && accepted.vulgar) {
             noValue();
             options.vulgar = true;
+        } else if (name == "--at-ends" && accepted.atEnds) {
+            noValue();
+            options.atEnds = true;
+        } else if (name == "--alternatives" && accepted.alternatives) {
+            noValue();
+            options.alternatives = true;
         } else if (name == "--seed" && accepted.seed) {
             const std::string seed = takeValue();
             const auto number = ParseNumber(seed, UINT32_MAX);

@@ -35,6 +35,8 @@ struct AcceptedOptions {
     bool seed = false;
     bool top = false;
     bool vulgar = false;
+    bool atEnds = false;
+    bool alternatives = false;
 };
 
 // The options and operands of one command line.
@@ -43,8 +45,10 @@ struct Options {
     bool count = false;
     bool cp932 = false;
     std::optional<std::uint32_t> seed;
-    std::size_t top = 0;  // 0: no limit
-    bool vulgar = false;  // find: also palindromes with a rude or vulgar word
+    std::size_t top = 0;        // 0: no limit
+    bool vulgar = false;        // find: also palindromes with a rude or vulgar word
+    bool atEnds = false;        // find: the word at one end, its mirror at the other
+    bool alternatives = false;  // find: each palindrome's alternatives in a fifth column
     std::vector<std::string> operands;
 };
 

@@ -32,7 +32,7 @@ constexpr Command kCommands[] = {
     {"shuffle", {.seed = true}, true, RunShuffle},
     {"rank", {.top = true}, true, RunRank},
     {"read", {}, true, RunRead},
-    {"find", {.top = true, .vulgar = true}, true, RunFind},
+    {"find", {.top = true, .vulgar = true, .atEnds = true, .alternatives = true}, true, RunFind},
     {"reverse", {.top = true}, true, RunReverse},
 };
 
@@ -106,7 +106,7 @@ std::string HelpText() {
            "                                   書き方\n"
            "  read テキスト...                 漢字かな混じりの文の読み TAB palindrome\n"
            "                                   か not palindrome\n"
-           "  find [--top N] [--vulgar] 言葉...\n"
+           "  find [--top N] [--vulgar] [--at-ends] [--alternatives] 言葉...\n"
            "                                   その言葉（かな）を含む辞書の言葉の回文を\n"
            "                                   良い順に（--top がなければ 20 件）:\n"
            "                                   回文 TAB コスト TAB 言葉 TAB 書き方\n"
@@ -123,6 +123,12 @@ std::string HelpText() {
            "              N は 1 から 1000000\n"
            "  --vulgar    find: 単語リストが下品・卑猥とする言葉を含む回文も出す\n"
            "              （ふだんは出さない）\n"
+           "  --at-ends   find: 言葉を一方の端に、逆から読んだ言葉をもう一方の端に、\n"
+           "              どちらも一つの言葉として置く（けさのさけ、さけのけさ）。\n"
+           "              「さけ／けさ」のように ／ か / の後に逆の端の言葉も決められる\n"
+           "  --alternatives\n"
+           "              find: 五つ目の欄に、その回文にまとめた同じ考えの回文（濁点・\n"
+           "              小さいかなだけが違うものなど）を良い順に 、 で区切って書く\n"
            "  --          オプションの終わり\n"
            "  --help      この説明を書いて終わる\n"
            "  --version   版を書いて終わる\n"

@@ -52,13 +52,40 @@ int RunFind(const Options& options, TextSource& texts, Output& out) {
     const std::size_t top = options.top != 0 ? options.top : kFindDefaultTop;
     reading::FindLimits limits;
     limits.vulgar = options.vulgar;
-    const auto check = [](const Input& input) { return PreparedWord(input, "言葉"); };
-    ForEachText(texts, out, check, [&](const engine::Text& word) {
+    limits.atEnds = options.atEnds;
+    // At both ends a word may name the word for the other end after a slash.
+    struct Word {
+        engine::Text word;
+        engine::Text mirror;
+    };
+    const auto check = [&options](const Input& input) {
+        if (!options.atEnds) {
+            return Word{PreparedWord(input, "言葉"), {}};
+        }
+        engine::Text problem;
+        Word word;
+        const std::optional<engine::Text> prepared =
+            reading::PrepareEnds(DecodeInput(input, true, "言葉"), word.mirror, problem);
+        if (!prepared) {
+            throw BadInput(input.Where() + ": " + engine::EncodeUtf8(problem));
+        }
+        word.word = *prepared;
+        return word;
+    };
+    ForEachText(texts, out, check, [&](const Word& word) {
+        limits.mirror = word.mirror;
         for (const reading::Palindrome& found :
-             reading::BestPalindromes(*table, word, top, limits)) {
-            out.Line(found.kana + u'\t' + Number(found.cost) + u'\t' +
-                     reading::JoinReadings(found.words) + u'\t' +
-                     reading::JoinWritings(found.words));
+             reading::BestPalindromes(*table, word.word, top, limits)) {
+            engine::Text line = found.kana + u'\t' + Number(found.cost) + u'\t' +
+                                reading::JoinReadings(found.words) + u'\t' +
+                                reading::JoinWritings(found.words);
+            if (options.alternatives) {
+                line += u'\t';
+                for (std::size_t i = 0; i < found.alternatives.size(); ++i) {
+                    line += (i == 0 ? u"" : u"、") + found.alternatives[i].kana;
+                }
+            }
+            out.Line(line);
         }
         if (texts.Several()) {
             out.Bytes("\n");

@@ -42,6 +42,11 @@ Text Reversed(std::u16string_view text) {
     return Text(text.rbegin(), text.rend());
 }
 
+Text Number(std::size_t value) {
+    const std::string digits = std::to_string(value);
+    return Text(digits.begin(), digits.end());
+}
+
 }  // namespace
 
 // One word of the table: its reading as written, its cost and its attributes.
@@ -326,12 +331,50 @@ std::optional<Text> PrepareFragment(const Text& raw, Text& problem) {
     return fragment;
 }
 
+std::optional<Text> PrepareEnds(const Text& raw, Text& mirror, Text& problem) {
+    mirror.clear();
+    const std::size_t slash = raw.find_first_of(u"/\uFF0F");
+    const std::optional<Text> word = PrepareFragment(raw.substr(0, slash), problem);
+    if (!word) {
+        return std::nullopt;
+    }
+    const Text letters = ComparedLetters(*word);
+    if (slash != Text::npos) {
+        const std::optional<Text> other = PrepareFragment(raw.substr(slash + 1), problem);
+        if (!other) {
+            return std::nullopt;
+        }
+        if (ComparedLetters(*other) != Reversed(letters)) {
+            problem = u"「" + *other + u"」は「" + *word +
+                      u"」を逆から読んだ言葉ではありません。両端の二つの言葉は、逆から読むと"
+                      u"同じになるものにしてください（さけ／けさ）。";
+            return std::nullopt;
+        }
+        mirror = *other;
+    }
+    if (2 * letters.size() > kMostPalindromeLetters) {
+        problem = u"両端に置く言葉が長すぎます。見つける回文は" + Number(kMostPalindromeLetters) +
+                  u"文字までなので、両端に置く言葉は" + Number(kMostPalindromeLetters / 2) +
+                  u"文字までにしてください。";
+        return std::nullopt;
+    }
+    return word;
+}
+
 namespace {
 
 using Item = WordTable::Item;
 using Index = WordTable::Index;
 
 enum Side : std::uint8_t { kNone = 0, kLeft = 1, kRight = 2 };
+
+// Where a search with the word at both ends stands with its end words: still growing
+// the middle; the word (or its mirror) put at the left end, the other still to come
+// at the right; both ends in place, nothing more to add.
+enum Ends : std::uint8_t { kMiddle = 0, kOpenWord = 1, kOpenMirror = 2, kClosed = 3 };
+
+// How many words of each spelling the ends of a search at both ends try.
+constexpr std::size_t kEndItems = 6;
 
 // A partial palindrome: the word added last and the state it grew from.
 struct State {
@@ -344,7 +387,8 @@ struct State {
     std::uint8_t lacking;          // the side that lacks letters, or kNone
     std::uint8_t words;
     std::uint8_t letters;
-    Text missing;  // what that side lacks, in reading order
+    std::uint8_t ends;  // Ends: always kMiddle unless the word stands at both ends
+    Text missing;       // what that side lacks, in reading order
 };
 
 struct Cover {
@@ -360,16 +404,28 @@ public:
           x_(table.index()),
           fragment_(ComparedLetters(fragment)),
           typed_(fragment),
-          marks_(fragment.find(kLongVowel) != Text::npos),
+          marks_(fragment.find(kLongVowel) != Text::npos ||
+                 limits.mirror.find(kLongVowel) != Text::npos),
+          atEnds_(limits.atEnds),
           limits_(limits),
           stop_(stop) {
         states_.reserve(limits_.states);
         // A word the user typed is asked for, vulgar or not.
-        limits_.vulgar = limits_.vulgar || table.HasVulgarWord(fragment, {});
+        limits_.vulgar = limits_.vulgar || table.HasVulgarWord(fragment, {}) ||
+                         (atEnds_ && table.HasVulgarWord(limits.mirror, {}));
     }
 
     FindEnd Run(const std::function<bool(Palindrome&&)>& found);
+    // With the word at both ends: returns 0 when no word is spelt as the word, 1 when
+    // none mirrors it, 2 when both ends have words.
+    int EndsMissing() {
+        MakeEnds();
+        return endItems_[0].empty() ? 0 : endItems_[1].empty() ? 1 : 2;
+    }
     bool Covered() {
+        if (atEnds_) {
+            return MakeEnds();
+        }
         MakeCovers(fragment_, true);
         const Text reversed = Reversed(fragment_);
         if (reversed != fragment_) {
@@ -396,6 +452,13 @@ private:
         return exact.find(typed_) != Text::npos;
     }
     void AddCover(std::vector<std::uint32_t> items);
+    // With the word at both ends: finds the words of the ends and makes the covers of
+    // the middle (each common word alone, its centre anywhere that mirrors); returns
+    // whether both ends have words.
+    bool MakeEnds();
+    // Puts an end word on the left of finished text at (-1: with nothing between the
+    // two ends), or the other end word on the right of an open one.
+    void PushEnds(std::int32_t at);
     void Start();
     // Starts from cover c with each centre from..to (in half letters) that mirrors;
     // returns whether any did.
@@ -408,6 +471,10 @@ private:
     // Returns the cached candidates for a lacking side: cheapest first.
     const std::vector<std::uint32_t>& Longer(std::uint8_t side, const Text& missing);
     bool Emit(std::int32_t at, const std::function<bool(Palindrome&&)>& found);
+    // Returns whether a reader of reading meets the end words of the search where
+    // they stand: as the first and the last word.
+    bool ReadsEnds(const Reading& reading, std::u16string_view first,
+                   std::u16string_view last) const;
     // Returns the keys of the idea of a palindrome: two palindromes that share one are
     // the same idea.
     std::vector<Text> Ideas(const Text& kana) const;
@@ -417,7 +484,12 @@ private:
     Text fragment_;  // the letters compared
     Text typed_;     // as typed, in hiragana
     bool marks_;     // it has a long-vowel mark: the words with one serve it too
+    bool atEnds_;    // the word at one end, its mirror at the other
     FindLimits limits_;
+    // With the word at both ends: [0] the words spelt as the word, [1] those of its
+    // mirror, cheapest first, and the cost of the cheapest of each.
+    std::vector<std::uint32_t> endItems_[2];
+    int endCost_[2] = {0, 0};
     engine::StopRequest stop_;
     std::vector<Cover> covers_;
     std::vector<State> states_;
@@ -432,14 +504,19 @@ private:
     std::unordered_map<Text, int> closing_[3];
     std::unordered_map<Text, std::vector<std::uint32_t>> longer_[3];
     std::unordered_set<Text> seenKana_;
-    // The palindromes delivered, each standing for its idea until a better one
-    // replaces it (by), and the keys of their ideas.
+    // The palindromes delivered, each standing for its idea (with the alternatives it
+    // holds) until a better one replaces it (by), and the keys of their ideas.
     struct Standing {
-        Text kana;
-        int cost;
+        Palindrome palindrome;
         std::size_t by;
     };
     static constexpr std::size_t kNoOne = std::numeric_limits<std::size_t>::max();
+    std::size_t Head(std::size_t at) const {
+        while (standing_[at].by != kNoOne) {
+            at = standing_[at].by;
+        }
+        return at;
+    }
     std::vector<Standing> standing_;
     std::unordered_map<Text, std::size_t> ideas_;
     std::size_t delivered_ = 0;
@@ -642,14 +719,21 @@ void Search::Push(State&& state) {
     if (states_.size() >= limits_.states) {
         return;
     }
-    const int closing = Closing(state.lacking, state.missing);
+    // An open end is closed only by the other end's word; a middle is still to be
+    // closed by both.
+    const bool open = state.ends == kOpenWord || state.ends == kOpenMirror;
+    const int closing =
+        open ? endCost_[state.ends == kOpenWord ? 1 : 0] : Closing(state.lacking, state.missing);
     if (closing >= kDead) {
         return;
     }
-    // A finished text also pays for standing at the start and the end of a phrase.
-    const int ends = state.lacking == kNone
-                         ? Connection(0, state.leftAttribute) + Connection(state.rightAttribute, 0)
-                         : 0;
+    int ends = 0;
+    if (state.lacking == kNone && (!atEnds_ || state.ends == kClosed)) {
+        // A finished text also pays for standing at the start and the end of a phrase.
+        ends = Connection(0, state.leftAttribute) + Connection(state.rightAttribute, 0);
+    } else if (atEnds_ && state.ends == kMiddle) {
+        ends = endCost_[0] + endCost_[1];
+    }
     const int priority = state.cost + closing + ends;
     states_.push_back(std::move(state));
     queue_.push({priority, static_cast<std::int32_t>(states_.size() - 1)});
@@ -689,6 +773,7 @@ bool Search::PushCentres(std::uint32_t c, std::size_t from, std::size_t to) {
                     kNone,
                     static_cast<std::uint8_t>(cover.items.size()),
                     static_cast<std::uint8_t>(length),
+                    kMiddle,
                     {}};
         if (leftCount > rightCount) {
             state.lacking = kRight;
@@ -720,6 +805,93 @@ bool Mirrors(std::u16string_view a, std::u16string_view b, std::size_t centre) {
     return true;
 }
 
+bool Search::MakeEnds() {
+    const auto pick = [this](const Text& key, std::u16string_view exact,
+                             std::vector<std::uint32_t>& ids) {
+        const auto range = x_.Starting(key, true, marks_);
+        for (std::size_t k = range.first; k < range.second; ++k) {
+            const std::uint32_t i = x_.byKey[marks_][k];
+            if (exact.empty() || x_.Exact(x_.items[i]) == exact) {
+                ids.push_back(i);
+            }
+        }
+        // Sorted by key, then cost: the cheapest of each spelling come first.
+        std::stable_sort(ids.begin(), ids.end(), [this](std::uint32_t a, std::uint32_t b) {
+            return x_.items[a].cost < x_.items[b].cost;
+        });
+        ids.resize(std::min(ids.size(), kEndItems));
+    };
+    pick(fragment_, typed_, endItems_[0]);
+    pick(Reversed(fragment_), limits_.mirror, endItems_[1]);
+    if (endItems_[0].empty() || endItems_[1].empty()) {
+        return false;
+    }
+    for (int end = 0; end < 2; ++end) {
+        endCost_[end] = x_.items[endItems_[end].front()].cost;
+    }
+    for (std::uint32_t w : x_.cheapest) {
+        AddCover({w});
+    }
+    return true;
+}
+
+void Search::PushEnds(std::int32_t at) {
+    if (at >= 0 && states_[at].ends != kMiddle) {
+        // The other end's word, which mirrors the one on the left.
+        const State state = states_[at];
+        for (std::uint32_t i : endItems_[state.ends == kOpenWord ? 1 : 0]) {
+            const Item& item = x_.items[i];
+            if (x_.Key(item) != state.missing || state.words >= limits_.words) {
+                continue;
+            }
+            Push({at,
+                  i,
+                  state.cost + item.cost + Connection(state.rightAttribute, item.left),
+                  state.leftAttribute,
+                  item.right,
+                  kRight,
+                  kNone,
+                  static_cast<std::uint8_t>(state.words + 1),
+                  static_cast<std::uint8_t>(state.letters + item.length),
+                  kClosed,
+                  {}});
+        }
+        return;
+    }
+    const std::size_t words = at >= 0 ? states_[at].words : 0;
+    const std::size_t letters = at >= 0 ? states_[at].letters : 0;
+    for (int end = 0; end < 2; ++end) {
+        for (std::uint32_t i : endItems_[end]) {
+            const Item& item = x_.items[i];
+            if (letters + 2 * item.length > limits_.letters || words + 2 > limits_.words) {
+                continue;
+            }
+            State state{at,
+                        i,
+                        item.cost,
+                        item.left,
+                        item.right,
+                        kLeft,
+                        kRight,
+                        static_cast<std::uint8_t>(words + 1),
+                        static_cast<std::uint8_t>(letters + item.length),
+                        end == 0 ? kOpenWord : kOpenMirror,
+                        Reversed(x_.Key(item))};
+            if (at >= 0) {
+                state.cost += states_[at].cost + Connection(item.right, states_[at].leftAttribute);
+                state.rightAttribute = states_[at].rightAttribute;
+            } else {
+                // Nothing between the ends: the word alone is the cover it grows from.
+                state.parent = -1;
+                state.side = kNone;
+                AddCover({i});
+                state.item = static_cast<std::uint32_t>(covers_.size() - 1);
+            }
+            Push(std::move(state));
+        }
+    }
+}
+
 void Search::Start() {
     std::sort(covers_.begin(), covers_.end(),
               [](const Cover& a, const Cover& b) { return a.cost < b.cost; });
@@ -729,6 +901,11 @@ void Search::Start() {
             return;
         }
         PushCentres(c, 0, std::numeric_limits<std::size_t>::max());
+    }
+    if (atEnds_) {
+        // Every common word is a cover of the middle already; the ends may also meet.
+        PushEnds(-1);
+        return;
     }
     // The centre may also lie in a word beside the cover (ねこ の こね, いか たべ たかい):
     // one of the common words on either side, with the centre inside it. Each cheap
@@ -818,6 +995,15 @@ const std::vector<std::uint32_t>& Search::Longer(std::uint8_t side, const Text& 
 
 void Search::Expand(std::int32_t at) {
     const State state = states_[at];
+    if (state.ends != kMiddle) {
+        if (state.ends != kClosed) {
+            PushEnds(at);
+        }
+        return;
+    }
+    if (atEnds_ && state.lacking == kNone) {
+        PushEnds(at);
+    }
     if (state.words >= limits_.words) {
         return;
     }
@@ -868,6 +1054,7 @@ void Search::Expand(std::int32_t at) {
                    kNone,
                    static_cast<std::uint8_t>(state.words + 1),
                    static_cast<std::uint8_t>(state.letters + item.length),
+                   kMiddle,
                    {}};
         if (key.size() < missing.size()) {
             next.lacking = side;
@@ -889,11 +1076,12 @@ bool Search::Emit(std::int32_t at, const std::function<bool(Palindrome&&)>& foun
     for (; states_[s].parent >= 0; s = states_[s].parent) {
         (states_[s].side == kLeft ? left : right).push_back(states_[s].item);
     }
+    const std::vector<std::uint32_t>& middle = covers_[states_[s].item].items;
     Text kana;
     for (std::uint32_t i : left) {
         kana += x_.Exact(x_.items[i]);
     }
-    for (std::uint32_t i : covers_[states_[s].item].items) {
+    for (std::uint32_t i : middle) {
         kana += x_.Exact(x_.items[i]);
     }
     for (auto i = right.rbegin(); i != right.rend(); ++i) {
@@ -907,45 +1095,89 @@ bool Search::Emit(std::int32_t at, const std::function<bool(Palindrome&&)>& foun
     if (!limits_.vulgar && table_.HasVulgarWord(kana, reading.words)) {
         return true;  // not offered unless asked for
     }
+    if (atEnds_ && !ReadsEnds(reading, x_.Exact(x_.items[left.empty() ? middle.front() : left[0]]),
+                              x_.Exact(x_.items[right.empty() ? middle.back() : right[0]]))) {
+        return true;  // a reader would not meet the two words at the ends
+    }
     // One idea once: a palindrome that has the letters of another but for voicing
     // marks and small letters, or that is the word again at both ends around
-    // anything (きつつきがきつつき), is the same idea. The better
-    // (cheaper) stands for it: a worse one is dropped, a better one replaces it.
+    // anything (きつつきがきつつき), is the same idea. The better (cheaper) stands
+    // for it and holds the others as its alternatives.
     const std::vector<Text> ideas = Ideas(kana);
-    std::vector<std::size_t> shared;
+    std::vector<std::size_t> heads;
     for (const Text& idea : ideas) {
         if (const auto known = ideas_.find(idea); known != ideas_.end()) {
-            std::size_t at = known->second;
-            while (standing_[at].by != kNoOne) {
-                at = standing_[at].by;
-            }
-            if (standing_[at].cost <= reading.cost) {
-                return true;
-            }
-            if (std::find(shared.begin(), shared.end(), at) == shared.end()) {
-                shared.push_back(at);
+            const std::size_t head = Head(known->second);
+            if (std::find(heads.begin(), heads.end(), head) == heads.end()) {
+                heads.push_back(head);
             }
         }
     }
-    Palindrome palindrome{std::move(kana), reading.cost, std::move(reading.words), {}};
-    const std::size_t self = standing_.size();
-    standing_.push_back({palindrome.kana, palindrome.cost, kNoOne});
-    for (std::size_t at : shared) {
-        palindrome.replaces.push_back(standing_[at].kana);
-        standing_[at].by = self;
+    const auto kept = [](std::vector<Alternative>& alternatives, Alternative&& alternative) {
+        const auto place =
+            std::upper_bound(alternatives.begin(), alternatives.end(), alternative.cost,
+                             [](int cost, const Alternative& other) { return cost < other.cost; });
+        if (static_cast<std::size_t>(place - alternatives.begin()) >= kMostAlternatives) {
+            return false;
+        }
+        alternatives.insert(place, std::move(alternative));
+        if (alternatives.size() > kMostAlternatives) {
+            alternatives.pop_back();
+        }
+        return true;
+    };
+    // The cheapest palindrome of its idea that reads at least as well takes it in.
+    std::size_t better = kNoOne;
+    for (std::size_t head : heads) {
+        const int cost = standing_[head].palindrome.cost;
+        if (cost <= reading.cost &&
+            (better == kNoOne || cost < standing_[better].palindrome.cost)) {
+            better = head;
+        }
     }
+    if (better != kNoOne) {
+        Palindrome& holder = standing_[better].palindrome;
+        if (!kept(holder.alternatives, {std::move(kana), reading.cost, std::move(reading.words)})) {
+            return true;
+        }
+        Palindrome again = holder;
+        again.replaces = {holder.kana};
+        return found(std::move(again));
+    }
+    Palindrome palindrome{std::move(kana), reading.cost, std::move(reading.words), {}, {}};
+    const std::size_t self = standing_.size();
+    for (std::size_t head : heads) {
+        Palindrome& old = standing_[head].palindrome;
+        palindrome.replaces.push_back(old.kana);
+        kept(palindrome.alternatives, {old.kana, old.cost, std::move(old.words)});
+        for (Alternative& alternative : old.alternatives) {
+            kept(palindrome.alternatives, std::move(alternative));
+        }
+        old.alternatives.clear();
+        standing_[head].by = self;
+    }
+    standing_.push_back({palindrome, kNoOne});
     for (const Text& idea : ideas) {
         ideas_.try_emplace(idea, self);
     }
-    if (shared.empty()) {
+    if (heads.empty()) {
         ++delivered_;
     }
     return found(std::move(palindrome));
 }
 
+bool Search::ReadsEnds(const Reading& reading, std::u16string_view first,
+                       std::u16string_view last) const {
+    return reading.words.size() >= 2 && reading.words.front().known && reading.words.back().known &&
+           ToHiragana(reading.words.front().reading) == first &&
+           ToHiragana(reading.words.back().reading) == last;
+}
+
 std::vector<Text> Search::Ideas(const Text& kana) const {
     std::vector<Text> ideas{ComparedLetters(kana)};
-    if (kana.size() > typed_.size() && kana.starts_with(typed_) && kana.ends_with(typed_)) {
+    // (At both ends the word stands so in every result: that is no idea of its own.)
+    if (!atEnds_ && kana.size() > typed_.size() && kana.starts_with(typed_) &&
+        kana.ends_with(typed_)) {
         ideas.push_back(u'=' + fragment_);
     }
     return ideas;
@@ -972,7 +1204,7 @@ FindEnd Search::Run(const std::function<bool(Palindrome&&)>& found) {
         }
         const std::int32_t at = queue_.top().state;
         queue_.pop();
-        if (states_[at].lacking == kNone) {
+        if (states_[at].lacking == kNone && (!atEnds_ || states_[at].ends == kClosed)) {
             if (!Emit(at, found)) {
                 return FindEnd::Stopped;
             }
@@ -1023,9 +1255,22 @@ std::vector<Palindrome> BestPalindromes(const WordTable& table, const Text& frag
     return found;
 }
 
-Text NothingFoundText(const WordTable& table, const Text& fragment,
-                      const engine::StopRequest& stop) {
-    Search search(table, fragment, {}, stop);
+Text NothingFoundText(const WordTable& table, const Text& fragment, const engine::StopRequest& stop,
+                      const FindLimits& limits) {
+    Search search(table, fragment, limits, stop);
+    if (limits.atEnds) {
+        const Text mirror = limits.mirror.empty() ? u"「" + fragment + u"」を逆から読んだ言葉"
+                                                  : u"「" + limits.mirror + u"」という言葉";
+        switch (search.EndsMissing()) {
+            case 0:
+                return u"「" + fragment + u"」という言葉が辞書にないので、両端には置けません。";
+            case 1:
+                return mirror + u"が辞書にないので、「" + fragment + u"」を両端には置けません。";
+            default:
+                return u"「" + fragment + u"」と" + mirror +
+                       u"を両端に置く回文は見つかりませんでした。";
+        }
+    }
     if (!search.Covered()) {
         return u"「" + fragment + u"」を含む言葉が辞書にないので、回文は作れません。";
     }

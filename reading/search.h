@@ -23,15 +23,31 @@
 
 namespace miramo::reading {
 
-// One palindrome found: its kana, the Reader's cost for them, and its words; replaces:
-// the palindromes delivered before that it stands for now, being the same idea read
-// better (a list shows this one instead of them).
+// A palindrome of the same idea as another that reads better (its voicing marks or
+// small letters differ, or it is the word at both ends around something else): the
+// better one stands for it and holds it.
+struct Alternative {
+    Text kana;
+    int cost = 0;
+    std::vector<Word> words;
+};
+
+// One palindrome found: its kana, the Reader's cost for them, and its words.
+// alternatives: the palindromes of its idea that read worse, best first (at most
+// kMostAlternatives). replaces: the palindromes delivered before that this one takes
+// the place of: those of its idea it reads better than (now among its alternatives),
+// or its own earlier delivery when it has gained an alternative since (a list shows
+// this one instead of each).
 struct Palindrome {
     Text kana;
     int cost = 0;
     std::vector<Word> words;
+    std::vector<Alternative> alternatives;
     std::vector<Text> replaces;
 };
+
+// The most alternatives one palindrome holds: the best of its idea.
+inline constexpr std::size_t kMostAlternatives = 30;
 
 // A word whose reading read backwards is a word too (さけ 酒 and けさ 今朝).
 struct ReversedWord {
@@ -46,9 +62,9 @@ struct ReversedWord {
 // word is refused before any search.
 inline constexpr std::size_t kMostPalindromeLetters = 40;
 
-// How far one search may go. The defaults hold a search to about 150 MB and 20
-// seconds (the bound of every command), far beyond the second or two in which the
-// best results arrive.
+// How far one search may go, and where the word stands in what it finds. The
+// defaults hold a search to about 150 MB and 20 seconds (the bound of every
+// command), far beyond the second or two in which the best results arrive.
 struct FindLimits {
     std::size_t states = 1500000;  // partial palindromes kept (about 100 bytes each)
     std::size_t results = 1000;    // palindromes delivered
@@ -56,6 +72,13 @@ struct FindLimits {
     std::size_t words = 14;                        // words in one palindrome
     std::size_t letters = kMostPalindromeLetters;  // letters in one palindrome
     bool vulgar = false;  // also palindromes with a word the word list marks rude or vulgar
+    // The word a whole word at one end, and a word that mirrors it (its letters
+    // reversed, voicing marks and small letters free) a whole word at the other, in
+    // either order: a palindrome that begins with a word must end with its mirror.
+    // mirror, when not empty, is that word as spelt (the pair さけ／けさ: けさのさけ,
+    // さけのけさ; not さけのげさ).
+    bool atEnds = false;
+    Text mirror;
 };
 
 // How a search ended.
@@ -71,6 +94,14 @@ enum class FindEnd {
 // letters, letters outside the kana, only ー, more letters than a palindrome found
 // may have, or letters that break the kana rules wherever they stand.
 std::optional<Text> PrepareFragment(const Text& raw, Text& problem);
+
+// Returns the word of a search at both ends as the search takes it, and in mirror the
+// word for the other end when raw names one after a slash (さけ／けさ; empty when it
+// does not): each part prepared as PrepareFragment prepares it. Nothing, with a
+// Japanese sentence in problem, when a part cannot be searched, when the second does
+// not read as the first backwards, or when the two would make a palindrome of more
+// letters than one found may have.
+std::optional<Text> PrepareEnds(const Text& raw, Text& mirror, Text& problem);
 
 // The dictionary's words by their reduced reading, forwards and backwards.
 class WordTable {
@@ -99,11 +130,13 @@ private:
     std::unique_ptr<Index> index_;
 };
 
-// Delivers each distinct palindrome that holds fragment (prepared) as typed, in the
-// order the search finds them (roughly best first); found returns false to end the
-// search. Results are distinct ideas: one that differs from another only in voicing
-// marks and small letters, or that is the word at both ends again, is delivered only
-// when it reads better, replacing the other.
+// Delivers each distinct palindrome that holds fragment (prepared) as typed (with
+// limits.atEnds, at one end as a whole word and its mirror at the other), in the order
+// the search finds them (roughly best first); found returns false to end the search.
+// Results are distinct ideas: one that differs from another only in voicing marks and
+// small letters, or that is the word at both ends again, joins the alternatives of the
+// one that reads better, which is then delivered again replacing itself; when it
+// reads better itself, it replaces the other and holds it among its alternatives.
 FindEnd FindPalindromes(const WordTable& table, const Text& fragment,
                         const std::function<bool(Palindrome&&)>& found,
                         const FindLimits& limits = {}, const engine::StopRequest& stop = {});
@@ -113,9 +146,10 @@ FindEnd FindPalindromes(const WordTable& table, const Text& fragment,
 std::vector<Palindrome> BestPalindromes(const WordTable& table, const Text& fragment,
                                         std::size_t top, const FindLimits& limits = {});
 
-// Returns a Japanese sentence saying why a search for fragment found nothing.
+// Returns a Japanese sentence saying why a search for fragment (with limits' place
+// of the word) found nothing.
 Text NothingFoundText(const WordTable& table, const Text& fragment,
-                      const engine::StopRequest& stop = {});
+                      const engine::StopRequest& stop = {}, const FindLimits& limits = {});
 
 // Returns at most top words (all for 0) that begin or end with fragment (prepared)
 // and whose reading backwards is a word too, common words first; what it has when

@@ -87,6 +87,36 @@ TEST(MiramoCliRead, PrintsTheReadingAndWhetherItReadsBackwards) {
     EXPECT_EQ(r.out, "たけやぶやけた\tpalindrome\nきょうはいいてんき\tnot palindrome\n");
 }
 
+// find --at-ends: the pair's words at the two ends, in either order, the short natural
+// one near the top; --alternatives adds a fifth field of what each line stands for.
+TEST(MiramoCliFind, AtEndsPutsThePairAtTheEndsAndAlternativesListWhatWasFolded) {
+    if (!HaveDictionary()) {
+        GTEST_SKIP() << "the dictionary (package mecab-naist-jdic) is not installed";
+    }
+    const Result r = RunCli({"find", "--at-ends", "--alternatives", "--top", "10", "さけ／けさ"});
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    std::istringstream lines(r.out);
+    std::vector<std::string> kana;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 4) << line;
+        kana.push_back(line.substr(0, line.find('\t')));
+        const std::string& k = kana.back();
+        EXPECT_TRUE((k.starts_with("さけ") && k.ends_with("けさ")) ||
+                    (k.starts_with("けさ") && k.ends_with("さけ")))
+            << k;
+    }
+    ASSERT_EQ(kana.size(), 10u) << r.out;
+    EXPECT_NE(std::find(kana.begin(), kana.begin() + 5, "けさのさけ"), kana.begin() + 5) << r.out;
+    // たけやぶやげた reads worse than たけやぶやけた, which stands for it.
+    const Result folded = RunCli({"find", "--alternatives", "--top", "1", "たけやぶ"});
+    ASSERT_EQ(folded.status, kExitOk) << folded.err;
+    EXPECT_EQ(folded.out.rfind("たけやぶやけた\t", 0), 0u) << folded.out;
+    const std::string fifth = folded.out.substr(folded.out.rfind('\t') + 1);
+    EXPECT_NE(("、" + fifth.substr(0, fifth.size() - 1) + "、").find("、たけやぶやげた、"),
+              std::string::npos)
+        << folded.out;
+}
+
 TEST(MiramoCliRank, BadInputIsStatusTwoEvenWithoutTheDictionary) {
     const DictionaryFolderSet missing("/nonexistent/naist-jdic");
     const std::vector<std::string> cases[] = {
@@ -100,6 +130,11 @@ TEST(MiramoCliRank, BadInputIsStatusTwoEvenWithoutTheDictionary) {
         {"find", "--top", "0", "たけ"},
         {"find", "--count", "たけ"},
         {"find", "をを"},
+        {"find", "--at-ends", "さけ／さけ"},
+        {"find", "--at-ends", "さけ/"},
+        {"find", "さけ／けさ"},
+        {"find", "--alternatives=1", "たけ"},
+        {"reverse", "--at-ends", "さけ"},
         {"reverse", ""},
         {"reverse", "sake"},
         {"rank", "た\x1Bけ"},

@@ -82,13 +82,16 @@ TEST(FindPalindromes, EveryResultHoldsTheWordAsTyped) {
 }
 
 // As the window lists them: a palindrome that replaces others of its idea reads
-// better than each, and was not delivered before; what stays is one palindrome per
-// letters, and the word around something at both ends once (きつつき…きつつき).
+// better than each (or is itself again, with one alternative more), and holds each
+// among its alternatives; what stays is one palindrome per letters, and the word
+// around something at both ends once (きつつき…きつつき). Its alternatives are of its
+// idea, read no better, best first, and are never listed themselves.
 TEST(FindPalindromes, EachIdeaStandsOnceByItsBestReading) {
     MIRAMO_NEED_TABLE(table);
     for (const char16_t* word : {u"きつつき", u"たけやぶ", u"しんぶん"}) {
-        std::map<engine::Text, int> listed;  // kana, cost
-        std::size_t replacements = 0;
+        const std::u16string_view typed(word);
+        std::map<engine::Text, Palindrome> listed;
+        std::size_t again = 0;
         FindLimits limits;
         limits.results = 300;
         FindPalindromes(
@@ -97,28 +100,76 @@ TEST(FindPalindromes, EachIdeaStandsOnceByItsBestReading) {
                 for (const engine::Text& replaced : p.replaces) {
                     const auto at = listed.find(replaced);
                     EXPECT_NE(at, listed.end()) << Utf8(replaced) << " was never listed";
-                    if (at != listed.end()) {
-                        EXPECT_LT(p.cost, at->second) << Utf8(p.kana) << " over " << Utf8(replaced);
-                        listed.erase(at);
+                    if (at == listed.end()) {
+                        continue;
                     }
-                    ++replacements;
+                    if (replaced == p.kana) {
+                        ++again;
+                        EXPECT_EQ(p.cost, at->second.cost);
+                        EXPECT_GE(p.alternatives.size(), at->second.alternatives.size());
+                    } else {
+                        EXPECT_LT(p.cost, at->second.cost)
+                            << Utf8(p.kana) << " over " << Utf8(replaced);
+                        EXPECT_TRUE(
+                            std::any_of(p.alternatives.begin(), p.alternatives.end(),
+                                        [&](const Alternative& a) { return a.kana == replaced; }) ||
+                            p.alternatives.size() == kMostAlternatives)
+                            << Utf8(p.kana) << " does not hold " << Utf8(replaced);
+                    }
+                    listed.erase(at);
                 }
-                EXPECT_TRUE(listed.emplace(p.kana, p.cost).second) << Utf8(p.kana);
+                EXPECT_TRUE(listed.emplace(p.kana, p).second) << Utf8(p.kana);
                 return true;
             },
             limits);
+        // The word at both ends around something, in the letters compared.
+        const engine::Text reducedWord = Reduced(engine::Text(typed));
+        const auto around = [&](const engine::Text& kana) {
+            const engine::Text reduced = Reduced(kana);
+            return reduced.size() > reducedWord.size() && reduced.starts_with(reducedWord) &&
+                   reduced.ends_with(reducedWord);
+        };
         std::set<engine::Text> letters;
-        std::size_t around = 0;
-        for (const auto& [kana, cost] : listed) {
+        std::size_t arounds = 0;
+        std::size_t alternatives = 0;
+        for (const auto& [kana, p] : listed) {
             EXPECT_TRUE(letters.insert(Reduced(kana)).second) << Utf8(kana);
-            around += kana.size() > std::u16string_view(word).size() && kana.starts_with(word) &&
-                              kana.ends_with(word)
-                          ? 1
-                          : 0;
+            arounds +=
+                kana.size() > typed.size() && kana.starts_with(typed) && kana.ends_with(typed);
+            EXPECT_LE(p.alternatives.size(), kMostAlternatives);
+            int previous = p.cost;
+            for (const Alternative& a : p.alternatives) {
+                EXPECT_TRUE(Reduced(a.kana) == Reduced(kana) || (around(a.kana) && around(kana)))
+                    << Utf8(a.kana) << " is no alternative of " << Utf8(kana);
+                EXPECT_GE(a.cost, previous) << Utf8(a.kana) << " in " << Utf8(kana);
+                previous = a.cost;
+                EXPECT_EQ(listed.count(a.kana), 0u) << Utf8(a.kana) << " is listed too";
+                EXPECT_EQ(JoinReadings(a.words), JoinReadings(table->reader().Read(a.kana).words));
+            }
+            alternatives += p.alternatives.size();
         }
-        EXPECT_LE(around, 1u) << Utf8(word);
+        EXPECT_LE(arounds, 1u) << Utf8(word);
         EXPECT_GT(listed.size(), 20u) << Utf8(word);
+        EXPECT_GT(alternatives, 0u) << Utf8(word) << ": nothing was folded";
+        EXPECT_GT(again, 0u) << Utf8(word) << ": no worse reading joined a listed one";
     }
+}
+
+// What a palindrome stands for is kept with it: たけやぶやげた, folded into
+// たけやぶやけた, is among its alternatives, with its own words.
+TEST(FindPalindromes, KeepsTheReadingsItFolded) {
+    MIRAMO_NEED_TABLE(table);
+    const std::vector<Palindrome> found = BestPalindromes(*table, u"たけやぶ", 5);
+    ASSERT_FALSE(found.empty());
+    ASSERT_EQ(Utf8(found.front().kana), "たけやぶやけた");
+    const auto& alternatives = found.front().alternatives;
+    const auto folded =
+        std::find_if(alternatives.begin(), alternatives.end(),
+                     [](const Alternative& a) { return a.kana == u"たけやぶやげた"; });
+    ASSERT_NE(folded, alternatives.end());
+    EXPECT_GE(folded->cost, found.front().cost);
+    EXPECT_EQ(Utf8(JoinReadings(folded->words)),
+              Utf8(JoinReadings(table->reader().Read(u"たけやぶやげた").words)));
 }
 
 TEST(FindPalindromes, FindsTheWellKnownOnesFirst) {
@@ -184,6 +235,124 @@ TEST(FindPalindromes, EndsWhenAskedOrWhenNoWordHoldsTheFragment) {
               FindEnd::Exhausted);
     EXPECT_EQ(delivered, 0u);
     EXPECT_NE(NothingFoundText(*table, u"ゖゖゖ").find(u"辞書にない"), engine::Text::npos);
+}
+
+// A word at both ends: it stands as a whole word at one end, its mirror as a whole word
+// at the other (a reader meets both), in either order; with the mirror named, that
+// very word. The short natural ones come first: けさのさけ for さけ／けさ.
+TEST(FindPalindromes, AtEndsHoldsTheWordAndItsMirrorAsTheEndWords) {
+    MIRAMO_NEED_TABLE(table);
+    struct Case {
+        std::u16string_view word;
+        std::u16string_view mirror;    // empty: any word that mirrors it
+        std::u16string_view expected;  // among the first five
+    };
+    const Case cases[] = {
+        {u"さけ", u"けさ", u"けさのさけ"},
+        {u"けさ", u"", u"けさのさけ"},
+        {u"たけ", u"けた", u"たけのけた"},
+    };
+    for (const Case& c : cases) {
+        FindLimits limits;
+        limits.atEnds = true;
+        limits.mirror = engine::Text(c.mirror);
+        const std::vector<Palindrome> found =
+            BestPalindromes(*table, engine::Text(c.word), 50, limits);
+        ASSERT_GE(found.size(), 10u) << Utf8(c.word);
+        const auto expected =
+            std::find_if(found.begin(), found.begin() + 5,
+                         [&](const Palindrome& p) { return p.kana == c.expected; });
+        EXPECT_NE(expected, found.begin() + 5)
+            << Utf8(c.expected) << " is not among the first five";
+        bool bothOrders[2] = {false, false};
+        for (const Palindrome& p : found) {
+            ASSERT_GE(p.words.size(), 2u) << Utf8(p.kana);
+            const engine::Text first = ToHiragana(p.words.front().reading);
+            const engine::Text last = ToHiragana(p.words.back().reading);
+            EXPECT_TRUE(ReadsBackwards(p.kana)) << Utf8(p.kana);
+            const bool wordFirst = first == c.word;
+            const engine::Text other = wordFirst ? last : first;
+            EXPECT_TRUE(wordFirst || last == c.word)
+                << Utf8(p.kana) << ": " << Utf8(JoinReadings(p.words));
+            if (c.mirror.empty()) {
+                EXPECT_EQ(Utf8(Reduced(engine::Text(other.rbegin(), other.rend()))),
+                          Utf8(Reduced(engine::Text(c.word))))
+                    << Utf8(p.kana);
+            } else {
+                EXPECT_EQ(Utf8(other), Utf8(c.mirror)) << Utf8(p.kana);
+            }
+            bothOrders[wordFirst ? 0 : 1] = true;
+            for (const Alternative& a : p.alternatives) {
+                EXPECT_TRUE(a.kana.starts_with(c.word) || a.kana.ends_with(c.word)) << Utf8(a.kana);
+            }
+        }
+        EXPECT_TRUE(bothOrders[0] && bothOrders[1]) << Utf8(c.word);
+    }
+}
+
+// A word no dictionary word is spelt as, or whose mirror is none, gives nothing, and
+// the reason names what is missing.
+TEST(FindPalindromes, AtEndsSaysWhichEndHasNoWord) {
+    MIRAMO_NEED_TABLE(table);
+    struct Case {
+        std::u16string_view word;
+        std::u16string_view mirror;
+        std::u16string_view reason;
+    };
+    const Case cases[] = {
+        {u"たけやぶやけ", u"", u"「たけやぶやけ」という言葉が辞書にない"},
+        {u"さけ", u"けざゃ", u"「けざゃ」という言葉が辞書にない"},
+    };
+    for (const Case& c : cases) {
+        FindLimits limits;
+        limits.atEnds = true;
+        limits.mirror = engine::Text(c.mirror);
+        std::size_t delivered = 0;
+        EXPECT_EQ(FindPalindromes(
+                      *table, engine::Text(c.word), [&](Palindrome&&) { return ++delivered, true; },
+                      limits),
+                  FindEnd::Exhausted);
+        EXPECT_EQ(delivered, 0u);
+        const engine::Text reason = NothingFoundText(*table, engine::Text(c.word), {}, limits);
+        EXPECT_NE(reason.find(c.reason), engine::Text::npos) << Utf8(reason);
+    }
+}
+
+TEST(PrepareEnds, SplitsThePairAndChecksThatItMirrors) {
+    struct Case {
+        std::u16string_view raw;
+        std::u16string_view word;    // empty: refused
+        std::u16string_view mirror;  // or part of the reason when refused
+    };
+    const engine::Text kTwenty = engine::Text(kMostPalindromeLetters / 2, u'た');
+    const engine::Text kTwentyOne = engine::Text(kMostPalindromeLetters / 2 + 1, u'た');
+    const Case cases[] = {
+        {u"さけ", u"さけ", u""},
+        {u" サケ／ケサ ", u"さけ", u"けさ"},
+        {u"たけ/げだ", u"たけ", u"げだ"},  // voicing free on the mirror
+        {u"こーひー／ひこ", u"こーひー", u"ひこ"},
+        {u"さけ／さけ", u"", u"を逆から読んだ言葉ではありません"},
+        {u"さけ／けさの", u"", u"を逆から読んだ言葉ではありません"},
+        {u"さけ／", u"", u"入力"},
+        {u"／けさ", u"", u"入力"},
+        {u"酒／けさ", u"", u"「酒」はかなではありません"},
+        {std::u16string_view(kTwenty), std::u16string_view(kTwenty), u""},
+        {std::u16string_view(kTwentyOne), u"", u"両端に置く言葉は20文字まで"},
+    };
+    for (const Case& c : cases) {
+        engine::Text problem;
+        engine::Text mirror = u"前の値";
+        const std::optional<engine::Text> word = PrepareEnds(engine::Text(c.raw), mirror, problem);
+        if (!c.word.empty()) {
+            ASSERT_TRUE(word) << Utf8(c.raw) << ": " << Utf8(problem);
+            EXPECT_EQ(Utf8(*word), Utf8(c.word));
+            EXPECT_EQ(Utf8(mirror), Utf8(c.mirror));
+        } else {
+            EXPECT_FALSE(word) << Utf8(c.raw);
+            EXPECT_NE(problem.find(c.mirror), engine::Text::npos)
+                << Utf8(c.raw) << ": " << Utf8(problem);
+        }
+    }
 }
 
 TEST(PrepareFragment, TakesKanaAndExplainsEverythingElse) {

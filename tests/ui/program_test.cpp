@@ -20,6 +20,7 @@
 #include <QtTest/QTest>
 
 #include "findwindow.h"
+#include "palindrometree.h"
 #include "partsforms.h"
 #include "readingservice.h"
 #include "record.h"
@@ -324,7 +325,8 @@ TEST_F(ProgramTest, WindowsOpenWhollyOnTheScreen) {
 }
 
 // 回文さがし keeps its best result current and in view while results arrive, so that
-// Enter records the best; a row the user picks meanwhile stays picked.
+// Enter records the best; a row the user picks meanwhile stays picked (or its
+// replacement, which holds it among its alternatives, is current).
 TEST_F(ProgramTest, SearchWindowKeepsTheBestRowCurrentUntilTheUserPicksOne) {
     if (!ui::ReadingService::Installed()) {
         GTEST_SKIP() << "the dictionary (package mecab-naist-jdic) is not installed";
@@ -342,20 +344,31 @@ TEST_F(ProgramTest, SearchWindowKeepsTheBestRowCurrentUntilTheUserPicksOne) {
             if (pickAt > 0 && picked.isEmpty() && find.Results->count() > pickAt) {
                 find.Results->setFocus();
                 QTest::keyClick(find.Results, Qt::Key_Down);  // the user moves down a row
-                picked = find.Results->currentItem()->text();
+                picked = ui::PalindromeTree::KanaOf(find.Results->currentItem());
             }
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         }
         return picked;
     };
+    const auto current = [&find] {
+        return ui::PalindromeTree::KanaOf(find.Results->currentItem());
+    };
     // にく's first results are not its best: better ones arrive later, above them.
     searchFor(QStringLiteral("にく"), 0);
     ASSERT_GT(find.Results->count(), 1);
-    EXPECT_EQ(find.Results->currentRow(), 0) << find.Results->currentItem()->text().toStdString();
+    EXPECT_EQ(find.Results->currentItem(), find.Results->topLevelItem(0))
+        << current().toStdString();
 
     const QString picked = searchFor(QStringLiteral("しんぶん"), 3);
     ASSERT_FALSE(picked.isEmpty());
-    EXPECT_EQ(find.Results->currentItem()->text(), picked);
+    const QTreeWidgetItem* now = find.Results->currentItem();
+    ASSERT_NE(now, nullptr);
+    bool holds = ui::PalindromeTree::KanaOf(now) == picked;
+    for (int i = 0; i < now->childCount(); ++i) {
+        holds = holds || ui::PalindromeTree::KanaOf(now->child(i)) == picked;
+    }
+    EXPECT_TRUE(holds) << picked.toStdString() << " picked, " << current().toStdString()
+                       << " current";
     find.close();
     Stop();
 }

@@ -7,7 +7,6 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -20,6 +19,7 @@
 
 #include "errorreason.h"
 #include "fonts.h"
+#include "palindrometree.h"
 #include "reading.h"
 #include "search.h"
 #include "uiyield.h"
@@ -32,12 +32,6 @@ namespace {
 // How often the window takes what the worker found, and how many rows at most each time.
 constexpr int kDrainMs = 40;
 constexpr std::size_t kRowsPerDrain = 100;
-constexpr int kKanaRole = Qt::UserRole;
-constexpr int kWritingRole = Qt::UserRole + 1;
-
-QString Writing(const std::vector<reading::Word>& words) {
-    return QString::fromStdU16String(reading::JoinWritings(words, u""));
-}
 
 }  // namespace
 
@@ -98,7 +92,7 @@ FindWindow::FindWindow(QWidget* parent)
     layout->addLayout(statusRow);
 
     Pages = new QTabWidget(central);
-    Results = new QListWidget(Pages);
+    Results = new PalindromeTree(Pages);
     Results->setObjectName(QStringLiteral("Results"));
     Results->setAccessibleName(QStringLiteral("見つかった回文"));
     Results->setFont(JapaneseFont(QStringLiteral("ＭＳ ゴシック"), 14, true));
@@ -109,6 +103,8 @@ FindWindow::FindWindow(QWidget* parent)
     Reversed->setHeaderLabels({QStringLiteral("読み"), QStringLiteral("書き方"),
                                QStringLiteral("逆さの読み"), QStringLiteral("逆さの書き方")});
     Reversed->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    Reversed->setToolTip(QStringLiteral(
+        "ダブルクリックか Enter で、その言葉と逆さの言葉を両端に置く回文をさがします"));
     Pages->addTab(Results, QStringLiteral("回文(&1)"));
     Pages->addTab(Reversed, QStringLiteral("逆さ言葉(&2)"));
     layout->addWidget(Pages, 1);
@@ -118,13 +114,24 @@ FindWindow::FindWindow(QWidget* parent)
     SendButton = new QPushButton(QStringLiteral("半分を入力欄へ(&S)"), central);
     RecordButton->setToolTip(QStringLiteral(
         "選んだ回文を回文ファイルに記録します（ダブルクリックか Enter でも記録します）"));
+    PairButton = new QPushButton(QStringLiteral("この組で回文をさがす(&K)"), central);
+    PairButton->setToolTip(
+        QStringLiteral("選んだ言葉を一方の端に、逆さの言葉をもう一方の端に置く回文をさがします"
+                       "（さけ／けさ → けさのさけ。ダブルクリックか Enter でもさがします）"));
+    // The word at one end of each palindrome, its mirror at the other.
+    EndsBox = new QCheckBox(QStringLiteral("言葉を両端に(&E)"), central);
+    EndsBox->setToolTip(QStringLiteral(
+        "言葉を回文の一方の端に、逆から読んだ言葉をもう一方の端に、どちらも一つの言葉として"
+        "置きます。「さけ／けさ」のように ／ の後に逆の端の言葉も決められます"));
     // Rude or vulgar words stay out of the results unless the user asks for them.
     VulgarBox = new QCheckBox(QStringLiteral("下品な言葉も(&V)"), central);
     VulgarBox->setToolTip(
         QStringLiteral("単語リストが下品・卑猥とする言葉を含む回文も探します（次の検索から）"));
+    buttons->addWidget(EndsBox);
     buttons->addWidget(VulgarBox);
     buttons->addStretch(1);
     buttons->addWidget(RecordButton);
+    buttons->addWidget(PairButton);
     buttons->addWidget(SendButton);
     layout->addLayout(buttons);
     setCentralWidget(central);
@@ -146,14 +153,11 @@ FindWindow::FindWindow(QWidget* parent)
     connect(SearchButton, &QPushButton::clicked, this, &FindWindow::search);
     connect(WordEdit, &QLineEdit::returnPressed, this, &FindWindow::search);
     connect(StopButton, &QPushButton::clicked, this, &FindWindow::stop);
-    connect(Results, &QListWidget::itemActivated, this, &FindWindow::recordCurrent);
-    // A row the user picks stays theirs while better results keep arriving.
-    connect(Results, &QListWidget::currentRowChanged, this, [this] {
-        if (!placingBest_) {
-            userPicked_ = true;
-        }
-    });
+    connect(Results, &QTreeWidget::itemActivated, this, &FindWindow::recordCurrent);
+    connect(Reversed, &QTreeWidget::itemActivated, this, &FindWindow::searchPair);
+    connect(Reversed, &QTreeWidget::currentItemChanged, this, &FindWindow::updateCommands);
     connect(RecordButton, &QPushButton::clicked, this, &FindWindow::recordCurrent);
+    connect(PairButton, &QPushButton::clicked, this, &FindWindow::searchPair);
     connect(SendButton, &QPushButton::clicked, this, &FindWindow::sendCurrent);
     connect(Pages, &QTabWidget::currentChanged, this, &FindWindow::updateCommands);
     updateCommands();
@@ -199,10 +203,30 @@ void FindWindow::stop() {
     }
 }
 
+void FindWindow::searchPair() {
+    const QTreeWidgetItem* pair = Reversed->currentItem();
+    if (Pages->currentWidget() != Reversed || pair == nullptr) {
+        return;
+    }
+    WordEdit->setText(pair->text(0) + QStringLiteral("／") + pair->text(2));
+    EndsBox->setChecked(true);
+    Pages->setCurrentWidget(Results);
+    // The best result current in the list: Enter records it.
+    Results->setFocus();
+    search();
+}
+
 void FindWindow::search() {
     engine::Text problem;
+    reading::FindLimits limits;
+    limits.results = kMostResults;
+    limits.time = std::chrono::seconds(kSecondsPerSearch);
+    limits.vulgar = VulgarBox->isChecked();
+    limits.atEnds = EndsBox->isChecked();
+    const engine::Text typed = WordEdit->text().toStdU16String();
     const std::optional<engine::Text> word =
-        reading::PrepareFragment(WordEdit->text().toStdU16String(), problem);
+        limits.atEnds ? reading::PrepareEnds(typed, limits.mirror, problem)
+                      : reading::PrepareFragment(typed, problem);
     // A search still running ends first (it looks at the stop request every few
     // milliseconds); its late results go with its shared state. The lists are
     // emptied, a word refused too: what they held belongs to another word.
@@ -213,12 +237,9 @@ void FindWindow::search() {
     finished_ = true;
     Progress->setVisible(false);
     StopButton->setEnabled(false);
-    placingBest_ = true;
-    Results->clear();
-    placingBest_ = false;
-    userPicked_ = false;
+    Results->empty();
     Reversed->clear();
-    costs_.clear();
+    updateCommands();
     if (!word) {
         showMessage(QString::fromStdU16String(problem));
         Q_EMIT searchEnded();
@@ -236,8 +257,7 @@ void FindWindow::search() {
     std::atomic<bool>* stopping = &stopping_;
     // Esc, or the program's end (a signal, the session ending), stops every stage.
     const engine::StopRequest stop = [stopping] { return stopping->load() || EndRequested(); };
-    const bool vulgar = VulgarBox->isChecked();
-    worker_ = std::thread([shared, dictionary, stop, vulgar, fragment = *word] {
+    worker_ = std::thread([shared, dictionary, stop, limits, fragment = *word] {
         const auto finish = [&shared](reading::FindEnd end, const QString& message) {
             const std::lock_guard<std::mutex> lock(shared->mutex);
             shared->end = end;
@@ -266,10 +286,6 @@ void FindWindow::search() {
             shared->reversedReady = true;
             shared->dictionaryReady = true;
         }
-        reading::FindLimits limits;
-        limits.results = kMostResults;
-        limits.time = std::chrono::seconds(kSecondsPerSearch);
-        limits.vulgar = vulgar;
         std::size_t count = 0;
         const reading::FindEnd end = reading::FindPalindromes(
             *dictionary->table, fragment,
@@ -282,7 +298,7 @@ void FindWindow::search() {
             limits, stop);
         finish(end, count == 0 && end != reading::FindEnd::Stopped
                         ? QString::fromStdU16String(
-                              reading::NothingFoundText(*dictionary->table, fragment, stop))
+                              reading::NothingFoundText(*dictionary->table, fragment, stop, limits))
                         : QString());
     });
     drain_->start();
@@ -322,40 +338,7 @@ void FindWindow::takeResults() {
                                           QString::fromStdU16String(word.reversedWriting)});
         Reversed->addTopLevelItem(item);
     }
-    // Each palindrome goes to its place by cost, so that the list stays best first; it
-    // takes the place of those of its idea that it reads better than.
-    for (const reading::Palindrome& palindrome : found) {
-        for (const engine::Text& replaced : palindrome.replaces) {
-            const QString kana = QString::fromStdU16String(replaced);
-            for (int row = 0; row < Results->count(); ++row) {
-                if (Results->item(row)->data(kKanaRole).toString() == kana) {
-                    placingBest_ = true;
-                    delete Results->takeItem(row);
-                    placingBest_ = false;
-                    costs_.erase(costs_.begin() + row);
-                    break;
-                }
-            }
-        }
-        const auto at = std::upper_bound(costs_.begin(), costs_.end(), palindrome.cost);
-        const int row = static_cast<int>(at - costs_.begin());
-        costs_.insert(at, palindrome.cost);
-        const QString kana = QString::fromStdU16String(palindrome.kana);
-        const QString writing = Writing(palindrome.words);
-        auto* item = new QListWidgetItem(kana + QStringLiteral("　") + writing);
-        item->setData(kKanaRole, kana);
-        item->setData(kWritingRole, writing);
-        placingBest_ = true;
-        Results->insertItem(row, item);
-        placingBest_ = false;
-    }
-    // The best row is the current one and in view, until the user picks another.
-    if (!found.empty() && !userPicked_) {
-        placingBest_ = true;
-        Results->setCurrentRow(0);
-        Results->scrollToTop();
-        placingBest_ = false;
-    }
+    Results->take(std::move(found));
     const QString count = QStringLiteral("%1件").arg(Results->count());
     if (!done) {
         if (dictionaryReady) {
@@ -395,6 +378,7 @@ void FindWindow::takeResults() {
 void FindWindow::updateCommands() {
     const bool palindromes = Pages->currentWidget() == Results;
     RecordButton->setEnabled(palindromes);
+    PairButton->setEnabled(!palindromes && Reversed->currentItem() != nullptr);
     SendButton->setToolTip(palindromes
                                ? QStringLiteral("選んだ回文の前半をメインウィンドウの入力欄に入れ、"
                                                 "候補とバリエーションを作ります")
@@ -406,11 +390,11 @@ void FindWindow::recordCurrent() {
     if (Pages->currentWidget() != Results) {
         return;
     }
-    const QListWidgetItem* item = Results->currentItem();
+    const QTreeWidgetItem* item = Results->currentItem();
     if (item == nullptr) {
         return;
     }
-    Q_EMIT recordRequested(item->data(kKanaRole).toString(), item->data(kWritingRole).toString());
+    Q_EMIT recordRequested(PalindromeTree::KanaOf(item), PalindromeTree::WritingOf(item));
 }
 
 void FindWindow::sendCurrent() {
@@ -421,11 +405,11 @@ void FindWindow::sendCurrent() {
         }
         return;
     }
-    const QListWidgetItem* item = Results->currentItem();
+    const QTreeWidgetItem* item = Results->currentItem();
     if (item == nullptr) {
         return;
     }
-    Q_EMIT halfRequested(HalfOf(item->data(kKanaRole).toString()));
+    Q_EMIT halfRequested(HalfOf(PalindromeTree::KanaOf(item)));
 }
 
 void FindWindow::closeEvent(QCloseEvent* event) {

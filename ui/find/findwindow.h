@@ -1,7 +1,8 @@
 #pragma once
 
 // 回文さがし: a word box, the palindromes that hold the word as the search finds them
-// (best first), and the words that read as words backwards. The search runs on a
+// (best first, each with the alternatives it stands for), and the words that read as
+// words backwards; a pair of those starts a search with the two at the ends. The search runs on a
 // worker thread with its own dictionary, opened at the first search and kept until
 // the program ends; the window takes the results in small batches from a timer, so
 // that no window ever waits for the search. Closing only hides the window; nothing
@@ -18,7 +19,6 @@ class QCloseEvent;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
@@ -26,6 +26,8 @@ class QTimer;
 class QTreeWidget;
 
 namespace miramo::ui {
+
+class PalindromeTree;
 
 class FindWindow : public QMainWindow {
     Q_OBJECT
@@ -37,11 +39,16 @@ public:
     // Makes the window visible and brings it to the front, centred over mainWindow
     // the first time.
     void showWindow(QWidget* mainWindow);
-    // Searches the word in the box: palindromes and reversed words. The lists are
-    // emptied first; a word that cannot be searched (not kana, over 40 letters) gets
-    // its reason in the status line instead of a search. Esc and the program's end
-    // (EndRequested) stop the search at whatever stage it is.
+    // Searches the word in the box: palindromes and reversed words. With 言葉を両端に
+    // the word stands at one end of each palindrome and its mirror at the other (the
+    // box may name that word after a slash: さけ／けさ). The lists are emptied first;
+    // a word that cannot be searched (not kana, over 40 letters) gets its reason in
+    // the status line instead of a search. Esc and the program's end (EndRequested)
+    // stop the search at whatever stage it is.
     void search();
+    // Searches palindromes with the pair chosen on the 逆さ言葉 page at their ends:
+    // the box shows the pair (さけ／けさ), 言葉を両端に is checked, the 回文 page shows.
+    void searchPair();
     // Asks a running search to stop; it ends within a few milliseconds.
     void stop();
     // Returns whether a search is running.
@@ -62,11 +69,13 @@ public:
     QProgressBar* Progress = nullptr;
     QLabel* Status = nullptr;
     QTabWidget* Pages = nullptr;
-    QListWidget* Results = nullptr;
+    PalindromeTree* Results = nullptr;
     QTreeWidget* Reversed = nullptr;
     QPushButton* RecordButton = nullptr;
+    QPushButton* PairButton = nullptr;
     QPushButton* SendButton = nullptr;
     QCheckBox* VulgarBox = nullptr;
+    QCheckBox* EndsBox = nullptr;
 
 Q_SIGNALS:
     // The user wants palindrome (kana) recorded in the palindrome file; writing is how
@@ -84,8 +93,9 @@ private:
     struct Shared;
     // Moves what the worker found into the lists.
     void takeResults();
-    // 回文ファイルに記録 works on the 回文 page only; 半分を入力欄へ sends the chosen
-    // palindrome's half there, and the chosen word's reading on the 逆さ言葉 page.
+    // 回文ファイルに記録 works on the 回文 page only, この組で回文をさがす on the 逆さ言葉
+    // page only; 半分を入力欄へ sends the chosen palindrome's half there, and the
+    // chosen word's reading on the 逆さ言葉 page.
     void updateCommands();
     void recordCurrent();
     void sendCurrent();
@@ -98,10 +108,7 @@ private:
     std::atomic<bool> stopping_{false};
     bool finished_ = true;
     QTimer* drain_ = nullptr;
-    std::vector<int> costs_;  // of the listed palindromes, best first
     bool placed_ = false;
-    bool placingBest_ = false;  // the window, not the user, is moving the current row
-    bool userPicked_ = false;   // the user chose a row during this search
     struct Dictionary;
     std::shared_ptr<Dictionary> dictionary_;  // the worker's reader and word table
 };
