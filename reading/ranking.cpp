@@ -7,6 +7,7 @@
 
 #include "lattice.h"
 #include "reading.h"
+#include "wordlist.h"
 #include "writing.h"
 
 namespace miramo::reading {
@@ -82,6 +83,7 @@ bool Reader::Rank(const Text& phrase, std::size_t top, const RankedReceiver& rec
                   bool* cut) const {
     const engine::YieldPoint yieldPoint(yield, stop);
     const detail::Lattice lattice(*dictionary_, phrase, false, weights_);
+    const detail::WritingLists lists{WordList::Shared(), KanjiList::Shared()};
     // Variants of equal cost wait here until a dearer one shows that the group is whole.
     std::vector<detail::Lattice::Path> group;
     std::size_t delivered = 0;
@@ -95,7 +97,7 @@ bool Reader::Rank(const Text& phrase, std::size_t top, const RankedReceiver& rec
                 full = true;
                 break;
             }
-            receive(ToReading(*dictionary_, lattice, std::move(path)));
+            receive(ToReading(*dictionary_, lists, lattice, std::move(path)));
             ++delivered;
         }
         group.clear();
@@ -141,6 +143,7 @@ bool Reader::RankEvery(const Text& phrase, RankedList& list, const engine::Yield
                        const engine::StopRequest& stop, bool words) const {
     const engine::YieldPoint yieldPoint(yield, stop);
     const detail::Lattice lattice(*dictionary_, phrase, false, weights_);
+    const detail::WritingLists lists{WordList::Shared(), KanjiList::Shared()};
     list = RankedList{};
     list.length = phrase.size();
     // Room for every state at once: a store that grows by copying would hold the
@@ -177,7 +180,7 @@ bool Reader::RankEvery(const Text& phrase, RankedList& list, const engine::Yield
                 if (wordOfNode[place] == kNoWord) {
                     wordOfNode[place] = static_cast<std::uint32_t>(list.words.size());
                     list.words.push_back(
-                        WordOf(*dictionary_, lattice, lattice.NodeAt(n), afterHonorific));
+                        WordOf(*dictionary_, lists, lattice, lattice.NodeAt(n), afterHonorific));
                 }
                 list.wordIds.push_back(wordOfNode[place]);
                 if (honorific[n] == 2) {

@@ -70,10 +70,11 @@ std::shared_ptr<const Reader> Reader::Shared(const std::string& folder, Dictiona
 
 Reading Reader::Read(const Text& phrase) const {
     const detail::Lattice lattice(*dictionary_, phrase, true, weights_);
+    const detail::WritingLists lists{WordList::Shared(), KanjiList::Shared()};
     Reading best{phrase, 0, {}};
     lattice.Search(
         [&](detail::Lattice::Path&& path) {
-            best = detail::ToReading(*dictionary_, lattice, std::move(path));
+            best = detail::ToReading(*dictionary_, lists, lattice, std::move(path));
             return false;
         },
         [] { return true; });

@@ -4,8 +4,8 @@
 #include "writing.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
-#include <tuple>
 
 #include "dictionary.h"
 #include "utf8.h"
@@ -15,18 +15,41 @@ namespace miramo::reading::detail {
 
 namespace {
 
-// The order of a word's writings, best first: how the word list stands by it (common,
-// listed, not listed, old or rare), its script (kanji with kana, kana alone, a mix
-// with katakana such as タイ焼, which the dictionary lists cheaply but people seldom
-// write), the dictionary's cost, then more kanji (竹薮 before 竹やぶ) and, with as many,
-// the form with its kana ending (鯛焼き before 鯛焼).
-using WritingRank = std::tuple<int, int, int, int, int>;
-
-// Costs closer than this count as equal when writings are ranked.
-constexpr int kCostStep = 10;
-
 using engine::HasKanji;
 using engine::IsKanji;
+
+constexpr WritingStepInfo kSteps[] = {
+    {WritingStep::WordListStanding, "word-list-standing",
+     "単語リストでの扱いで選ぶ：よく使う書き方、載っている書き方、載っていない書き方、古い・まれな"
+     "書き方の順",
+     "瀧 → 滝"},
+    {WritingStep::ScriptOrder, "script-order",
+     "文字の種類で選ぶ：漢字まじり、かなだけ、カタカナまじり（タイ焼）の順", "タイ焼き → 鯛焼き"},
+    {WritingStep::DictionaryCost, "dictionary-cost", "辞書のコストが小さい書き方を選ぶ",
+     "附子（ぶす）"},
+    {WritingStep::MoreKanji, "more-kanji", "漢字の多い書き方を選ぶ", "竹やぶ → 竹薮"},
+    {WritingStep::KanaEnding, "kana-ending", "漢字の数が同じなら送りがなのある書き方を選ぶ",
+     "鯛焼 → 鯛焼き"},
+    {WritingStep::CounterAfterNumber, "counter-after-number",
+     "数の後で音の変わった助数詞をかなから漢字に", "何びき → 何匹"},
+    {WritingStep::StandardKanjiForm, "standard-kanji-form", "異体字を標準の字体に", "竹薮 → 竹藪"},
+    {WritingStep::UsuallyKana, "usually-kana", "ふつうかなで書く言葉をひらがなに", "良く → よく"},
+    {WritingStep::AnimalPlantKatakana, "animal-plant-katakana",
+     "ふつうかなで書く名詞（動物や植物）をカタカナに、新聞によく出る漢字一字ならその漢字で",
+     "鰐 → ワニ（狐はそのまま）"},
+    {WritingStep::AfterHonorificHiragana, "after-honorific-hiragana",
+     "お・ご の後ではカタカナにせずひらがなで", "おナス → おなす"},
+};
+
+bool Skips(const WritingOptions& options, WritingStep step) {
+    return (options.skipped & StepBit(step)) != 0;
+}
+
+void Report(const WritingOptions& options, WritingStep step) {
+    if (options.changed != nullptr) {
+        options.changed->push_back(step);
+    }
+}
 
 int KanjiCount(std::u16string_view form) {
     return static_cast<int>(
@@ -43,92 +66,84 @@ int Standing(std::uint8_t marks) {
     return (marks & kListed) != 0 ? 1 : 2;
 }
 
-int ScriptOrder(std::u16string_view form) {
-    const bool katakana = std::any_of(form.begin(), form.end(),
+// One of the dictionary's writings of a word, as the choosing steps see it.
+struct Candidate {
+    std::uint32_t token;
+    Text form;
+    std::uint8_t marks;  // the word list's
+    int cost;            // the dictionary's
+};
+
+// Costs closer than this count as equal when writings are ranked.
+constexpr int kCostStep = 10;
+
+int StandingKey(const Candidate& c) {
+    return Standing(c.marks);
+}
+
+// Kanji with kana first, then kana alone, then a mix with katakana such as タイ焼,
+// which the dictionary lists cheaply but people seldom write.
+int ScriptKey(const Candidate& c) {
+    const bool katakana = std::any_of(c.form.begin(), c.form.end(),
                                       [](char16_t letter) { return engine::IsKatakana(letter); });
-    if (HasKanji(form)) {
+    if (HasKanji(c.form)) {
         return katakana ? 2 : 0;
     }
     return 1;
 }
 
-// Returns the writing of a word that the dictionary lists in kana alone: that kana,
-// but a counter whose first letter has changed its sound after a number takes the
-// kanji of the same counter as listed with its other sounds (何びき: 匹, listed as
-// ひき and ぴき).
-Text KanaWordWriting(const Dictionary& dictionary, std::uint32_t word,
-                     std::u16string_view letters) {
-    Text writing = dictionary.Writing(word);
-    if (letters.empty() || engine::CyclePlace(letters.front()) == 0 ||
-        dictionary.FeatureField(word, 2) != "助数詞") {
-        return writing;
-    }
-    const Token& kind = dictionary.TokenAt(word);
-    int cheapest = std::numeric_limits<int>::max();
-    for (const Entry& entry : dictionary.Lookup(engine::NormalizeVoicing(Text(letters)))) {
-        const Token& token = dictionary.TokenAt(entry.token);
-        const std::u16string_view reading = dictionary.ReadingOf(entry);
-        if (token.left != kind.left || token.right != kind.right || token.cost >= cheapest ||
-            reading.size() != letters.size() || reading.front() == letters.front() ||
-            reading.substr(1) != letters.substr(1)) {
-            continue;
-        }
-        Text form = dictionary.Writing(entry.token);
-        if (HasKanji(form)) {
-            writing = std::move(form);
-            cheapest = token.cost;
-        }
-    }
-    return writing;
+int CostKey(const Candidate& c) {
+    return c.cost / kCostStep;
 }
 
-// Returns a writing with kanji in their standard forms (竹薮: 竹藪) where the word list
-// lists the word so under its reading, as neither old nor rare; else the writing as it
-// is. Only a word that does not inflect is written anew, and never a name.
-Text StandardWriting(const Dictionary& dictionary, const WordList& list, std::uint32_t word,
-                     std::u16string_view letters, const Text& writing) {
-    if (dictionary.FeatureField(word, 4) != "*" || dictionary.FeatureField(word, 1) == "固有名詞") {
-        return writing;
-    }
-    Text standard = writing;
-    bool changed = false;
-    for (char16_t& letter : standard) {
-        const char32_t other = IsKanji(letter) ? KanjiList::Shared().StandardOf(letter) : 0;
-        if (other != 0 && other <= 0xFFFF) {
-            letter = static_cast<char16_t>(other);
-            changed = true;
-        }
-    }
-    if (!changed) {
-        return writing;
-    }
-    // Not at the cost of a writing the list marks as common (遥か over 遙か).
-    const std::string reading = engine::EncodeUtf8(letters);
-    const std::uint8_t marks = list.Marks(engine::EncodeUtf8(standard), reading);
-    return (marks & kListed) != 0 &&
-                   Standing(marks) <= Standing(list.Marks(engine::EncodeUtf8(writing), reading))
-               ? standard
-               : writing;
+int MoreKanjiKey(const Candidate& c) {
+    return -KanjiCount(c.form);
 }
 
-// Returns how a word (a node of the lattice) is written: of the dictionary's writings
-// of the same word, the one a person would use. The word list decides where it knows
-// the word: a listed, common writing over one it does not list, a modern form over an
-// old one, and kana for a word usually written in kana (katakana for a common noun,
-// as with animals and plants, hiragana otherwise, and hiragana too after the
-// honorific お or ご: おなす, not おナス).
-Text ChooseWriting(const Dictionary& dictionary, const detail::Node& node,
-                   std::u16string_view letters, bool afterHonorific) {
-    const WordList& list = WordList::Shared();
+int KanaEndingKey(const Candidate& c) {
+    return -static_cast<int>(c.form.size());
+}
+
+// The choosing steps, each with its key: of two writings, the one with the smaller
+// key at the first step whose keys differ goes first.
+struct ChoosingStep {
+    WritingStep step;
+    int (*key)(const Candidate&);
+};
+
+constexpr ChoosingStep kChoosing[] = {
+    {WritingStep::WordListStanding, &StandingKey}, {WritingStep::ScriptOrder, &ScriptKey},
+    {WritingStep::DictionaryCost, &CostKey},       {WritingStep::MoreKanji, &MoreKanjiKey},
+    {WritingStep::KanaEnding, &KanaEndingKey},
+};
+
+using Rank = std::array<int, std::size(kChoosing)>;
+
+Rank RankOf(const Candidate& c, const WritingOptions& options) {
+    Rank rank{};
+    for (std::size_t k = 0; k < std::size(kChoosing); ++k) {
+        rank[k] = Skips(options, kChoosing[k].step) ? 0 : kChoosing[k].key(c);
+    }
+    return rank;
+}
+
+// Returns, of the dictionary's writings of the word of node (the same reading, the
+// same attributes and the same kind), the one the choosing steps put first; reports
+// the step that put it before the lattice's own.
+Candidate ChooseAmong(const Dictionary& dictionary, const WordList& list, const Node& node,
+                      std::u16string_view letters, const WritingOptions& options) {
+    Candidate kept{node.writing, dictionary.Writing(node.writing),
+                   WordMarks(dictionary, list, node.writing, letters),
+                   dictionary.TokenAt(node.writing).cost};
     if (list.empty()) {
-        const Text writing = dictionary.Writing(node.writing);
-        return HasKanji(writing) ? writing : KanaWordWriting(dictionary, node.writing, letters);
+        return kept;
     }
     constexpr std::uint8_t kWritingBits = kWordKanji | kWordAllKanji | kWordKatakana;
     const Token& chosen = dictionary.TokenAt(node.writing);
-    std::uint32_t best = node.writing;
-    std::uint8_t bestMarks = WordMarks(dictionary, list, node.writing, letters);
-    WritingRank bestRank{4, 3, std::numeric_limits<int>::max(), 0, 0};
+    // The first of equals in the dictionary's order.
+    Candidate best = kept;
+    Rank bestRank;
+    bestRank.fill(std::numeric_limits<int>::max());
     for (const Entry& entry : dictionary.Lookup(engine::NormalizeVoicing(Text(letters)))) {
         const Token& token = dictionary.TokenAt(entry.token);
         if (dictionary.ReadingOf(entry) != letters || token.left != chosen.left ||
@@ -136,41 +151,181 @@ Text ChooseWriting(const Dictionary& dictionary, const detail::Node& node,
             (entry.flags | kWritingBits) != (node.flags | kWritingBits)) {
             continue;
         }
-        const std::uint8_t marks = WordMarks(dictionary, list, entry.token, letters);
-        const Text form = dictionary.Writing(entry.token);
-        const WritingRank rank{Standing(marks), ScriptOrder(form), token.cost / kCostStep,
-                               -KanjiCount(form), -static_cast<int>(form.size())};
+        Candidate candidate{entry.token, dictionary.Writing(entry.token),
+                            WordMarks(dictionary, list, entry.token, letters), token.cost};
+        const Rank rank = RankOf(candidate, options);
         if (rank < bestRank) {
             bestRank = rank;
-            best = entry.token;
-            bestMarks = marks;
+            best = std::move(candidate);
         }
     }
-    const Text listed = dictionary.Writing(best);
-    if (!HasKanji(listed)) {
-        return KanaWordWriting(dictionary, best, letters);
+    if (best.form != kept.form) {
+        const Rank keptRank = RankOf(kept, options);
+        const auto differ = std::mismatch(bestRank.begin(), bestRank.end(), keptRank.begin());
+        if (differ.first != bestRank.end()) {
+            Report(options, kChoosing[differ.first - bestRank.begin()].step);
+        }
     }
-    const Text writing = StandardWriting(dictionary, list, best, letters, listed);
-    // A form of an adjective may be a word of its own, usually in kana (良く, the
-    // adverb よく).
-    if ((bestMarks & kUsuallyKana) == 0 &&
-        (dictionary.FeatureField(best, 0) != "形容詞" ||
-         (list.Marks(engine::EncodeUtf8(writing), engine::EncodeUtf8(letters)) & kUsuallyKana) ==
-             0)) {
-        return writing;
+    return best;
+}
+
+// What the rewriting steps know of a word, and its writing as they leave it.
+struct Rewriting {
+    const Dictionary& dictionary;
+    const WritingLists& lists;
+    const Candidate& chosen;
+    std::u16string_view letters;  // the word's reading
+    bool afterHonorific;
+    Text writing;
+    // Whether a step put the writing in katakana because the word is usually in kana.
+    bool katakanaForKana = false;
+};
+
+bool IsCommonNoun(const Rewriting& w) {
+    return w.dictionary.FeatureField(w.chosen.token, 0) == "名詞" &&
+           w.dictionary.FeatureField(w.chosen.token, 1) == "一般";
+}
+
+// Whether the word list says that the word is usually written in kana. A form of an
+// adjective may be a word of its own, usually in kana (良く, the adverb よく).
+bool UsuallyInKana(const Rewriting& w) {
+    if ((w.chosen.marks & kUsuallyKana) != 0) {
+        return true;
     }
-    const bool commonNoun =
-        dictionary.FeatureField(best, 0) == "名詞" && dictionary.FeatureField(best, 1) == "一般";
-    // A noun of one kanji that newspapers use often keeps it (狐), one that they
-    // seldom use is written in katakana (鰐: ワニ).
-    if (commonNoun && writing.size() == 1 &&
-        KanjiList::Shared().FrequencyRank(writing.front()) != 0) {
-        return writing;
+    return w.dictionary.FeatureField(w.chosen.token, 0) == "形容詞" &&
+           (w.lists.words.Marks(engine::EncodeUtf8(w.writing), engine::EncodeUtf8(w.letters)) &
+            kUsuallyKana) != 0;
+}
+
+// A counter that the dictionary lists in kana alone, whose first letter has changed
+// its sound after a number, takes the kanji of the same counter as listed with its
+// other sounds (何びき: 匹, listed as ひき and ぴき).
+bool CounterAfterNumber(Rewriting& w) {
+    const std::u16string_view letters = w.letters;
+    if (HasKanji(w.writing) || letters.empty() || engine::CyclePlace(letters.front()) == 0 ||
+        w.dictionary.FeatureField(w.chosen.token, 2) != "助数詞") {
+        return false;
     }
-    return commonNoun && !afterHonorific ? engine::ToKatakana(letters) : Text(letters);
+    const Token& kind = w.dictionary.TokenAt(w.chosen.token);
+    int cheapest = std::numeric_limits<int>::max();
+    bool changed = false;
+    for (const Entry& entry : w.dictionary.Lookup(engine::NormalizeVoicing(Text(letters)))) {
+        const Token& token = w.dictionary.TokenAt(entry.token);
+        const std::u16string_view reading = w.dictionary.ReadingOf(entry);
+        if (token.left != kind.left || token.right != kind.right || token.cost >= cheapest ||
+            reading.size() != letters.size() || reading.front() == letters.front() ||
+            reading.substr(1) != letters.substr(1)) {
+            continue;
+        }
+        Text form = w.dictionary.Writing(entry.token);
+        if (HasKanji(form)) {
+            w.writing = std::move(form);
+            cheapest = token.cost;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+// Kanji in their standard forms (竹薮: 竹藪) where the word list lists the word so
+// under its reading, as neither old nor rare, and not below the writing as it is (遥か
+// stays over 遙か, which the list marks as common). Only a word that does not inflect
+// is written anew, and never a name.
+bool StandardKanjiForm(Rewriting& w) {
+    const Dictionary& dictionary = w.dictionary;
+    if (!HasKanji(w.chosen.form) || dictionary.FeatureField(w.chosen.token, 4) != "*" ||
+        dictionary.FeatureField(w.chosen.token, 1) == "固有名詞") {
+        return false;
+    }
+    Text standard = w.writing;
+    bool changed = false;
+    for (char16_t& letter : standard) {
+        const char32_t other = IsKanji(letter) ? w.lists.kanji.StandardOf(letter) : 0;
+        if (other != 0 && other <= 0xFFFF) {
+            letter = static_cast<char16_t>(other);
+            changed = true;
+        }
+    }
+    if (!changed) {
+        return false;
+    }
+    const std::string reading = engine::EncodeUtf8(w.letters);
+    const std::uint8_t marks = w.lists.words.Marks(engine::EncodeUtf8(standard), reading);
+    if ((marks & kListed) == 0 ||
+        Standing(marks) > Standing(w.lists.words.Marks(engine::EncodeUtf8(w.writing), reading))) {
+        return false;
+    }
+    w.writing = std::move(standard);
+    return true;
+}
+
+// A word usually written in kana, other than a common noun, in hiragana (良く: よく).
+bool UsuallyKana(Rewriting& w) {
+    if (!HasKanji(w.chosen.form) || IsCommonNoun(w) || !UsuallyInKana(w)) {
+        return false;
+    }
+    w.writing = Text(w.letters);
+    return true;
+}
+
+// A common noun usually written in kana, as with animals and plants, in katakana (鰐:
+// ワニ); but one kanji that newspapers use often stays (狐).
+bool AnimalPlantKatakana(Rewriting& w) {
+    if (!HasKanji(w.chosen.form) || !IsCommonNoun(w) || !UsuallyInKana(w) ||
+        (w.writing.size() == 1 && w.lists.kanji.FrequencyRank(w.writing.front()) != 0)) {
+        return false;
+    }
+    w.writing = engine::ToKatakana(w.letters);
+    w.katakanaForKana = true;
+    return true;
+}
+
+// After the honorific お or ご, a noun put in katakana for being usually in kana is in
+// hiragana (おなす, not おナス).
+bool AfterHonorificHiragana(Rewriting& w) {
+    if (!w.afterHonorific || !w.katakanaForKana) {
+        return false;
+    }
+    w.writing = Text(w.letters);
+    return true;
+}
+
+struct RewritingStep {
+    WritingStep step;
+    bool (*apply)(Rewriting&);
+};
+
+constexpr RewritingStep kRewriting[] = {
+    {WritingStep::CounterAfterNumber, &CounterAfterNumber},
+    {WritingStep::StandardKanjiForm, &StandardKanjiForm},
+    {WritingStep::UsuallyKana, &UsuallyKana},
+    {WritingStep::AnimalPlantKatakana, &AnimalPlantKatakana},
+    {WritingStep::AfterHonorificHiragana, &AfterHonorificHiragana},
+};
+
+// Returns how a word (a node of the lattice) is written: the steps, in order.
+Text ChooseWriting(const Dictionary& dictionary, const WritingLists& lists, const Node& node,
+                   std::u16string_view letters, bool afterHonorific,
+                   const WritingOptions& options) {
+    const Candidate chosen = ChooseAmong(dictionary, lists.words, node, letters, options);
+    Rewriting w{dictionary, lists, chosen, letters, afterHonorific, chosen.form};
+    for (const RewritingStep& step : kRewriting) {
+        if (!Skips(options, step.step) && step.apply(w)) {
+            Report(options, step.step);
+        }
+    }
+    return std::move(w.writing);
 }
 
 }  // namespace
+
+std::span<const WritingStepInfo> WritingSteps() {
+    return kSteps;
+}
+
+const WritingStepInfo& InfoOf(WritingStep step) {
+    return kSteps[static_cast<std::size_t>(step)];
+}
 
 // Returns whether a node of the lattice is the honorific prefix お or ご.
 bool IsHonorific(const Dictionary& dictionary, const detail::Lattice& lattice, std::uint32_t node) {
@@ -181,29 +336,28 @@ bool IsHonorific(const Dictionary& dictionary, const detail::Lattice& lattice, s
            dictionary.FeatureField(prefix.token, 0) == "接頭詞";
 }
 
-// Returns the word that a node of the lattice reads as, with its writing, the word
-// before it being the honorific お or ご when afterHonorific is set.
-Word WordOf(const Dictionary& dictionary, const detail::Lattice& lattice, const detail::Node& node,
-            bool afterHonorific) {
+Word WordOf(const Dictionary& dictionary, const WritingLists& lists, const Lattice& lattice,
+            const Node& node, bool afterHonorific, const WritingOptions& options) {
     Word word;
     word.reading = Text(lattice.LettersOf(node));
-    word.known = node.token != detail::kNoToken;
-    if ((node.form & detail::kFormCompound) != 0) {
-        word.writing = Text(WordList::Shared().CompoundAt(node.writing).writing);
+    word.known = node.token != kNoToken;
+    if ((node.form & kFormCompound) != 0) {
+        word.writing = Text(lists.words.CompoundAt(node.writing).writing);
     } else {
-        word.writing = word.known ? ChooseWriting(dictionary, node, word.reading, afterHonorific)
+        word.writing = word.known ? ChooseWriting(dictionary, lists, node, word.reading,
+                                                  afterHonorific, options)
                                   : word.reading;
     }
     return word;
 }
 
-Reading ToReading(const Dictionary& dictionary, const detail::Lattice& lattice,
-                  detail::Lattice::Path&& path) {
+Reading ToReading(const Dictionary& dictionary, const WritingLists& lists, const Lattice& lattice,
+                  Lattice::Path&& path) {
     Reading reading{std::move(path.variant), path.cost, {}};
     for (std::size_t k = 0; k < path.nodes.size(); ++k) {
         const bool afterHonorific = k > 0 && IsHonorific(dictionary, lattice, path.nodes[k - 1]);
         reading.words.push_back(
-            WordOf(dictionary, lattice, lattice.NodeAt(path.nodes[k]), afterHonorific));
+            WordOf(dictionary, lists, lattice, lattice.NodeAt(path.nodes[k]), afterHonorific));
     }
     return reading;
 }
