@@ -140,10 +140,9 @@ Candidate ChooseAmong(const Dictionary& dictionary, const WordList& list, const 
     }
     constexpr std::uint8_t kWritingBits = kWordKanji | kWordAllKanji | kWordKatakana;
     const Token& chosen = dictionary.TokenAt(node.writing);
-    // The first of equals in the dictionary's order.
+    // Of equals, the lattice's own.
     Candidate best = kept;
-    Rank bestRank;
-    bestRank.fill(std::numeric_limits<int>::max());
+    Rank bestRank = RankOf(kept, options);
     for (const Entry& entry : dictionary.Lookup(engine::NormalizeVoicing(Text(letters)))) {
         const Token& token = dictionary.TokenAt(entry.token);
         if (dictionary.ReadingOf(entry) != letters || token.left != chosen.left ||
@@ -159,12 +158,10 @@ Candidate ChooseAmong(const Dictionary& dictionary, const WordList& list, const 
             best = std::move(candidate);
         }
     }
-    if (best.form != kept.form) {
+    if (best.token != kept.token) {
         const Rank keptRank = RankOf(kept, options);
         const auto differ = std::mismatch(bestRank.begin(), bestRank.end(), keptRank.begin());
-        if (differ.first != bestRank.end()) {
-            Report(options, kChoosing[differ.first - bestRank.begin()].step);
-        }
+        Report(options, kChoosing[differ.first - bestRank.begin()].step);
     }
     return best;
 }

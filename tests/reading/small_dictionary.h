@@ -3,7 +3,10 @@
 // The words the reading logic is tested on: a handful, each there for a case, in a
 // dictionary written by the test (no installed dictionary needed).
 
+#include <iconv.h>
+
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "reading.h"
@@ -32,6 +35,21 @@ inline std::vector<TestWord> SmallWords() {
         Word("※", "コメ", 100, "記号,一般,*,*,*,*"),
         Word("ABC", "エービーシー", 100),
     };
+}
+
+// Returns UTF-8 text in EUC-JP, the encoding of EDICT files (word lists written by
+// the tests).
+inline std::string EucJp(const std::string& text) {
+    const iconv_t convert = ::iconv_open("EUC-JP", "UTF-8");
+    std::string out(text.size() * 2, '\0');
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    char* to = out.data();
+    std::size_t toLeft = out.size();
+    ::iconv(convert, &in, &inLeft, &to, &toLeft);
+    ::iconv_close(convert);
+    out.resize(out.size() - toLeft);
+    return out;
 }
 
 // Returns a reader of the small dictionary in folder (kept by the caller).

@@ -1,7 +1,6 @@
 // The word list: the marks it gives a writing, read from a small EDICT file.
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,26 +11,14 @@
 #include <unistd.h>
 
 #include "dictionary.h"
-#include "test_dictionary.h"
+#include "small_dictionary.h"
 #include "utf8.h"
 #include "wordlist.h"
 
 namespace miramo::reading {
 namespace {
 
-// Returns UTF-8 text in EUC-JP, the encoding of EDICT files.
-std::string EucJp(const std::string& text) {
-    const iconv_t convert = ::iconv_open("EUC-JP", "UTF-8");
-    std::string out(text.size() * 2, '\0');
-    char* in = const_cast<char*>(text.data());
-    std::size_t inLeft = text.size();
-    char* to = out.data();
-    std::size_t toLeft = out.size();
-    ::iconv(convert, &in, &inLeft, &to, &toLeft);
-    ::iconv_close(convert);
-    out.resize(out.size() - toLeft);
-    return out;
-}
+using test::EucJp;
 
 constexpr const char* kLines =
     "　？？？ /EDICT, EDICT_SUB(P), EDICT2 Japanese-English Electronic Dictionary Files/\n"

@@ -1,0 +1,199 @@
+// The writing of words: each named step's effect on a small dictionary, word list
+// and kanji list written by the test, what a word reads as without the step, and the
+// steps reported as having changed the writing.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dictionary.h"
+#include "lattice.h"
+#include "small_dictionary.h"
+#include "utf8.h"
+#include "wordlist.h"
+#include "writing.h"
+
+namespace miramo::reading {
+namespace {
+
+using detail::WritingStep;
+
+std::string Utf8(std::u16string_view text) {
+    return engine::EncodeUtf8(text);
+}
+
+using test::EucJp;
+// Homophones with the same attributes, so that the steps choose among them; each
+// group stands for one step.
+std::vector<test::TestWord> Words() {
+    const std::string counter = "名詞,接尾,助数詞,*,*,*";
+    return {
+        // Listed and common over old: 瀧 is cheaper.
+        test::Word("瀧", "タキ", 1000),
+        test::Word("滝", "タキ", 3000),
+        // Kanji with kana over a mix with katakana, the cheaper.
+        test::Word("タイ焼き", "タイヤキ", 1000),
+        test::Word("鯛焼き", "タイヤキ", 3000),
+        // The cheaper, though the other has more kanji.
+        test::Word("銀杏", "イチョウ", 1000),
+        test::Word("公孫樹", "イチョウ", 3000),
+        // As cheap: more kanji, and the form with its kana ending.
+        test::Word("竹やぶ", "タケヤブ", 2000),
+        test::Word("竹薮", "タケヤブ", 2005),
+        test::Word("焼鳥", "ヤキトリ", 2000),
+        test::Word("焼き鳥", "ヤキトリ", 2005),
+        // A counter whose sound changed after a number.
+        test::Word("何", "ナン", 1000, "名詞,数,*,*,*,*"),
+        test::Word("匹", "ヒキ", 1000, counter),
+        test::Word("びき", "ビキ", 1000, counter),
+        // A variant kanji.
+        test::Word("薮", "ヤブ", 1000),
+        // Usually in kana: an adverb, a form of an adjective, nouns.
+        test::Word("流石", "サスガ", 1000, "副詞,一般,*,*,*,*"),
+        test::Word("良く", "ヨク", 1000, "形容詞,自立,*,*,形容詞・アウオ段,連用テ接続", "良い"),
+        test::Word("鰐", "ワニ", 1000),
+        test::Word("狐", "キツネ", 1000),
+        test::Word("茄子", "ナス", 1000),
+        test::Word("お", "オ", 500, "接頭詞,名詞接続,*,*,*,*"),
+    };
+}
+
+constexpr const char* kWordLines =
+    "滝 [たき] /(n) waterfall/(P)/\n"
+    "瀧 [たき] /(oK) (n) waterfall/\n"
+    "藪 [やぶ] /(n) thicket/(P)/\n"
+    "流石 [さすが] /(adv) (uk) as one would expect/(P)/\n"
+    "良い [よい] /(adj-i) good/(P)/\n"
+    "良く [よく] /(adv) (uk) nicely/(P)/\n"
+    "鰐 [わに] /(n) (uk) crocodile/\n"
+    "狐 [きつね] /(n) (uk) fox/(P)/\n"
+    "茄子 [なす] /(n) (uk) eggplant/(P)/\n";
+
+constexpr const char* kKanjiLines =
+    "薮 4C79 U85ae B140 S16 XJ06458 XJ0692E XN4088 F2109 ソウ やぶ {thicket}\n"
+    "藪 692E U85ea B140 S18 XJ04C79 N4088 ソウ やぶ {thicket}\n"
+    "狐 385F U72d0 B94 S8 F2185 N2923 V3458 コ きつね {fox}\n"
+    "鰐 7C7D U9c10 B195 S20 N5323 V6784 ガク わに {crocodile}\n";
+
+class WritingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DictionaryError error;
+        dictionary = Dictionary::Open(folder.string(), error);
+        ASSERT_NE(dictionary, nullptr);
+        words.Parse(EucJp(kWordLines));
+        kanji.Parse(kKanjiLines);
+        // The costs are the dictionary's own: the word list only writes.
+        weights.unlistedWord = 0;
+        weights.uncommonWord = 0;
+        weights.oldWord = 0;
+        weights.compoundWord = 0;
+    }
+
+    // Returns the writing of the cheapest reading of kana, its words joined by ／,
+    // without the skipped steps; the steps that changed a word's writing go to changed.
+    Text Write(std::u16string_view kana, detail::WritingStepSet skipped = 0,
+               std::vector<WritingStep>* changed = nullptr) const {
+        const detail::Lattice lattice(*dictionary, Text(kana), true, weights);
+        const detail::WritingLists lists{words, kanji};
+        std::vector<Word> read;
+        lattice.Search(
+            [&](detail::Lattice::Path&& path) {
+                for (std::size_t k = 0; k < path.nodes.size(); ++k) {
+                    const bool afterHonorific =
+                        k > 0 && detail::IsHonorific(*dictionary, lattice, path.nodes[k - 1]);
+                    read.push_back(detail::WordOf(*dictionary, lists, lattice,
+                                                  lattice.NodeAt(path.nodes[k]), afterHonorific,
+                                                  {skipped, changed}));
+                }
+                return false;
+            },
+            [] { return true; });
+        return JoinWritings(read);
+    }
+
+    test::TestDictionary folder{Words()};
+    std::unique_ptr<Dictionary> dictionary;
+    WordList words;
+    KanjiList kanji;
+    RankWeights weights;
+};
+
+struct StepCase {
+    std::u16string_view kana;
+    std::u16string_view writing;  // with every step
+    WritingStep step;
+    std::u16string_view without;  // with every step but that one
+    // Whether the step is reported as having changed the writing from the one the
+    // lattice kept (its cheapest, which the dictionary-cost step only confirms).
+    bool reported;
+};
+
+// Each step's row is written as a reader would write it, and otherwise without the
+// step; a step that changed the writing says so.
+TEST_F(WritingTest, EachStepWritesItsRowsAsAReaderWouldAndOnlyWithIt) {
+    const StepCase cases[] = {
+        {u"たき", u"滝", WritingStep::WordListStanding, u"瀧", true},
+        {u"たいやき", u"鯛焼き", WritingStep::ScriptOrder, u"タイ焼き", true},
+        {u"いちょう", u"銀杏", WritingStep::DictionaryCost, u"公孫樹", false},
+        {u"たけやぶ", u"竹薮", WritingStep::MoreKanji, u"竹やぶ", true},
+        {u"やきとり", u"焼き鳥", WritingStep::KanaEnding, u"焼鳥", true},
+        {u"なんびき", u"何／匹", WritingStep::CounterAfterNumber, u"何／びき", true},
+        {u"やぶ", u"藪", WritingStep::StandardKanjiForm, u"薮", true},
+        {u"さすが", u"さすが", WritingStep::UsuallyKana, u"流石", true},
+        {u"よく", u"よく", WritingStep::UsuallyKana, u"良く", true},
+        {u"わに", u"ワニ", WritingStep::AnimalPlantKatakana, u"鰐", true},
+        {u"おなす", u"お／なす", WritingStep::AfterHonorificHiragana, u"お／ナス", true},
+        {u"なす", u"ナス", WritingStep::AfterHonorificHiragana, u"ナス", false},  // no honorific
+    };
+    for (const StepCase& c : cases) {
+        const std::string name(detail::InfoOf(c.step).name);
+        std::vector<WritingStep> changed;
+        EXPECT_EQ(Utf8(Write(c.kana, 0, &changed)), Utf8(c.writing)) << Utf8(c.kana);
+        EXPECT_EQ(Utf8(Write(c.kana, detail::StepBit(c.step))), Utf8(c.without))
+            << Utf8(c.kana) << " without " << name;
+        const bool reported = std::find(changed.begin(), changed.end(), c.step) != changed.end();
+        EXPECT_EQ(reported, c.reported) << Utf8(c.kana) << " " << name;
+    }
+}
+
+// A noun usually in kana keeps one kanji that newspapers use often (狐), whatever the
+// steps left out; and a word no step changes reports none.
+TEST_F(WritingTest, AFrequentKanjiStaysAndAnUnchangedWordReportsNothing) {
+    std::vector<WritingStep> changed;
+    EXPECT_EQ(Utf8(Write(u"きつね", 0, &changed)), "狐");
+    EXPECT_TRUE(changed.empty());
+    EXPECT_EQ(Utf8(Write(u"きつね", detail::StepBit(WritingStep::UsuallyKana))), "狐");
+    EXPECT_EQ(Utf8(Write(u"おきつね")), "お／狐");
+}
+
+// Without a word list or a kanji list the dictionary's cheapest writing stands, but a
+// counter after a number still takes its kanji.
+TEST_F(WritingTest, WithoutTheListsTheDictionaryWrites) {
+    words = WordList();
+    kanji = KanjiList();
+    const std::pair<std::u16string_view, std::u16string_view> cases[] = {
+        {u"たき", u"瀧"}, {u"やぶ", u"薮"}, {u"わに", u"鰐"}, {u"なんびき", u"何／匹"}};
+    for (const auto& [kana, writing] : cases) {
+        EXPECT_EQ(Utf8(Write(kana)), Utf8(writing)) << Utf8(kana);
+    }
+}
+
+// Explanations name the steps by the table: one entry per step, at the step's place,
+// each name its own.
+TEST(WritingSteps, EveryStepHasItsOwnNameAtItsPlace) {
+    std::set<std::string_view> names;
+    for (const detail::WritingStepInfo& info : detail::WritingSteps()) {
+        EXPECT_EQ(&detail::InfoOf(info.step), &info) << info.name;
+        EXPECT_TRUE(names.insert(info.name).second) << info.name;
+        EXPECT_FALSE(info.what.empty()) << info.name;
+    }
+    EXPECT_EQ(detail::WritingSteps().size(),
+              static_cast<std::size_t>(WritingStep::AfterHonorificHiragana) + 1);
+}
+
+}  // namespace
+}  // namespace miramo::reading
