@@ -476,6 +476,7 @@ void KanjiList::Parse(std::string_view text) {
     // Japanese) and hiragana (Japanese; "た.える" marks its kana ending, "-" a prefix or
     // suffix), up to "T1" (readings in names) or the first "{" (meanings).
     readings_.clear();
+    sinoJapaneseOnly_.clear();
     ranks_.clear();
     standards_.clear();
     // A number of digits from a field's code on (N4088), or -1 when it is none.
@@ -553,12 +554,16 @@ void KanjiList::Parse(std::string_view text) {
         const Text& reading = kun.empty() ? on : kun;
         if (!reading.empty()) {
             readings_.emplace_back(letters[0], reading);
+            if (kun.empty()) {
+                sinoJapaneseOnly_.push_back(letters[0]);
+            }
         }
         if (variantOf >= 0 && !ownNumber) {
             variants.push_back({letters[0], variantOf, grade});
         }
     });
     std::sort(readings_.begin(), readings_.end());
+    std::sort(sinoJapaneseOnly_.begin(), sinoJapaneseOnly_.end());
     std::sort(ranks_.begin(), ranks_.end());
     // A kanji of the 常用漢字 or the 人名用漢字 (the list gives them a grade) is standard
     // whatever it points to.
@@ -594,6 +599,12 @@ std::u16string_view KanjiList::ReadingOf(char32_t kanji) const {
                                         char32_t k) { return entry.first < k; });
     return at != readings_.end() && at->first == kanji ? std::u16string_view(at->second)
                                                        : std::u16string_view();
+}
+
+std::u16string_view KanjiList::JapaneseReadingOf(char32_t kanji) const {
+    return std::binary_search(sinoJapaneseOnly_.begin(), sinoJapaneseOnly_.end(), kanji)
+               ? std::u16string_view()
+               : ReadingOf(kanji);
 }
 
 }  // namespace miramo::reading

@@ -107,6 +107,9 @@ public:
     void Parse(std::string_view text);
     // Returns the reading of kanji, or nothing when the list does not have it.
     std::u16string_view ReadingOf(char32_t kanji) const;
+    // Returns the first Japanese reading of kanji, or nothing when the list gives it
+    // none (only Sino-Japanese ones, or none at all).
+    std::u16string_view JapaneseReadingOf(char32_t kanji) const;
     // Returns the place of kanji among the 2500 that newspapers use most (1 for the
     // commonest), or 0 when the list gives it no such rank.
     int FrequencyRank(char32_t kanji) const;
@@ -118,8 +121,9 @@ public:
 
 private:
     std::vector<std::pair<char32_t, std::u16string>> readings_;  // sorted by kanji
-    std::vector<std::pair<char32_t, int>> ranks_;                // sorted by kanji
-    std::vector<std::pair<char32_t, char32_t>> standards_;       // sorted by variant
+    std::vector<char32_t> sinoJapaneseOnly_;                // sorted: those read so in readings_
+    std::vector<std::pair<char32_t, int>> ranks_;           // sorted by kanji
+    std::vector<std::pair<char32_t, char32_t>> standards_;  // sorted by variant
     DictionaryError problem_;
 };
 

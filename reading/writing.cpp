@@ -25,6 +25,8 @@ constexpr WritingStepInfo kSteps[] = {
      "瀧 → 滝"},
     {WritingStep::ScriptOrder, "script-order",
      "文字の種類で選ぶ：漢字まじり、かなだけ、カタカナまじり（タイ焼）の順", "タイ焼き → 鯛焼き"},
+    {WritingStep::OwnKanjiWord, "own-kanji-word", "漢字一字をその字の訓で読む言葉を選ぶ",
+     "多岐 → 滝"},
     {WritingStep::DictionaryCost, "dictionary-cost", "辞書のコストが小さい書き方を選ぶ",
      "附子（ぶす）"},
     {WritingStep::MoreKanji, "more-kanji", "漢字の多い書き方を選ぶ", "竹やぶ → 竹薮"},
@@ -74,16 +76,22 @@ struct Candidate {
     int cost;            // the dictionary's
 };
 
+// What the choosing steps know of the word besides its writings.
+struct Judging {
+    const WritingLists& lists;
+    std::u16string_view letters;  // the word's reading
+};
+
 // Costs closer than this count as equal when writings are ranked.
 constexpr int kCostStep = 10;
 
-int StandingKey(const Candidate& c) {
+int StandingKey(const Candidate& c, const Judging&) {
     return Standing(c.marks);
 }
 
 // Kanji with kana first, then kana alone, then a mix with katakana such as タイ焼,
 // which the dictionary lists cheaply but people seldom write.
-int ScriptKey(const Candidate& c) {
+int ScriptKey(const Candidate& c, const Judging&) {
     const bool katakana = std::any_of(c.form.begin(), c.form.end(),
                                       [](char16_t letter) { return engine::IsKatakana(letter); });
     if (HasKanji(c.form)) {
@@ -92,15 +100,23 @@ int ScriptKey(const Candidate& c) {
     return 1;
 }
 
-int CostKey(const Candidate& c) {
+// One kanji read as its own Japanese word (滝, not 多岐; 木, not 気).
+int OwnKanjiWordKey(const Candidate& c, const Judging& judging) {
+    return c.form.size() == 1 && IsKanji(c.form.front()) &&
+                   judging.lists.kanji.JapaneseReadingOf(c.form.front()) == judging.letters
+               ? 0
+               : 1;
+}
+
+int CostKey(const Candidate& c, const Judging&) {
     return c.cost / kCostStep;
 }
 
-int MoreKanjiKey(const Candidate& c) {
+int MoreKanjiKey(const Candidate& c, const Judging&) {
     return -KanjiCount(c.form);
 }
 
-int KanaEndingKey(const Candidate& c) {
+int KanaEndingKey(const Candidate& c, const Judging&) {
     return -static_cast<int>(c.form.size());
 }
 
@@ -108,21 +124,21 @@ int KanaEndingKey(const Candidate& c) {
 // key at the first step whose keys differ goes first.
 struct ChoosingStep {
     WritingStep step;
-    int (*key)(const Candidate&);
+    int (*key)(const Candidate&, const Judging&);
 };
 
 constexpr ChoosingStep kChoosing[] = {
     {WritingStep::WordListStanding, &StandingKey}, {WritingStep::ScriptOrder, &ScriptKey},
-    {WritingStep::DictionaryCost, &CostKey},       {WritingStep::MoreKanji, &MoreKanjiKey},
-    {WritingStep::KanaEnding, &KanaEndingKey},
+    {WritingStep::OwnKanjiWord, &OwnKanjiWordKey}, {WritingStep::DictionaryCost, &CostKey},
+    {WritingStep::MoreKanji, &MoreKanjiKey},       {WritingStep::KanaEnding, &KanaEndingKey},
 };
 
 using Rank = std::array<int, std::size(kChoosing)>;
 
-Rank RankOf(const Candidate& c, const WritingOptions& options) {
+Rank RankOf(const Candidate& c, const Judging& judging, const WritingOptions& options) {
     Rank rank{};
     for (std::size_t k = 0; k < std::size(kChoosing); ++k) {
-        rank[k] = Skips(options, kChoosing[k].step) ? 0 : kChoosing[k].key(c);
+        rank[k] = Skips(options, kChoosing[k].step) ? 0 : kChoosing[k].key(c, judging);
     }
     return rank;
 }
@@ -130,8 +146,10 @@ Rank RankOf(const Candidate& c, const WritingOptions& options) {
 // Returns, of the dictionary's writings of the word of node (the same reading, the
 // same attributes and the same kind), the one the choosing steps put first; reports
 // the step that put it before the lattice's own.
-Candidate ChooseAmong(const Dictionary& dictionary, const WordList& list, const Node& node,
+Candidate ChooseAmong(const Dictionary& dictionary, const WritingLists& lists, const Node& node,
                       std::u16string_view letters, const WritingOptions& options) {
+    const WordList& list = lists.words;
+    const Judging judging{lists, letters};
     Candidate kept{node.writing, dictionary.Writing(node.writing),
                    WordMarks(dictionary, list, node.writing, letters),
                    dictionary.TokenAt(node.writing).cost};
@@ -142,7 +160,7 @@ Candidate ChooseAmong(const Dictionary& dictionary, const WordList& list, const 
     const Token& chosen = dictionary.TokenAt(node.writing);
     // Of equals, the lattice's own.
     Candidate best = kept;
-    Rank bestRank = RankOf(kept, options);
+    Rank bestRank = RankOf(kept, judging, options);
     for (const Entry& entry : dictionary.Lookup(engine::NormalizeVoicing(Text(letters)))) {
         const Token& token = dictionary.TokenAt(entry.token);
         if (dictionary.ReadingOf(entry) != letters || token.left != chosen.left ||
@@ -152,14 +170,14 @@ Candidate ChooseAmong(const Dictionary& dictionary, const WordList& list, const 
         }
         Candidate candidate{entry.token, dictionary.Writing(entry.token),
                             WordMarks(dictionary, list, entry.token, letters), token.cost};
-        const Rank rank = RankOf(candidate, options);
+        const Rank rank = RankOf(candidate, judging, options);
         if (rank < bestRank) {
             bestRank = rank;
             best = std::move(candidate);
         }
     }
     if (best.token != kept.token) {
-        const Rank keptRank = RankOf(kept, options);
+        const Rank keptRank = RankOf(kept, judging, options);
         const auto differ = std::mismatch(bestRank.begin(), bestRank.end(), keptRank.begin());
         Report(options, kChoosing[differ.first - bestRank.begin()].step);
     }
@@ -304,7 +322,7 @@ constexpr RewritingStep kRewriting[] = {
 Text ChooseWriting(const Dictionary& dictionary, const WritingLists& lists, const Node& node,
                    std::u16string_view letters, bool afterHonorific,
                    const WritingOptions& options) {
-    const Candidate chosen = ChooseAmong(dictionary, lists.words, node, letters, options);
+    const Candidate chosen = ChooseAmong(dictionary, lists, node, letters, options);
     Rewriting w{dictionary, lists, chosen, letters, afterHonorific, chosen.form};
     for (const RewritingStep& step : kRewriting) {
         if (!Skips(options, step.step) && step.apply(w)) {

@@ -303,7 +303,7 @@ TEST(SmallDictionary, ACompoundOfTheWordListReadsAsOneWord) {
         RankWeights weights = reader->weights();
         weights.compoundWord = 0;  // no compounds
         reader->SetWeights(weights);
-        EXPECT_EQ(JoinWritings(reader->Read(u"かきのきか").words), u"火器／の／帰化");
+        EXPECT_EQ(JoinWritings(reader->Read(u"かきのきか").words), u"柿／の／帰化");
     }
 }
 

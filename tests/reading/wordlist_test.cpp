@@ -220,6 +220,10 @@ TEST(KanjiList, ReadsAKanjiByItsFirstJapaneseReadingElseItsFirstSinoJapanese) {
     for (const auto& [kanji, reading] : cases) {
         EXPECT_EQ(list.ReadingOf(kanji), reading) << static_cast<std::uint32_t>(kanji);
     }
+    // Only a Japanese reading is one: 腺 has none.
+    EXPECT_EQ(list.JapaneseReadingOf(U'仔'), u"こ");
+    EXPECT_EQ(list.JapaneseReadingOf(U'腺'), u"");
+    EXPECT_EQ(list.JapaneseReadingOf(U'猫'), u"");
 }
 
 // The frequency rank (F) marks the kanji that newspapers use most; a kanji without

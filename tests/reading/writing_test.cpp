@@ -34,6 +34,9 @@ std::vector<test::TestWord> Words() {
         // Listed and common over old: 瀧 is cheaper.
         test::Word("瀧", "タキ", 1000),
         test::Word("滝", "タキ", 3000),
+        // One kanji read as its own word over the cheaper compound.
+        test::Word("火器", "カキ", 1000),
+        test::Word("柿", "カキ", 3000),
         // Kanji with kana over a mix with katakana, the cheaper.
         test::Word("タイ焼き", "タイヤキ", 1000),
         test::Word("鯛焼き", "タイヤキ", 3000),
@@ -76,6 +79,8 @@ constexpr const char* kKanjiLines =
     "薮 4C79 U85ae B140 S16 XJ06458 XJ0692E XN4088 F2109 ソウ やぶ {thicket}\n"
     "藪 692E U85ea B140 S18 XJ04C79 N4088 ソウ やぶ {thicket}\n"
     "狐 385F U72d0 B94 S8 F2185 N2923 V3458 コ きつね {fox}\n"
+    "柿 3341 U67ff B75 G8 S9 F1745 N2231 シ かき {persimmon}\n"
+    "器 346F U5668 B30 G4 S15 F525 N994 キ うつわ {vessel}\n"
     "鰐 7C7D U9c10 B195 S20 N5323 V6784 ガク わに {crocodile}\n";
 
 class WritingTest : public ::testing::Test {
@@ -138,6 +143,7 @@ TEST_F(WritingTest, EachStepWritesItsRowsAsAReaderWouldAndOnlyWithIt) {
     const StepCase cases[] = {
         {u"たき", u"滝", WritingStep::WordListStanding, u"瀧", true},
         {u"たいやき", u"鯛焼き", WritingStep::ScriptOrder, u"タイ焼き", true},
+        {u"かき", u"柿", WritingStep::OwnKanjiWord, u"火器", true},
         {u"いちょう", u"銀杏", WritingStep::DictionaryCost, u"公孫樹", false},
         {u"たけやぶ", u"竹薮", WritingStep::MoreKanji, u"竹やぶ", true},
         {u"やきとり", u"焼き鳥", WritingStep::KanaEnding, u"焼鳥", true},
