@@ -27,6 +27,8 @@ constexpr WritingStepInfo kSteps[] = {
      "文字の種類で選ぶ：漢字まじり、かなだけ、カタカナまじり（タイ焼）の順", "タイ焼き → 鯛焼き"},
     {WritingStep::OwnKanjiWord, "own-kanji-word", "漢字一字をその字の訓で読む言葉を選ぶ",
      "多岐 → 滝"},
+    {WritingStep::FrequentKanji, "frequent-kanji",
+     "新聞によく出る漢字で書く書き方を選ぶ（いちばんまれな字で比べる）", "菜 → 名"},
     {WritingStep::DictionaryCost, "dictionary-cost", "辞書のコストが小さい書き方を選ぶ",
      "附子（ぶす）"},
     {WritingStep::MoreKanji, "more-kanji", "漢字の多い書き方を選ぶ", "竹やぶ → 竹薮"},
@@ -108,6 +110,20 @@ int OwnKanjiWordKey(const Candidate& c, const Judging& judging) {
                : 1;
 }
 
+// Of writings with one kanji, how often newspapers use it, coarsely: among the 500
+// commonest, the 1000, the 2500 they use most, or rarer (名 before 菜, 安い before 易い).
+// A compound of kanji is left to the dictionary's cost, which knows its words better
+// than their kanji tell (羊羹, 竹藪).
+int FrequentKanjiKey(const Candidate& c, const Judging& judging) {
+    if (KanjiCount(c.form) != 1) {
+        return 0;
+    }
+    const auto kanji =
+        std::find_if(c.form.begin(), c.form.end(), [](char16_t letter) { return IsKanji(letter); });
+    const int rank = judging.lists.kanji.FrequencyRank(*kanji);
+    return rank == 0 ? 3 : rank <= 500 ? 0 : rank <= 1000 ? 1 : 2;
+}
+
 int CostKey(const Candidate& c, const Judging&) {
     return c.cost / kCostStep;
 }
@@ -129,8 +145,9 @@ struct ChoosingStep {
 
 constexpr ChoosingStep kChoosing[] = {
     {WritingStep::WordListStanding, &StandingKey}, {WritingStep::ScriptOrder, &ScriptKey},
-    {WritingStep::OwnKanjiWord, &OwnKanjiWordKey}, {WritingStep::DictionaryCost, &CostKey},
-    {WritingStep::MoreKanji, &MoreKanjiKey},       {WritingStep::KanaEnding, &KanaEndingKey},
+    {WritingStep::OwnKanjiWord, &OwnKanjiWordKey}, {WritingStep::FrequentKanji, &FrequentKanjiKey},
+    {WritingStep::DictionaryCost, &CostKey},       {WritingStep::MoreKanji, &MoreKanjiKey},
+    {WritingStep::KanaEnding, &KanaEndingKey},
 };
 
 using Rank = std::array<int, std::size(kChoosing)>;

@@ -27,6 +27,7 @@ enum class WritingStep : std::uint8_t {
     WordListStanding,  // common, listed, not listed, old or rare
     ScriptOrder,       // kanji with kana, kana alone, a mix with katakana
     OwnKanjiWord,      // one kanji read as its own word: 滝, not 多岐
+    FrequentKanji,     // kanji that newspapers use more: 名, not 菜
     DictionaryCost,    // the dictionary's cost
     MoreKanji,         // 竹薮 before 竹やぶ
     KanaEnding,        // 鯛焼き before 鯛焼

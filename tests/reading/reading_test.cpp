@@ -188,7 +188,7 @@ TEST(ReadPhrase, SplitsIntoWordsWithTheirWriting) {
         {u"とまと", u"とまと", u"トマト"},
         {u"トマト", u"とまと", u"トマト"},
         {u"やけた", u"やけ／た", u"焼け／た"},
-        {u"すぶたににたぶす", u"すぶた／に／に／た／ぶす", u"酢豚／に／煮／た／附子"},
+        {u"すぶたににたぶす", u"すぶた／に／に／た／ぶす", u"酢豚／に／似／た／附子"},
         {u"＿かき", u"＿／かき", u"＿／柿"},
     };
     for (const ReadCase& c : cases) {

@@ -37,15 +37,18 @@ std::vector<test::TestWord> Words() {
         // One kanji read as its own word over the cheaper compound.
         test::Word("火器", "カキ", 1000),
         test::Word("柿", "カキ", 3000),
-        // Kanji with kana over a mix with katakana, the cheaper.
-        test::Word("タイ焼き", "タイヤキ", 1000),
-        test::Word("鯛焼き", "タイヤキ", 3000),
+        // Of one kanji each, the one newspapers use more.
+        test::Word("菜", "ナ", 1000),
+        test::Word("名", "ナ", 3000),
+        // Kanji over kana, the cheaper.
+        test::Word("ぶす", "ブス", 1000),
+        test::Word("附子", "ブス", 3000),
         // The cheaper, though the other has more kanji.
         test::Word("銀杏", "イチョウ", 1000),
         test::Word("公孫樹", "イチョウ", 3000),
         // As cheap: more kanji, and the form with its kana ending.
-        test::Word("竹やぶ", "タケヤブ", 2000),
-        test::Word("竹薮", "タケヤブ", 2005),
+        test::Word("夕やけ空", "ユウヤケゾラ", 2000),
+        test::Word("夕焼け空", "ユウヤケゾラ", 2005),
         test::Word("焼鳥", "ヤキトリ", 2000),
         test::Word("焼き鳥", "ヤキトリ", 2005),
         // A counter whose sound changed after a number.
@@ -81,6 +84,8 @@ constexpr const char* kKanjiLines =
     "狐 385F U72d0 B94 S8 F2185 N2923 V3458 コ きつね {fox}\n"
     "柿 3341 U67ff B75 G8 S9 F1745 N2231 シ かき {persimmon}\n"
     "器 346F U5668 B30 G4 S15 F525 N994 キ うつわ {vessel}\n"
+    "名 4C3E U540d B36 G1 S6 F177 N1170 メイ ミョウ な {name}\n"
+    "菜 3A5A U83dc B140 G4 S11 F1327 N3982 サイ な {vegetable}\n"
     "鰐 7C7D U9c10 B195 S20 N5323 V6784 ガク わに {crocodile}\n";
 
 class WritingTest : public ::testing::Test {
@@ -133,7 +138,7 @@ struct StepCase {
     WritingStep step;
     std::u16string_view without;  // with every step but that one
     // Whether the step is reported as having changed the writing from the one the
-    // lattice kept (its cheapest, which the dictionary-cost step only confirms).
+    // lattice kept (its cheapest, kanji a little before kana: some steps only confirm it).
     bool reported;
 };
 
@@ -142,10 +147,11 @@ struct StepCase {
 TEST_F(WritingTest, EachStepWritesItsRowsAsAReaderWouldAndOnlyWithIt) {
     const StepCase cases[] = {
         {u"たき", u"滝", WritingStep::WordListStanding, u"瀧", true},
-        {u"たいやき", u"鯛焼き", WritingStep::ScriptOrder, u"タイ焼き", true},
+        {u"ぶす", u"附子", WritingStep::ScriptOrder, u"ぶす", false},
         {u"かき", u"柿", WritingStep::OwnKanjiWord, u"火器", true},
+        {u"な", u"名", WritingStep::FrequentKanji, u"菜", true},
         {u"いちょう", u"銀杏", WritingStep::DictionaryCost, u"公孫樹", false},
-        {u"たけやぶ", u"竹薮", WritingStep::MoreKanji, u"竹やぶ", true},
+        {u"ゆうやけぞら", u"夕焼け空", WritingStep::MoreKanji, u"夕やけ空", true},
         {u"やきとり", u"焼き鳥", WritingStep::KanaEnding, u"焼鳥", true},
         {u"なんびき", u"何／匹", WritingStep::CounterAfterNumber, u"何／びき", true},
         {u"やぶ", u"藪", WritingStep::StandardKanjiForm, u"薮", true},
