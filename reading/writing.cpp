@@ -23,6 +23,8 @@ constexpr WritingStepInfo kSteps[] = {
      "単語リストでの扱いで選ぶ：よく使う書き方、載っている書き方、載っていない書き方、古い・まれな"
      "書き方の順",
      "瀧 → 滝"},
+    {WritingStep::KanaWordFirst, "kana-word-first",
+     "かなで書かれているので、ふつうかなで書く言葉を選ぶ", "医科 → イカ（烏賊）"},
     {WritingStep::ScriptOrder, "script-order",
      "文字の種類で選ぶ：漢字まじり、かなだけ、カタカナまじり（タイ焼）の順", "タイ焼き → 鯛焼き"},
     {WritingStep::OwnKanjiWord, "own-kanji-word", "漢字一字をその字の訓で読む言葉を選ぶ",
@@ -82,6 +84,7 @@ struct Candidate {
 struct Judging {
     const WritingLists& lists;
     std::u16string_view letters;  // the word's reading
+    bool inflects;                // the word is a form of a verb or an adjective
 };
 
 // Costs closer than this count as equal when writings are ranked.
@@ -89,6 +92,14 @@ constexpr int kCostStep = 10;
 
 int StandingKey(const Candidate& c, const Judging&) {
     return Standing(c.marks);
+}
+
+// A word that the word list writes in kanji but says is usually written in kana comes
+// first: typed in kana, it is more likely that word than one people write in kanji
+// (烏賊, written イカ, before 医科). Not a form of a verb or an adjective, which the
+// list judges by its base form under any of its readings.
+int KanaWordKey(const Candidate& c, const Judging& judging) {
+    return !judging.inflects && (c.marks & kUsuallyKana) != 0 && HasKanji(c.form) ? 0 : 1;
 }
 
 // Kanji with kana first, then kana alone, then a mix with katakana such as タイ焼,
@@ -144,10 +155,10 @@ struct ChoosingStep {
 };
 
 constexpr ChoosingStep kChoosing[] = {
-    {WritingStep::WordListStanding, &StandingKey}, {WritingStep::ScriptOrder, &ScriptKey},
-    {WritingStep::OwnKanjiWord, &OwnKanjiWordKey}, {WritingStep::FrequentKanji, &FrequentKanjiKey},
-    {WritingStep::DictionaryCost, &CostKey},       {WritingStep::MoreKanji, &MoreKanjiKey},
-    {WritingStep::KanaEnding, &KanaEndingKey},
+    {WritingStep::WordListStanding, &StandingKey},   {WritingStep::KanaWordFirst, &KanaWordKey},
+    {WritingStep::ScriptOrder, &ScriptKey},          {WritingStep::OwnKanjiWord, &OwnKanjiWordKey},
+    {WritingStep::FrequentKanji, &FrequentKanjiKey}, {WritingStep::DictionaryCost, &CostKey},
+    {WritingStep::MoreKanji, &MoreKanjiKey},         {WritingStep::KanaEnding, &KanaEndingKey},
 };
 
 using Rank = std::array<int, std::size(kChoosing)>;
@@ -166,7 +177,7 @@ Rank RankOf(const Candidate& c, const Judging& judging, const WritingOptions& op
 Candidate ChooseAmong(const Dictionary& dictionary, const WritingLists& lists, const Node& node,
                       std::u16string_view letters, const WritingOptions& options) {
     const WordList& list = lists.words;
-    const Judging judging{lists, letters};
+    const Judging judging{lists, letters, dictionary.FeatureField(node.writing, 4) != "*"};
     Candidate kept{node.writing, dictionary.Writing(node.writing),
                    WordMarks(dictionary, list, node.writing, letters),
                    dictionary.TokenAt(node.writing).cost};

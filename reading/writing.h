@@ -25,6 +25,7 @@ namespace miramo::reading::detail {
 enum class WritingStep : std::uint8_t {
     // Choosing among the dictionary's writings of the word.
     WordListStanding,  // common, listed, not listed, old or rare
+    KanaWordFirst,     // a word usually in kana: 烏賊 (イカ), not 医科
     ScriptOrder,       // kanji with kana, kana alone, a mix with katakana
     OwnKanjiWord,      // one kanji read as its own word: 滝, not 多岐
     FrequentKanji,     // kanji that newspapers use more: 名, not 菜

@@ -189,7 +189,7 @@ TEST(ReadPhrase, SplitsIntoWordsWithTheirWriting) {
         {u"トマト", u"とまと", u"トマト"},
         {u"やけた", u"やけ／た", u"焼け／た"},
         {u"すぶたににたぶす", u"すぶた／に／に／た／ぶす", u"酢豚／に／似／た／附子"},
-        {u"＿かき", u"＿／かき", u"＿／柿"},
+        {u"＿かき", u"＿／かき", u"＿／カキ"},
     };
     for (const ReadCase& c : cases) {
         const Reading reading = reader->Read(Text(c.phrase));

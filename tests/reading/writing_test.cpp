@@ -34,6 +34,9 @@ std::vector<test::TestWord> Words() {
         // Listed and common over old: 瀧 is cheaper.
         test::Word("瀧", "タキ", 1000),
         test::Word("滝", "タキ", 3000),
+        // A word usually in kana over the cheaper one people write in kanji.
+        test::Word("医科", "イカ", 1000),
+        test::Word("烏賊", "イカ", 3000),
         // One kanji read as its own word over the cheaper compound.
         test::Word("火器", "カキ", 1000),
         test::Word("柿", "カキ", 3000),
@@ -71,6 +74,8 @@ constexpr const char* kWordLines =
     "滝 [たき] /(n) waterfall/(P)/\n"
     "瀧 [たき] /(oK) (n) waterfall/\n"
     "藪 [やぶ] /(n) thicket/(P)/\n"
+    "医科 [いか] /(n) medical science/(P)/\n"
+    "烏賊 [いか] /(n) (uk) squid/(P)/\n"
     "流石 [さすが] /(adv) (uk) as one would expect/(P)/\n"
     "良い [よい] /(adj-i) good/(P)/\n"
     "良く [よく] /(adv) (uk) nicely/(P)/\n"
@@ -147,6 +152,7 @@ struct StepCase {
 TEST_F(WritingTest, EachStepWritesItsRowsAsAReaderWouldAndOnlyWithIt) {
     const StepCase cases[] = {
         {u"たき", u"滝", WritingStep::WordListStanding, u"瀧", true},
+        {u"いか", u"イカ", WritingStep::KanaWordFirst, u"医科", true},
         {u"ぶす", u"附子", WritingStep::ScriptOrder, u"ぶす", false},
         {u"かき", u"柿", WritingStep::OwnKanjiWord, u"火器", true},
         {u"な", u"名", WritingStep::FrequentKanji, u"菜", true},
