@@ -395,12 +395,16 @@ Word WordOf(const Dictionary& dictionary, const WritingLists& lists, const Latti
 }
 
 Reading ToReading(const Dictionary& dictionary, const WritingLists& lists, const Lattice& lattice,
-                  Lattice::Path&& path) {
+                  Lattice::Path&& path, std::vector<std::vector<WritingStep>>* steps) {
     Reading reading{std::move(path.variant), path.cost, {}};
+    if (steps != nullptr) {
+        steps->assign(path.nodes.size(), {});
+    }
     for (std::size_t k = 0; k < path.nodes.size(); ++k) {
         const bool afterHonorific = k > 0 && IsHonorific(dictionary, lattice, path.nodes[k - 1]);
-        reading.words.push_back(
-            WordOf(dictionary, lists, lattice, lattice.NodeAt(path.nodes[k]), afterHonorific));
+        const WritingOptions options{0, steps != nullptr ? &(*steps)[k] : nullptr};
+        reading.words.push_back(WordOf(dictionary, lists, lattice, lattice.NodeAt(path.nodes[k]),
+                                       afterHonorific, options));
     }
     return reading;
 }

@@ -83,8 +83,9 @@ bool IsHonorific(const Dictionary& dictionary, const Lattice& lattice, std::uint
 Word WordOf(const Dictionary& dictionary, const WritingLists& lists, const Lattice& lattice,
             const Node& node, bool afterHonorific, const WritingOptions& options = {});
 
-// Returns the reading of a path: its variant, its cost and its words.
+// Returns the reading of a path: its variant, its cost and its words; with steps, the
+// steps that changed each word's writing, word by word.
 Reading ToReading(const Dictionary& dictionary, const WritingLists& lists, const Lattice& lattice,
-                  Lattice::Path&& path);
+                  Lattice::Path&& path, std::vector<std::vector<WritingStep>>* steps = nullptr);
 
 }  // namespace miramo::reading::detail

@@ -188,6 +188,27 @@ TEST_F(WritingTest, AFrequentKanjiStaysAndAnUnchangedWordReportsNothing) {
     EXPECT_EQ(Utf8(Write(u"おきつね")), "お／狐");
 }
 
+// A reading of a path tells, word by word, the steps that changed each writing.
+TEST_F(WritingTest, AReadingTellsTheStepsOfEachWord) {
+    const detail::Lattice lattice(*dictionary, u"おなすたき", true, weights);
+    const detail::WritingLists lists{words, kanji};
+    std::vector<std::vector<WritingStep>> steps;
+    Reading reading;
+    lattice.Search(
+        [&](detail::Lattice::Path&& path) {
+            reading = detail::ToReading(*dictionary, lists, lattice, std::move(path), &steps);
+            return false;
+        },
+        [] { return true; });
+    EXPECT_EQ(Utf8(JoinWritings(reading.words)), "お／なす／滝");
+    const std::vector<std::vector<WritingStep>> expected = {
+        {},
+        {WritingStep::AnimalPlantKatakana, WritingStep::AfterHonorificHiragana},
+        {WritingStep::WordListStanding},
+    };
+    EXPECT_EQ(steps, expected);
+}
+
 // Without a word list or a kanji list the dictionary's cheapest writing stands, but a
 // counter after a number still takes its kanji.
 TEST_F(WritingTest, WithoutTheListsTheDictionaryWrites) {
