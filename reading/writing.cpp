@@ -29,10 +29,10 @@ constexpr WritingStepInfo kSteps[] = {
      "文字の種類で選ぶ：漢字まじり、かなだけ、カタカナまじり（タイ焼）の順", "タイ焼き → 鯛焼き"},
     {WritingStep::OwnKanjiWord, "own-kanji-word", "漢字一字をその字の訓で読む言葉を選ぶ",
      "多岐 → 滝"},
-    {WritingStep::FrequentKanji, "frequent-kanji",
-     "新聞によく出る漢字で書く書き方を選ぶ（いちばんまれな字で比べる）", "菜 → 名"},
+    {WritingStep::FrequentKanji, "frequent-kanji", "漢字一字の書き方では、新聞によく出る漢字を選ぶ",
+     "菜 → 名"},
     {WritingStep::DictionaryCost, "dictionary-cost", "辞書のコストが小さい書き方を選ぶ",
-     "附子（ぶす）"},
+     "公孫樹 → 銀杏"},
     {WritingStep::MoreKanji, "more-kanji", "漢字の多い書き方を選ぶ", "竹やぶ → 竹薮"},
     {WritingStep::KanaEnding, "kana-ending", "漢字の数が同じなら送りがなのある書き方を選ぶ",
      "鯛焼 → 鯛焼き"},
@@ -46,6 +46,17 @@ constexpr WritingStepInfo kSteps[] = {
     {WritingStep::AfterHonorificHiragana, "after-honorific-hiragana",
      "お・ご の後ではカタカナにせずひらがなで", "おナス → おなす"},
 };
+
+// Each step's description stands at the step's place.
+constexpr bool InStepOrder() {
+    for (std::size_t k = 0; k < std::size(kSteps); ++k) {
+        if (static_cast<std::size_t>(kSteps[k].step) != k) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(InStepOrder());
 
 bool Skips(const WritingOptions& options, WritingStep step) {
     return (options.skipped & StepBit(step)) != 0;
@@ -113,7 +124,7 @@ int ScriptKey(const Candidate& c, const Judging&) {
     return 1;
 }
 
-// One kanji read as its own Japanese word (滝, not 多岐; 木, not 気).
+// One kanji read as its own Japanese word (滝, not 多岐; 鹿, not 歯科).
 int OwnKanjiWordKey(const Candidate& c, const Judging& judging) {
     return c.form.size() == 1 && IsKanji(c.form.front()) &&
                    judging.lists.kanji.JapaneseReadingOf(c.form.front()) == judging.letters
@@ -123,8 +134,9 @@ int OwnKanjiWordKey(const Candidate& c, const Judging& judging) {
 
 // Of writings with one kanji, how often newspapers use it, coarsely: among the 500
 // commonest, the 1000, the 2500 they use most, or rarer (名 before 菜, 安い before 易い).
-// A compound of kanji is left to the dictionary's cost, which knows its words better
-// than their kanji tell (羊羹, 竹藪).
+// A writing of several kanji, or of none, counts as one of the commonest: a compound
+// is left to the dictionary's cost, which knows its words better than their kanji tell
+// (羊羹, 竹藪), and goes before one rare kanji (鯛焼き before たい焼き).
 int FrequentKanjiKey(const Candidate& c, const Judging& judging) {
     if (KanjiCount(c.form) != 1) {
         return 0;
