@@ -175,12 +175,34 @@ constexpr ChoosingStep kChoosing[] = {
 
 using Rank = std::array<int, std::size(kChoosing)>;
 
+int KeyOf(std::size_t k, const Candidate& c, const Judging& judging,
+          const WritingOptions& options) {
+    return Skips(options, kChoosing[k].step) ? 0 : kChoosing[k].key(c, judging);
+}
+
 Rank RankOf(const Candidate& c, const Judging& judging, const WritingOptions& options) {
     Rank rank{};
     for (std::size_t k = 0; k < std::size(kChoosing); ++k) {
-        rank[k] = Skips(options, kChoosing[k].step) ? 0 : kChoosing[k].key(c, judging);
+        rank[k] = KeyOf(k, c, judging, options);
     }
     return rank;
+}
+
+// Returns whether c goes before the writing ranked best, and then sets best to c's
+// rank; the keys after the first that differs are looked at only then.
+bool GoesBefore(const Candidate& c, const Judging& judging, const WritingOptions& options,
+                Rank& best) {
+    for (std::size_t k = 0; k < std::size(kChoosing); ++k) {
+        const int key = KeyOf(k, c, judging, options);
+        if (key != best[k]) {
+            if (key > best[k]) {
+                return false;
+            }
+            best = RankOf(c, judging, options);
+            return true;
+        }
+    }
+    return false;
 }
 
 // Returns, of the dictionary's writings of the word of node (the same reading, the
@@ -210,9 +232,7 @@ Candidate ChooseAmong(const Dictionary& dictionary, const WritingLists& lists, c
         }
         Candidate candidate{entry.token, dictionary.Writing(entry.token),
                             WordMarks(dictionary, list, entry.token, letters), token.cost};
-        const Rank rank = RankOf(candidate, judging, options);
-        if (rank < bestRank) {
-            bestRank = rank;
+        if (GoesBefore(candidate, judging, options, bestRank)) {
             best = std::move(candidate);
         }
     }
