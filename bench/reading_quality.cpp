@@ -5,8 +5,9 @@
 // shows (the usual one, or one a careful reader accepts), the place that ranking gives
 // it when typed without voicing marks or small kana, and what ReadText makes of its
 // usual writing; then the totals of each part. `reading_quality -v` prints the rows that
-// miss with what was shown; an argument name=value sets a ranking weight
-// (reading_quality katakanaWord=2000) to try it on both parts.
+// miss with what was shown; an argument name=value sets the
+// weight of an item of the cost model by its name (reading_quality katakana-word=2000)
+// to try it on both parts.
 
 #include <cstdio>
 #include <cstdlib>
@@ -113,28 +114,17 @@ void Print(const Totals& t, const char* cases) {
 
 }  // namespace
 
-// Sets the weight named in an argument name=value; false when there is none such.
+// Sets the weight named in an argument name=value, by the name of its item in the
+// cost model's table; false when there is none such.
 bool SetWeight(miramo::reading::RankWeights& weights, const std::string& argument) {
-    const std::pair<const char*, int miramo::reading::RankWeights::*> fields[] = {
-        {"unknownLetter", &miramo::reading::RankWeights::unknownLetter},
-        {"voicedLetter", &miramo::reading::RankWeights::voicedLetter},
-        {"word", &miramo::reading::RankWeights::word},
-        {"numeral", &miramo::reading::RankWeights::numeral},
-        {"properNoun", &miramo::reading::RankWeights::properNoun},
-        {"wrongEnding", &miramo::reading::RankWeights::wrongEnding},
-        {"caseParticleEnding", &miramo::reading::RankWeights::caseParticleEnding},
-        {"lateInterjection", &miramo::reading::RankWeights::lateInterjection},
-        {"compoundWord", &miramo::reading::RankWeights::compoundWord},
-        {"katakanaWord", &miramo::reading::RankWeights::katakanaWord},
-        {"kanjiWriting", &miramo::reading::RankWeights::kanjiWriting},
-        {"unlistedWord", &miramo::reading::RankWeights::unlistedWord},
-        {"uncommonWord", &miramo::reading::RankWeights::uncommonWord},
-        {"oldWord", &miramo::reading::RankWeights::oldWord},
-    };
     const std::size_t equals = argument.find('=');
-    for (const auto& [name, field] : fields) {
-        if (argument.compare(0, equals, name) == 0 && equals != std::string::npos) {
-            weights.*field = std::atoi(argument.c_str() + equals + 1);
+    if (equals == std::string::npos) {
+        return false;
+    }
+    for (const miramo::reading::CostRow& row : miramo::reading::CostRows()) {
+        if (row.weight != nullptr && argument.compare(0, equals, row.name) == 0 &&
+            equals == row.name.size()) {
+            weights.*row.weight = std::atoi(argument.c_str() + equals + 1);
             return true;
         }
     }

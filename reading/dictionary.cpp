@@ -200,29 +200,30 @@ bool Split(const char* at, const char* end, Fields& fields) {
     return true;
 }
 
-// Returns the kWord... bits of a word from its feature fields, or false when the
-// word is written with letters outside Japanese script (symbols, Latin, Greek),
-// which no reading of a kana phrase should ever show.
-bool Classify(const Fields& fields, std::uint8_t& flags) {
-    const std::string_view kind = fields.field[0];
-    if (kind == "記号") {
+// Returns the features that a word's classes are told by.
+WordFeatures FeaturesOf(const Fields& fields) {
+    return {fields.field[0],
+            {fields.field[1], fields.field[2], fields.field[3]},
+            fields.field[4],
+            fields.field[5],
+            fields.field[6]};
+}
+
+// Returns the kWord... bits of a word of classes, written base, or false when the word
+// is a symbol or written with letters outside Japanese script (Latin, Greek), which
+// no reading of a kana phrase should ever show.
+bool Classify(WordClass classes, std::string_view base, std::uint8_t& flags) {
+    if ((classes & kClassSymbol) != 0) {
         return false;
     }
-    flags = fields.field[1] == "固有名詞" ? kWordProperNoun : 0;
-    if (fields.field[1] == "数") {
+    flags = (classes & kClassProperNoun) != 0 ? kWordProperNoun : 0;
+    if ((classes & kClassNumeral) != 0) {
         flags |= kWordNumeral;
     }
-    if (fields.field[5] == "連用タ接続") {
-        const std::string_view type = fields.field[4];
-        const bool voiced = type.find("ガ行") != std::string_view::npos ||
-                            type.find("ナ行") != std::string_view::npos ||
-                            type.find("バ行") != std::string_view::npos ||
-                            type.find("マ行") != std::string_view::npos;
-        flags |= voiced ? kWordTakesDa : kWordTakesTa;
+    if ((classes & kClassTaForm) != 0) {
+        flags |= (classes & kClassVoicedStem) != 0 ? kWordTakesDa : kWordTakesTa;
     }
-    const std::string_view base = fields.field[6];
-    if ((kind == "助動詞" && (base == "た" || base == "だ")) ||
-        (kind == "助詞" && (base == "て" || base == "で" || base == "たり" || base == "だり"))) {
+    if ((classes & kClassTaEnding) != 0) {
         flags |= kWordTaEnding;
     }
     bool allKanji = true;
@@ -345,6 +346,7 @@ void Dictionary::BuildIndex() {
         byFeature[t] = (std::uint64_t{tokens_[t].feature} << 32) | t;
     }
     SortByHighHalf(byFeature);
+    classes_.assign(tokens_.size(), 0);
     std::vector<Keyed> keyed;  // in the order of the feature texts
     keyed.reserve(tokens_.size());
     pool_.reserve(tokens_.size() * 5);
@@ -371,11 +373,13 @@ void Dictionary::BuildIndex() {
             !Split(features + tokens_[t].feature, featuresEnd, fields)) {
             continue;
         }
+        const WordClass classes = ClassifyWord(FeaturesOf(fields));
         std::uint8_t flags = 0;
-        if (!Classify(fields, flags)) {
+        if (!Classify(classes, fields.field[6], flags)) {
             continue;
         }
-        if (t < commonNoun_ && fields.field[0] == "名詞" && fields.field[1] == "一般" &&
+        classes_[t] = classes;
+        if (t < commonNoun_ && (classes & kClassCommonNoun) != 0 &&
             (flags & kWordProperNoun) == 0) {
             commonNoun_ = t;
         }

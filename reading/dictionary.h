@@ -16,6 +16,7 @@
 
 #include "dictionary_error.h"
 #include "engine.h"
+#include "wordclass.h"
 
 namespace miramo::reading {
 
@@ -129,6 +130,8 @@ public:
     std::string_view Feature(std::uint32_t token) const;
     // Returns field k of the feature text of token.
     std::string_view FeatureField(std::uint32_t token, int k) const;
+    // Returns the classes of token (0 for a word the index leaves out).
+    WordClass ClassOf(std::uint32_t token) const { return classes_[token]; }
     // Returns how token is written (its surface form) in UTF-16.
     Text Writing(std::uint32_t token) const;
     // Returns the cost of the cheapest word written surface (UTF-8), or -1 when no word
@@ -185,6 +188,7 @@ private:
     std::vector<std::uint32_t> bucketStart_;
     std::vector<std::uint64_t> hashes_;
     std::vector<Entry> entries_;
+    std::vector<WordClass> classes_;  // by token
     std::u16string pool_;
     std::size_t maxReading_ = 0;
     std::uint32_t commonNoun_ = std::numeric_limits<std::uint32_t>::max();

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "analyser.h"
+#include "costmodel.h"
 #include "dictionary.h"
 #include "reading.h"
 #include "utf8.h"
@@ -49,7 +50,7 @@ struct Piece {
 };
 
 // Returns the reading of one word of an analysis in hiragana.
-Text ReadingOfNode(const mecab_node_t* node) {
+Text ReadingOfNode(const mecab_node_t* node, const KanjiList& kanji) {
     const std::string_view feature(node->feature);
     std::size_t from = 0;
     for (int i = 0; i < 7 && from != std::string_view::npos; ++i) {
@@ -69,7 +70,7 @@ Text ReadingOfNode(const mecab_node_t* node) {
     Text reading;
     for (char16_t letter : surface) {
         const std::u16string_view alone =
-            IsKanji(letter) ? KanjiList::Shared().ReadingOf(letter) : std::u16string_view();
+            IsKanji(letter) ? kanji.ReadingOf(letter) : std::u16string_view();
         if (alone.empty()) {
             reading += letter;
         } else {
@@ -80,7 +81,7 @@ Text ReadingOfNode(const mecab_node_t* node) {
 }
 
 // Returns the words of one analysis (the nodes after BOS).
-std::vector<Piece> PiecesOfAnalysis(const mecab_node_t* node) {
+std::vector<Piece> PiecesOfAnalysis(const mecab_node_t* node, const KanjiList& kanji) {
     std::vector<Piece> pieces;
     std::size_t at = 0;
     for (; node != nullptr; node = node->next) {
@@ -90,7 +91,7 @@ std::vector<Piece> PiecesOfAnalysis(const mecab_node_t* node) {
         at += node->rlength;
         pieces.push_back({at - node->length, at,
                           engine::DecodeUtf8Lossy(std::string_view(node->surface, node->length)),
-                          ReadingOfNode(node)});
+                          ReadingOfNode(node, kanji)});
     }
     return pieces;
 }
@@ -141,8 +142,9 @@ Text JoinPieces(const std::vector<Piece>& pieces) {
 // poetic readings).
 class Mirror {
 public:
-    Mirror(const std::vector<Piece>& pieces, std::vector<std::vector<Text>> readings)
-        : pieces_(pieces), readings_(std::move(readings)), chosen_(pieces.size()) {}
+    Mirror(const std::vector<Piece>& pieces, std::vector<std::vector<Text>> readings,
+           const WordList& list)
+        : pieces_(pieces), readings_(std::move(readings)), chosen_(pieces.size()), list_(list) {}
 
     // Returns the reading of each word, or nothing when no choice mirrors.
     std::optional<std::vector<Text>> Find() {
@@ -212,7 +214,7 @@ private:
             --kanaEnd;
         }
         const Text ending = ToHiragana(writing.substr(kanaEnd));
-        const WordList& list = WordList::Shared();
+        const WordList& list = list_;
         const std::string written = engine::EncodeUtf8(writing);
         for (std::size_t m = 1; m <= std::min(pending.size(), kLongestAsked); ++m) {
             Text asked = pending.substr(0, m);
@@ -250,6 +252,7 @@ private:
     const std::vector<Piece>& pieces_;
     std::vector<std::vector<Text>> readings_;
     std::vector<Text> chosen_;
+    const WordList& list_;
     std::size_t steps_ = 0;
     std::size_t lookups_ = 0;
 };
@@ -298,7 +301,7 @@ std::optional<Text> Reader::ReadText(const Text& text) const {
         if (node == nullptr) {
             break;
         }
-        std::vector<Piece> pieces = PiecesOfAnalysis(node);
+        std::vector<Piece> pieces = PiecesOfAnalysis(node, model_->kanji());
         Text reading = JoinPieces(pieces);
         const Text letters = Letters(reading);
         if (!letters.empty() && std::equal(letters.begin(), letters.end(), letters.rbegin())) {
@@ -338,7 +341,7 @@ std::optional<Text> Reader::ReadText(const Text& text) const {
     constexpr std::size_t kMostMirroredWords = 200;
     if (best->size() <= kMostMirroredWords) {
         if (const std::optional<std::vector<Text>> chosen =
-                Mirror(*best, std::move(options)).Find()) {
+                Mirror(*best, std::move(options), model_->words()).Find()) {
             return SettleVoicing(*best, *chosen);
         }
     }

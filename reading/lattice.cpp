@@ -21,6 +21,10 @@ namespace {
 
 // The bits that only choose a word's writing; homophones differing in them are merged.
 constexpr std::uint8_t kWritingBits = kWordKanji | kWordAllKanji | kWordKatakana;
+// How much dearer a word written with kanji may be and still give its writing to the
+// homophones it is merged with. It chooses the writing only where no word list does
+// (with one, ChooseWriting weighs every homophone itself), and adds to no cost.
+constexpr int kKanjiWriting = 3000;
 
 std::uint64_t Mix(std::uint64_t x) {
     x ^= x >> 30;
@@ -35,114 +39,7 @@ std::uint64_t Extend(std::uint64_t hash, std::u16string_view letters) {
     return HashOf(letters, hash);
 }
 
-// Returns the kForm... bits of a word. A form that something must follow is a stem
-// before ない or れる (慕わ), before た or て (住ん, 書い, なく), before ば (書け as
-// 仮定形), or before a noun (the old 体言接続 forms).
-std::uint16_t FormOf(const Dictionary& dictionary, const Entry& entry) {
-    const std::string_view kind = dictionary.FeatureField(entry.token, 0);
-    if (kind == "名詞" || kind == "接頭詞") {
-        return kFormNoun;
-    }
-    const std::string_view form = dictionary.FeatureField(entry.token, 5);
-    if (form.starts_with("体言接続")) {
-        return kFormGoesOn | kFormBeforeNoun;
-    }
-    if (form.starts_with("未然")) {
-        return kFormGoesOn | kFormIrrealis;
-    }
-    if (kind == "助動詞") {
-        const std::string_view base = dictionary.FeatureField(entry.token, 6);
-        if (base == "う" || base == "よう") {
-            return kFormVolitional;
-        }
-    }
-    for (const std::string_view start :
-         {std::string_view("連用タ接続"), std::string_view("連用テ接続"),
-          std::string_view("仮定形"), std::string_view("ガル接続")}) {
-        if (form.starts_with(start)) {
-            return kFormGoesOn;
-        }
-    }
-    if (kind == "助詞" && dictionary.FeatureField(entry.token, 1) == "終助詞") {
-        return kFormFinalParticle;
-    }
-    if (kind == "助詞" && dictionary.FeatureField(entry.token, 1) == "格助詞") {
-        return kFormCaseParticle;
-    }
-    return kind == "感動詞" ? kFormInterjection : 0;
-}
-
 }  // namespace
-
-int LetterCost(const Weights& weights, std::u16string_view letters) {
-    int cost = 0;
-    for (char16_t letter : letters) {
-        if (engine::IsVoiced(letter)) {
-            cost += weights.voicedLetter;
-        }
-    }
-    return cost;
-}
-
-int WordCost(const Dictionary& dictionary, const Weights& weights, const Entry& entry,
-             std::u16string_view letters) {
-    int cost = dictionary.TokenAt(entry.token).cost + weights.word + LetterCost(weights, letters);
-    if ((entry.flags & kWordProperNoun) != 0) {
-        cost += weights.properNoun;
-    } else if (weights.unlistedWord != 0 || weights.uncommonWord != 0 || weights.oldWord != 0) {
-        // What the word list says of the word (a name it need not know).
-        const WordList& list = WordList::Shared();
-        if (!list.empty()) {
-            const std::uint8_t marks = WordMarks(dictionary, list, entry.token, letters);
-            if ((marks & kListed) == 0) {
-                cost += weights.unlistedWord;
-            } else {
-                cost += ((marks & kCommon) == 0 ? weights.uncommonWord : 0) +
-                        ((marks & kOldOrRare) != 0 ? weights.oldWord : 0);
-            }
-        }
-    }
-    cost += (entry.flags & kWordNumeral) != 0 ? weights.numeral : 0;
-    cost += (entry.flags & kWordKatakana) != 0 ? weights.katakanaWord : 0;
-    return cost;
-}
-
-int Lattice::Connect(const Node& prev, const Node& next) const {
-    if (prev.right == kNoAttribute || next.left == kNoAttribute) {
-        return 0;
-    }
-    int cost = dictionary_.Connection(prev.right, next.left);
-    // The end of the phrase (an empty node) or a particle that ends a sentence after
-    // a form that must go on.
-    if ((prev.form & kFormGoesOn) != 0 &&
-        (next.start == next.end || (next.form & kFormFinalParticle) != 0)) {
-        cost += weights_.wrongEnding;
-    }
-    if ((next.form & kFormVolitional) != 0 && (prev.form & kFormIrrealis) == 0) {
-        cost += weights_.wrongEnding;
-    }
-    if ((next.form & kFormInterjection) != 0 && prev.end != 0 &&
-        (prev.form & (kFormFinalParticle | kFormInterjection | kFormCaseParticle)) == 0) {
-        cost += weights_.lateInterjection;
-    }
-    if ((prev.form & kFormCaseParticle) != 0 && (next.form & kFormInterjection) != 0) {
-        cost += weights_.wrongEnding;
-    }
-    if ((prev.form & kFormCaseParticle) != 0 && next.start == next.end) {
-        cost += weights_.caseParticleEnding;
-    }
-    if ((prev.form & kFormBeforeNoun) != 0 && next.start != next.end &&
-        (next.form & kFormNoun) == 0 && pool_[next.letters] != u'の') {
-        cost += weights_.wrongEnding;
-    }
-    if ((next.flags & kWordTaEnding) != 0 && (prev.flags & (kWordTakesTa | kWordTakesDa)) != 0) {
-        const bool voiced = engine::IsVoiced(pool_[next.letters]);
-        if (voiced != ((prev.flags & kWordTakesDa) != 0)) {
-            cost += weights_.wrongEnding;
-        }
-    }
-    return cost;
-}
 
 namespace {
 
@@ -171,10 +68,10 @@ int WritingCost(const Dictionary& dictionary, std::u16string_view writing) {
 template <typename Fits>
 void Lattice::AddCompounds(std::size_t start, const Fits& fits) {
     std::uint32_t noun = 0;
-    if (weights_.compoundWord == 0 || !dictionary_.CommonNoun(noun)) {
+    if (model_.weights().compoundWord == 0 || !dictionary_.CommonNoun(noun)) {
         return;
     }
-    const WordList& list = WordList::Shared();
+    const WordList& list = model_.words();
     if (list.empty()) {
         return;
     }
@@ -222,9 +119,7 @@ void Lattice::AddCompounds(std::size_t start, const Fits& fits) {
                 continue;
             }
             const Compound chosen = list.CompoundAt(best);
-            const int cost = weights_.compoundWord + weights_.word +
-                             LetterCost(weights_, chosen.reading) +
-                             ((chosen.marks & kCommon) == 0 ? weights_.uncommonWord : 0);
+            const int cost = model_.CompoundCost(chosen);
             Add({static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(start + length),
                  nounToken.left, nounToken.right, cost, noun, static_cast<std::uint32_t>(best), 0,
                  0, 0, kFormCompound | kFormNoun},
@@ -239,86 +134,88 @@ void Lattice::Add(Node node, std::u16string_view letters) {
     nodes_.push_back(node);
 }
 
-Lattice::Lattice(const Dictionary& dictionary, const Text& phrase, bool exact,
-                 const Weights& weights)
-    : dictionary_(dictionary), weights_(weights), length_(phrase.size()) {
+Lattice::Lattice(const CostModel& model, const Text& phrase, bool exact)
+    : model_(model), dictionary_(model.dictionary()), length_(phrase.size()) {
     const Text written = ToHiragana(phrase);
     base_ = engine::NormalizeVoicing(phrase);
-    const Text& base = base_;
     const auto fits = [&](char16_t letter, std::size_t at) {
-        return exact ? letter == written[at] : engine::CycleOf(base[at]).Holds(letter);
+        return exact ? letter == written[at] : engine::CycleOf(base_[at]).Holds(letter);
     };
-
     Add({0, 0, 0, 0, 0, kNoToken, kNoToken, 0, 0, 0, 0}, {});
     bos_ = 0;
-    const std::size_t maxLength = dictionary.MaxReading();
     for (std::size_t start = 0; start < length_; ++start) {
-        for (std::size_t length = 1; length <= maxLength && start + length <= length_; ++length) {
-            const std::size_t first = nodes_.size();
-            for (const Entry& entry :
-                 dictionary.Lookup(std::u16string_view(base).substr(start, length))) {
-                const std::u16string_view reading = dictionary.ReadingOf(entry);
-                bool ok = true;
-                for (std::size_t i = 0; i < length && ok; ++i) {
-                    ok = fits(reading[i], start + i);
-                }
-                if (!ok) {
-                    continue;
-                }
-                const Token& token = dictionary.TokenAt(entry.token);
-                const int cost = WordCost(dictionary, weights, entry, reading);
-                const int writingScore =
-                    cost - ((entry.flags & kWordKanji) != 0 ? weights.kanjiWriting : 0) -
-                    ((entry.flags & kWordAllKanji) != 0 ? 1 : 0);
-                // A homophone with the same attributes is only ever as good as the cheapest.
-                bool merged = false;
-                for (std::size_t k = first; k < nodes_.size() && !merged; ++k) {
-                    Node& other = nodes_[k];
-                    if (other.left == token.left && other.right == token.right &&
-                        (other.flags | kWritingBits) == (entry.flags | kWritingBits) &&
-                        LettersOf(other) == reading) {
-                        merged = true;
-                        if (cost < other.cost) {
-                            other.cost = cost;
-                            other.token = entry.token;
-                        }
-                        if (writingScore < other.writingScore) {
-                            other.writingScore = writingScore;
-                            other.writing = entry.token;
-                        }
-                    }
-                }
-                if (!merged) {
-                    Add({static_cast<std::uint16_t>(start),
-                         static_cast<std::uint16_t>(start + length), token.left, token.right, cost,
-                         entry.token, entry.token, writingScore, 0, entry.flags,
-                         FormOf(dictionary, entry)},
-                        reading);
-                }
-            }
-        }
+        AddWords(start, fits);
         AddCompounds(start, fits);
         // A lone letter for every letter the position may hold, so that a path always exists.
         const engine::VoicingCycle letters =
-            exact ? engine::VoicingCycle{{written[start]}, 1} : engine::CycleOf(base[start]);
+            exact ? engine::VoicingCycle{{written[start]}, 1} : engine::CycleOf(base_[start]);
         for (const char16_t letter : letters) {
-            const char16_t one[1] = {letter};
             Add({static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(start + 1),
-                 kNoAttribute, kNoAttribute,
-                 weights.unknownLetter + LetterCost(weights, std::u16string_view(one, 1)), kNoToken,
-                 kNoToken, 0, 0, 0, 0},
-                std::u16string_view(one, 1));
+                 kNoAttribute, kNoAttribute, model_.LoneLetterCost(letter), kNoToken, kNoToken, 0,
+                 0, 0, 0},
+                std::u16string_view(&letter, 1));
         }
     }
     eos_ = static_cast<std::uint32_t>(nodes_.size());
     Add({static_cast<std::uint16_t>(length_), static_cast<std::uint16_t>(length_), 0, 0, 0,
          kNoToken, kNoToken, 0, 0, 0, 0},
         {});
-
     startingAt_.assign(length_ + 1, {});
     for (std::uint32_t i = 1; i < nodes_.size(); ++i) {
         startingAt_[nodes_[i].start].push_back(i);
     }
+    CostsToEnd();
+}
+
+template <typename Fits>
+void Lattice::AddWords(std::size_t start, const Fits& fits) {
+    for (std::size_t length = 1; length <= dictionary_.MaxReading() && start + length <= length_;
+         ++length) {
+        const std::size_t first = nodes_.size();
+        for (const Entry& entry :
+             dictionary_.Lookup(std::u16string_view(base_).substr(start, length))) {
+            const std::u16string_view reading = dictionary_.ReadingOf(entry);
+            bool ok = true;
+            for (std::size_t i = 0; i < length && ok; ++i) {
+                ok = fits(reading[i], start + i);
+            }
+            if (!ok) {
+                continue;
+            }
+            const Token& token = dictionary_.TokenAt(entry.token);
+            const int cost = model_.WordCost(entry, reading);
+            // Of homophones, the writing of one with kanji is shown unless it is much dearer.
+            const int writingScore = cost - ((entry.flags & kWordKanji) != 0 ? kKanjiWriting : 0) -
+                                     ((entry.flags & kWordAllKanji) != 0 ? 1 : 0);
+            // A homophone with the same attributes is only ever as good as the cheapest.
+            bool merged = false;
+            for (std::size_t k = first; k < nodes_.size() && !merged; ++k) {
+                Node& other = nodes_[k];
+                if (other.left == token.left && other.right == token.right &&
+                    (other.flags | kWritingBits) == (entry.flags | kWritingBits) &&
+                    LettersOf(other) == reading) {
+                    merged = true;
+                    if (cost < other.cost) {
+                        other.cost = cost;
+                        other.token = entry.token;
+                    }
+                    if (writingScore < other.writingScore) {
+                        other.writingScore = writingScore;
+                        other.writing = entry.token;
+                    }
+                }
+            }
+            if (!merged) {
+                Add({static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(start + length),
+                     token.left, token.right, cost, entry.token, entry.token, writingScore, 0,
+                     entry.flags, model_.FormOf(entry.token)},
+                    reading);
+            }
+        }
+    }
+}
+
+void Lattice::CostsToEnd() {
     // The cheapest cost from each node's end to the end of the phrase, latest ends first.
     toEnd_.assign(nodes_.size(), kUnreachable);
     toEnd_[eos_] = 0;
@@ -342,6 +239,36 @@ Lattice::Lattice(const Dictionary& dictionary, const Text& phrase, bool exact,
             best = std::min(best, Connect(node, nodes_[next]) + nodes_[next].cost + toEnd_[next]);
         }
         toEnd_[i] = best;
+    }
+}
+
+std::vector<CostParts> Lattice::Explain(const Path& path) const {
+    std::vector<CostParts> parts(path.nodes.size() + 1);
+    const Node* prev = &nodes_[bos_];
+    for (std::size_t k = 0; k < path.nodes.size(); ++k) {
+        const Node& node = nodes_[path.nodes[k]];
+        model_.Connect(*prev, node, pool_[node.letters], &parts[k]);
+        OwnParts(node, parts[k]);
+        prev = &node;
+    }
+    model_.Connect(*prev, nodes_[eos_], u'\0', &parts.back());
+    return parts;
+}
+
+void Lattice::OwnParts(const Node& node, CostParts& parts) const {
+    const std::u16string_view letters = LettersOf(node);
+    if (node.token == kNoToken) {
+        model_.LoneLetterCost(letters.front(), &parts);
+    } else if ((node.form & kFormCompound) != 0) {
+        model_.CompoundCost(model_.words().CompoundAt(node.writing), &parts);
+    } else {
+        // The homophone whose cost the node took.
+        for (const Entry& entry : dictionary_.Lookup(engine::NormalizeVoicing(Text(letters)))) {
+            if (entry.token == node.token && dictionary_.ReadingOf(entry) == letters) {
+                model_.WordCost(entry, letters, &parts);
+                return;
+            }
+        }
     }
 }
 

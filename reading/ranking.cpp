@@ -82,8 +82,8 @@ bool Reader::Rank(const Text& phrase, std::size_t top, const RankedReceiver& rec
                   const engine::YieldToUi& yield, const engine::StopRequest& stop,
                   bool* cut) const {
     const engine::YieldPoint yieldPoint(yield, stop);
-    const detail::Lattice lattice(*dictionary_, phrase, false, weights_);
-    const detail::WritingLists lists{WordList::Shared(), KanjiList::Shared()};
+    const detail::Lattice lattice(*model_, phrase, false);
+    const detail::WritingLists lists{model_->words(), model_->kanji()};
     // Variants of equal cost wait here until a dearer one shows that the group is whole.
     std::vector<detail::Lattice::Path> group;
     std::size_t delivered = 0;
@@ -142,8 +142,8 @@ Reading Reader::RankedList::reading(std::size_t i) const {
 bool Reader::RankEvery(const Text& phrase, RankedList& list, const engine::YieldToUi& yield,
                        const engine::StopRequest& stop, bool words) const {
     const engine::YieldPoint yieldPoint(yield, stop);
-    const detail::Lattice lattice(*dictionary_, phrase, false, weights_);
-    const detail::WritingLists lists{WordList::Shared(), KanjiList::Shared()};
+    const detail::Lattice lattice(*model_, phrase, false);
+    const detail::WritingLists lists{model_->words(), model_->kanji()};
     list = RankedList{};
     list.length = phrase.size();
     // Room for every state at once: a store that grows by copying would hold the

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "analyser.h"
+#include "costmodel.h"
 #include "dictionary.h"
 #include "lattice.h"
 #include "wordlist.h"
@@ -42,16 +43,35 @@ Text JoinWritings(const std::vector<Word>& words, std::u16string_view separator)
     return Join(words, &Word::writing, separator);
 }
 
-std::unique_ptr<Reader> Reader::Open(const std::string& folder, DictionaryError& error) {
+WordKnowledge SharedKnowledge() {
+    return {&WordList::Shared(), &KanjiList::Shared()};
+}
+
+Reader::Reader() = default;
+
+std::unique_ptr<Reader> Reader::Open(const std::string& folder, DictionaryError& error,
+                                     const std::function<WordKnowledge()>& knowledge) {
     std::unique_ptr<Reader> reader(new Reader());
-    // The word list is read meanwhile: it is only needed once a word is shown.
-    WordList::Prepare();
+    // The shared lists are read meanwhile.
+    if (!knowledge) {
+        WordList::Prepare();
+    }
     reader->dictionary_ = Dictionary::Open(folder, error);
     if (!reader->dictionary_) {
         return nullptr;
     }
+    reader->model_ = std::make_unique<detail::CostModel>(
+        *reader->dictionary_, knowledge ? knowledge() : SharedKnowledge());
     reader->folder_ = folder;
     return reader;
+}
+
+const RankWeights& Reader::weights() const {
+    return model_->weights();
+}
+
+void Reader::SetWeights(const RankWeights& weights) {
+    model_->SetWeights(weights);
 }
 
 std::shared_ptr<const Reader> Reader::Shared(const std::string& folder, DictionaryError& error) {
@@ -68,17 +88,40 @@ std::shared_ptr<const Reader> Reader::Shared(const std::string& folder, Dictiona
     return reader;
 }
 
-Reading Reader::Read(const Text& phrase) const {
-    const detail::Lattice lattice(*dictionary_, phrase, true, weights_);
-    const detail::WritingLists lists{WordList::Shared(), KanjiList::Shared()};
-    Reading best{phrase, 0, {}};
+namespace {
+
+// Returns the cheapest path of the lattice, or an empty one of cost 0 when none exists.
+detail::Lattice::Path BestPath(const detail::Lattice& lattice, const Text& phrase) {
+    detail::Lattice::Path best{phrase, 0, {}};
     lattice.Search(
         [&](detail::Lattice::Path&& path) {
-            best = detail::ToReading(*dictionary_, lists, lattice, std::move(path));
+            best = std::move(path);
             return false;
         },
         [] { return true; });
     return best;
+}
+
+}  // namespace
+
+Reading Reader::Read(const Text& phrase) const {
+    const detail::Lattice lattice(*model_, phrase, true);
+    const detail::WritingLists lists{model_->words(), model_->kanji()};
+    return detail::ToReading(*dictionary_, lists, lattice, BestPath(lattice, phrase));
+}
+
+Explanation Reader::Explain(const Text& phrase) const {
+    const detail::Lattice lattice(*model_, phrase, true);
+    detail::Lattice::Path path = BestPath(lattice, phrase);
+    std::vector<detail::CostParts> parts = lattice.Explain(path);
+    const detail::WritingLists lists{model_->words(), model_->kanji()};
+    Explanation explained{detail::ToReading(*dictionary_, lists, lattice, std::move(path)), {}};
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        explained.words.push_back(
+            {k < explained.reading.words.size() ? explained.reading.words[k] : Word{{}, {}, false},
+             std::move(parts[k])});
+    }
+    return explained;
 }
 
 }  // namespace miramo::reading

@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -54,17 +55,27 @@ inline constexpr std::u16string_view kWordSeparator = u"／";
 Text JoinReadings(const std::vector<Word>& words, std::u16string_view separator = kWordSeparator);
 Text JoinWritings(const std::vector<Word>& words, std::u16string_view separator = kWordSeparator);
 
-// The costs added to the dictionary's own, tuned on well-known palindromes.
+// The weights of the cost model's rules and of the word list's marks, tuned on
+// well-known palindromes: each rule has its own (see CostRows for what each is).
 struct RankWeights {
     int unknownLetter = 9000;  // a letter that no dictionary word covers
     int voicedLetter = 200;    // each letter with a voicing mark
     int word = 1000;           // each word: fewer, longer words read better
     int numeral = 2000;        // a number: seldom what a kana phrase means (二羽 for 庭)
     int properNoun = 2500;     // a name: common words read better
-    int wrongEnding = 3000;  // た after 住ん, だ after 書い: an ending voiced against its stem
+    // A form that must go on (慕わ, 住ん) ends the phrase or meets な, よ or わ.
+    int endingGoesOn = 3000;
+    // The auxiliary う or よう after a form not of the 未然 kind (うだうだ・う).
+    int volitionalAfterWrongForm = 3000;
+    // An interjection right after が or を (が・何だ).
+    int interjectionAfterCaseParticle = 3000;
+    // A form made to come before a noun followed by what is neither a noun nor の (静かな・を).
+    int beforeNounNotNoun = 3000;
+    // た after 住ん, だ after 書い: an ending voiced against its stem.
+    int voicedEndingMismatch = 3000;
     int lateInterjection = 1000;    // an interjection after a word, not opening a sentence
     int caseParticleEnding = 1000;  // a phrase that ends on が or を: no predicate follows it
-    int katakanaWord = 1000;
+    int katakanaWord = 1000;        // a word the dictionary lists in katakana only
     // A compound noun that the word list has and the dictionary lacks (柿の木, 木の実),
     // besides the word; 0 leaves such compounds out.
     int compoundWord = 5000;
@@ -72,10 +83,103 @@ struct RankWeights {
     // reading (鼓 read こ, ウブい), listed but not marked common, marked old or rare.
     int unlistedWord = 2000;
     int uncommonWord = 1000;
-    int oldWord = 0;          // a word the dictionary lists in katakana only
-    int kanjiWriting = 3000;  // how much dearer a word written in kanji may be and still
-                              // give its writing to the homophones it stands for
+    int oldWord = 0;
 };
+
+// Where a part of a cost comes from.
+enum class CostSource : std::uint8_t {
+    Dictionary,  // the dictionary's word costs and connection matrix
+    Rules,       // the rules, each with its own weight
+    WordList,    // the word list's marks of a word
+    Sequence,    // a model of word sequences, when one is given
+};
+
+// Every named part that a cost is made of.
+enum class CostItem : std::uint8_t {
+    WordCost,    // the dictionary's own cost of a word
+    Connection,  // the dictionary's cost of a word after the one before it
+    // The rules on two words side by side.
+    EndingGoesOn,
+    VolitionalAfterWrongForm,
+    InterjectionAfterCaseParticle,
+    BeforeNounNotNoun,
+    VoicedEndingMismatch,
+    LateInterjection,
+    CaseParticleEnding,
+    // The rules on a word alone.
+    Word,
+    VoicedLetter,
+    Numeral,
+    ProperNoun,
+    KatakanaWord,
+    CompoundWord,
+    UnknownLetter,
+    // The word list's marks.
+    Unlisted,
+    Uncommon,
+    OldOrRare,
+    // The model of word sequences.
+    Sequence,
+};
+
+// One row of the table of cost items: its source, its stable name (shown by
+// explanations), what it means in the user's words, and its weight (none for what the
+// dictionary or the sequence model say themselves).
+struct CostRow {
+    CostItem item;
+    CostSource source;
+    std::string_view name;
+    std::string_view description;  // UTF-8
+    int RankWeights::*weight;
+};
+
+// Returns every cost item, in the order of CostItem.
+std::span<const CostRow> CostRows();
+// Returns the row of item.
+const CostRow& RowOf(CostItem item);
+// Returns the stable name of a source ("dictionary", "rules", "word-list", "sequence")
+// and what it is called in the user's words (UTF-8).
+std::string_view SourceName(CostSource source);
+std::string_view SourceDescription(CostSource source);
+
+// What one item added to a cost.
+struct CostPart {
+    CostItem item;
+    int cost;
+};
+
+// One word of an explained reading: the word, and what it added to the cost, the
+// connection from the word before it (or from the start of the phrase) first. The
+// end of the phrase is a word with no letters.
+struct ExplainedWord {
+    Word word;
+    std::vector<CostPart> parts;
+    int cost() const;
+};
+
+// A reading with the parts of its cost: they sum to reading.cost.
+struct Explanation {
+    Reading reading;
+    std::vector<ExplainedWord> words;  // the reading's words, then the end of the phrase
+};
+
+class WordList;
+class KanjiList;
+
+// What a reader judges words by besides its dictionary: the word list (EDICT) and the
+// kanji list (KANJIDIC). A null or empty list is no knowledge; they outlive the reader.
+struct WordKnowledge {
+    const WordList* words = nullptr;
+    const KanjiList* kanji = nullptr;
+};
+
+// Returns the lists that the process shares (WordList::Shared, KanjiList::Shared),
+// waiting until they are read.
+WordKnowledge SharedKnowledge();
+
+namespace detail {
+class CostModel;
+}
 
 // Receives one ranked variant; the order of calls is best first.
 using RankedReceiver = std::function<void(const Reading&)>;
@@ -114,8 +218,12 @@ inline std::size_t MostBestFirst(const Text& phrase) {
 
 class Reader {
 public:
-    // Returns the reader of the dictionary in folder, or null with what went wrong in error.
-    static std::unique_ptr<Reader> Open(const std::string& folder, DictionaryError& error);
+    // Returns the reader of the dictionary in folder, or null with what went wrong in
+    // error. It judges words by what knowledge returns, asked once the dictionary is
+    // open (so that lists read in the background are read meanwhile); without it, by
+    // the lists the process shares.
+    static std::unique_ptr<Reader> Open(const std::string& folder, DictionaryError& error,
+                                        const std::function<WordKnowledge()>& knowledge = {});
     // Returns the one reader of the dictionary in folder that the whole process
     // shares (the windows of the program read through the same one): opened by the
     // first call, from any thread, while later calls wait for it; kept while anyone
@@ -129,6 +237,8 @@ public:
 
     // Returns phrase (kana as written) split into its best words with their writing.
     Reading Read(const Text& phrase) const;
+    // Returns the reading that Read gives, with what each source added to its cost.
+    Explanation Explain(const Text& phrase) const;
 
     // Delivers at most top voicing variants of phrase that pass IsValidPhrase, best
     // first (equal costs in the variants' own order); all of them for top 0. Yields
@@ -188,14 +298,16 @@ public:
     bool StartAnalyser(DictionaryError& error) const;
 
     const Dictionary& dictionary() const { return *dictionary_; }
-    const RankWeights& weights() const { return weights_; }
-    void SetWeights(const RankWeights& weights) { weights_ = weights; }
+    // The cost model that every judgement of the reader asks.
+    const detail::CostModel& model() const { return *model_; }
+    const RankWeights& weights() const;
+    void SetWeights(const RankWeights& weights);
 
 private:
-    Reader() = default;
+    Reader();
     std::unique_ptr<Dictionary> dictionary_;
+    std::unique_ptr<detail::CostModel> model_;
     std::string folder_;
-    RankWeights weights_;
     struct Analyser;
     mutable std::unique_ptr<Analyser> analyser_;
 };

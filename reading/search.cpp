@@ -13,8 +13,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "costmodel.h"
 #include "dictionary.h"
-#include "lattice.h"
 #include "utf8.h"
 
 namespace miramo::reading {
@@ -181,12 +181,14 @@ bool WordTable::HasVulgarWord(const Text& kana, const std::vector<Word>& words) 
 }
 
 WordTable::WordTable(const Reader& reader)
-    : reader_(reader), wordList_(WordList::Shared()), index_(std::make_unique<Index>()) {
+    : reader_(reader), wordList_(reader.model().words()), index_(std::make_unique<Index>()) {
     const Dictionary& dictionary = reader.dictionary();
     // Words are counted as a reading counts them, but for the word list's judgement,
     // which would cost a lookup for each of the dictionary's words.
-    RankWeights costs = reader.weights();
-    costs.unlistedWord = costs.uncommonWord = costs.oldWord = 0;
+    detail::CostModel costs = reader.model();
+    RankWeights weights = costs.weights();
+    weights.unlistedWord = weights.uncommonWord = weights.oldWord = 0;
+    costs.SetWeights(weights);
     Index& x = *index_;
     // The words with their readings as the dictionary pools them.
     struct Raw {
@@ -207,7 +209,7 @@ WordTable::WordTable(const Reader& reader)
             continue;
         }
         const Token& token = dictionary.TokenAt(entry.token);
-        const int cost = detail::WordCost(dictionary, costs, entry, reading);
+        const int cost = costs.WordCost(entry, reading);
         raw.push_back(
             {SortCode(reading),
              reading,
@@ -437,7 +439,7 @@ public:
 private:
     bool Stopped() const { return stop_ && stop_(); }
     int Connection(std::uint16_t prev, std::uint16_t next) const {
-        return table_.reader().dictionary().Connection(prev, next);
+        return table_.reader().model().Connection(prev, next);
     }
     // Adds the covers of word: runs of words whose letters hold it. Those of the word
     // itself (forward) hold it as typed; those of its reverse, only its letters (the

@@ -396,7 +396,7 @@ std::uint8_t WordMarks(const Dictionary& dictionary, const WordList& list, std::
         return 0;
     }
     const std::string_view base = dictionary.FeatureField(token, 6);
-    if (dictionary.FeatureField(token, 4) == "*") {
+    if ((dictionary.ClassOf(token) & kClassInflects) == 0) {
         return list.Marks(base, engine::EncodeUtf8(letters));
     }
     // An inflected form: the base form read as the form's reading with the base's

@@ -123,13 +123,14 @@ TEST_F(SmallDictionaryTest, RanksTheVariantThatReadsAsWordsFirst) {
     }
 }
 
-TEST_F(SmallDictionaryTest, TheEndingAgainstItsStemCostsTheWrongEndingWeight) {
+TEST_F(SmallDictionaryTest, TheEndingAgainstItsStemCostsItsOwnWeight) {
     ASSERT_NE(reader, nullptr);
     const int right = reader->Read(u"すんだ").cost;
     const int wrong = reader->Read(u"すんた").cost;
     EXPECT_EQ(JoinWritings(reader->Read(u"すんた").words), u"住ん／た");
     // だ is voiced, た not: the letter's own cost goes the other way.
-    EXPECT_EQ(wrong - right, reader->weights().wrongEnding - reader->weights().voicedLetter);
+    EXPECT_EQ(wrong - right,
+              reader->weights().voicedEndingMismatch - reader->weights().voicedLetter);
 }
 
 // A phrase read exactly, with the writing it must get and what it must cost beyond a
@@ -148,8 +149,8 @@ void ExpectReadings(const Reader& reader, int base, std::initializer_list<Costed
     }
 }
 
-// A form that something must follow (慕わ before ない, 慕っ before た) pays the wrong
-// ending's weight when it ends the phrase or comes before a particle that ends a
+// A form that something must follow (慕わ before ない, 慕っ before た) pays the weight
+// of ending-goes-on when it ends the phrase or comes before a particle that ends a
 // sentence; the base form and the 連用形, which may end one, do not. Every form costs
 // the same in the dictionary, every connection 100.
 TEST(SmallDictionary, AFormThatMustBeFollowedDoesNotEndThePhraseCheaply) {
@@ -165,7 +166,7 @@ TEST(SmallDictionary, AFormThatMustBeFollowedDoesNotEndThePhraseCheaply) {
     const std::unique_ptr<Reader> reader = SmallReader(folder);
     ASSERT_NE(reader, nullptr);
     const int base = reader->Read(u"したう").cost;
-    const int wrong = reader->weights().wrongEnding;
+    const int wrong = reader->weights().endingGoesOn;
     const int oneMore = 500 + reader->weights().word + 100;  // a word of 500 after it
     ExpectReadings(*reader, base,
                    {
@@ -178,7 +179,7 @@ TEST(SmallDictionary, AFormThatMustBeFollowedDoesNotEndThePhraseCheaply) {
                    });
 }
 
-// A form made to come before a noun (な of だ) pays the wrong ending's weight when
+// A form made to come before a noun (な of だ) pays the weight of before-noun-not-noun when
 // anything but a noun, a prefix or a word of の follows it. Every word costs the same
 // in the dictionary, every connection 100.
 TEST(SmallDictionary, AFormMadeForANounWantsANounAfterIt) {
@@ -198,7 +199,7 @@ TEST(SmallDictionary, AFormMadeForANounWantsANounAfterIt) {
                    {
                        // を also ends the phrase on a case particle
                        {u"しずかなを", u"静か／な／を",
-                        reader->weights().wrongEnding + reader->weights().caseParticleEnding},
+                        reader->weights().beforeNounNotNoun + reader->weights().caseParticleEnding},
                        {u"しずかなのに", u"静か／な／のに", 0},
                        {u"しずかなおねこ", u"静か／な／お／猫", oneMore},
                    });
@@ -236,7 +237,8 @@ TEST(SmallDictionary, ParticlesAuxiliariesAndInterjectionsStandWhereTheyBelong) 
         {
             {u"うたおう", u"歌お／う", 0},
             // two voiced letters, and う after an adverb
-            {u"うだうだう", u"うだうだ／う", 2 * weights.voicedLetter + weights.wrongEnding},
+            {u"うだうだう", u"うだうだ／う",
+             2 * weights.voicedLetter + weights.volitionalAfterWrongForm},
             {u"よああ", u"よ／ああ", 0},
             // two voiced letters, and が ends the phrase
             {u"だんなが", u"旦那／が", 2 * weights.voicedLetter + weights.caseParticleEnding},
@@ -428,7 +430,7 @@ TEST_F(SmallDictionaryTest, StopEndsEitherRankingAtAYield) {
 TEST_F(SmallDictionaryTest, ASearchThatRunsOutOfRoomSaysSoAfterTheRowsItFound) {
     ASSERT_NE(reader, nullptr);
     const Text phrase = u"はひふへほははほへふひは";
-    const detail::Lattice lattice(reader->dictionary(), phrase, false, reader->weights());
+    const detail::Lattice lattice(reader->model(), phrase, false);
     const auto first = [&](std::size_t mostStates, std::vector<Text>& found) {
         return lattice.Search(
             [&found](detail::Lattice::Path&& path) {

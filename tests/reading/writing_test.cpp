@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "costmodel.h"
 #include "dictionary.h"
 #include "lattice.h"
 #include "small_dictionary.h"
@@ -108,11 +109,19 @@ protected:
         weights.compoundWord = 0;
     }
 
+    // Returns the cost model of the small dictionary with these lists and weights.
+    detail::CostModel Model() const {
+        detail::CostModel model(*dictionary, {&words, &kanji});
+        model.SetWeights(weights);
+        return model;
+    }
+
     // Returns the writing of the cheapest reading of kana, its words joined by ／,
     // without the skipped steps; the steps that changed a word's writing go to changed.
     Text Write(std::u16string_view kana, detail::WritingStepSet skipped = 0,
                std::vector<WritingStep>* changed = nullptr) const {
-        const detail::Lattice lattice(*dictionary, Text(kana), true, weights);
+        const detail::CostModel model = Model();
+        const detail::Lattice lattice(model, Text(kana), true);
         const detail::WritingLists lists{words, kanji};
         std::vector<Word> read;
         lattice.Search(
@@ -190,7 +199,8 @@ TEST_F(WritingTest, AFrequentKanjiStaysAndAnUnchangedWordReportsNothing) {
 
 // A reading of a path tells, word by word, the steps that changed each writing.
 TEST_F(WritingTest, AReadingTellsTheStepsOfEachWord) {
-    const detail::Lattice lattice(*dictionary, u"おなすたき", true, weights);
+    const detail::CostModel model = Model();
+    const detail::Lattice lattice(model, u"おなすたき", true);
     const detail::WritingLists lists{words, kanji};
     std::vector<std::vector<WritingStep>> steps;
     Reading reading;

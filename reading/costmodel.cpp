@@ -1,0 +1,268 @@
+// The cost model: the table of its items, the rules with their conditions, and the
+// costs of words and of their connections.
+
+#include "costmodel.h"
+
+#include <array>
+
+namespace miramo::reading {
+
+namespace {
+
+using W = RankWeights;
+
+// Every item a cost is made of, in the order of CostItem. Each rule's row has an
+// example of what it makes dearer in its description.
+constexpr CostRow kCostRows[] = {
+    {CostItem::WordCost, CostSource::Dictionary, "word-cost", "辞書の言葉そのもののコスト",
+     nullptr},
+    {CostItem::Connection, CostSource::Dictionary, "connection", "辞書の、前とのつながりのコスト",
+     nullptr},
+    {CostItem::EndingGoesOn, CostSource::Rules, "ending-goes-on",
+     "続く形（慕わ・住ん）が句の終わりか「な・よ・わ」の前にある", &W::endingGoesOn},
+    {CostItem::VolitionalAfterWrongForm, CostSource::Rules, "volitional-after-wrong-form",
+     "「う・よう」の前が未然形でない（うだうだ・う）", &W::volitionalAfterWrongForm},
+    {CostItem::InterjectionAfterCaseParticle, CostSource::Rules, "interjection-after-case-particle",
+     "「が・を」のすぐあとに感動詞がある（が・何だ）", &W::interjectionAfterCaseParticle},
+    {CostItem::BeforeNounNotNoun, CostSource::Rules, "before-noun-not-noun",
+     "名詞の前に来る形（静かな）のあとが名詞でも「の」でもない", &W::beforeNounNotNoun},
+    {CostItem::VoicedEndingMismatch, CostSource::Rules, "voiced-ending-mismatch",
+     "語幹と濁りの合わない「た・だ」（住んた・書いだ）", &W::voicedEndingMismatch},
+    {CostItem::LateInterjection, CostSource::Rules, "late-interjection",
+     "感動詞が句の始めでも文の終わりのあとでもない", &W::lateInterjection},
+    {CostItem::CaseParticleEnding, CostSource::Rules, "case-particle-ending",
+     "句が「が・を」で終わり、述語がない", &W::caseParticleEnding},
+    {CostItem::Word, CostSource::Rules, "word", "一語ごと（少なく長い言葉ほど読みやすい）",
+     &W::word},
+    {CostItem::VoicedLetter, CostSource::Rules, "voiced-letter", "濁点・半濁点の付いた文字ごと",
+     &W::voicedLetter},
+    {CostItem::Numeral, CostSource::Rules, "numeral", "数（かなの句ではまれ：庭に対する二羽）",
+     &W::numeral},
+    {CostItem::ProperNoun, CostSource::Rules, "proper-noun", "固有名詞（人・所・団体の名前）",
+     &W::properNoun},
+    {CostItem::KatakanaWord, CostSource::Rules, "katakana-word",
+     "辞書がカタカナでだけ載せている言葉（ワ）", &W::katakanaWord},
+    {CostItem::CompoundWord, CostSource::Rules, "compound-word",
+     "辞書になく単語リストにある複合語（柿の木）", &W::compoundWord},
+    {CostItem::UnknownLetter, CostSource::Rules, "unknown-letter", "どの言葉にも入らない文字",
+     &W::unknownLetter},
+    {CostItem::Unlisted, CostSource::WordList, "unlisted", "単語リストにこの読みで載っていない",
+     &W::unlistedWord},
+    {CostItem::Uncommon, CostSource::WordList, "uncommon", "単語リストでよく使う言葉の印がない",
+     &W::uncommonWord},
+    {CostItem::OldOrRare, CostSource::WordList, "old-or-rare",
+     "単語リストで古い・まれな書き方の印がある", &W::oldWord},
+    {CostItem::Sequence, CostSource::Sequence, "sequence", "単語の並びのモデル", nullptr},
+};
+
+static_assert(std::size(kCostRows) == static_cast<std::size_t>(CostItem::Sequence) + 1);
+
+}  // namespace
+
+std::span<const CostRow> CostRows() {
+    return kCostRows;
+}
+
+const CostRow& RowOf(CostItem item) {
+    return kCostRows[static_cast<std::size_t>(item)];
+}
+
+std::string_view SourceName(CostSource source) {
+    constexpr std::array<std::string_view, 4> kNames = {"dictionary", "rules", "word-list",
+                                                        "sequence"};
+    return kNames[static_cast<std::size_t>(source)];
+}
+
+std::string_view SourceDescription(CostSource source) {
+    constexpr std::array<std::string_view, 4> kNames = {"辞書", "規則", "単語リスト",
+                                                        "並びのモデル"};
+    return kNames[static_cast<std::size_t>(source)];
+}
+
+int ExplainedWord::cost() const {
+    int sum = 0;
+    for (const CostPart& part : parts) {
+        sum += part.cost;
+    }
+    return sum;
+}
+
+namespace detail {
+
+namespace {
+
+// Adds amount to cost, and to the parts under item when they are asked for.
+inline void Add(int& cost, CostParts* parts, CostItem item, int amount) {
+    cost += amount;
+    if (parts != nullptr && amount != 0) {
+        parts->push_back({item, amount});
+    }
+}
+
+// A rule on two words side by side: when it fires (prev, next, next's first letter).
+struct LinkRule {
+    CostItem item;
+    bool (*fires)(const Node& prev, const Node& next, char16_t first);
+};
+
+bool IsEnd(const Node& node) {
+    return node.start == node.end;
+}
+
+constexpr LinkRule kLinkRules[] = {
+    // 慕わ at the end of the phrase, 慕わ・よ.
+    {CostItem::EndingGoesOn,
+     [](const Node& prev, const Node& next, char16_t) {
+         return (prev.form & kFormGoesOn) != 0 &&
+                (IsEnd(next) || (next.form & kFormFinalParticle) != 0);
+     }},
+    // うだうだ・う (but 歌お・う).
+    {CostItem::VolitionalAfterWrongForm,
+     [](const Node& prev, const Node& next, char16_t) {
+         return (next.form & kFormVolitional) != 0 && (prev.form & kFormIrrealis) == 0;
+     }},
+    // 旦那・が・何だ.
+    {CostItem::InterjectionAfterCaseParticle,
+     [](const Node& prev, const Node& next, char16_t) {
+         return (prev.form & kFormCaseParticle) != 0 && (next.form & kFormInterjection) != 0;
+     }},
+    // 静か・な・を (but 静か・な・猫, 静か・な・のに).
+    {CostItem::BeforeNounNotNoun,
+     [](const Node& prev, const Node& next, char16_t first) {
+         return (prev.form & kFormBeforeNoun) != 0 && !IsEnd(next) &&
+                (next.form & kFormNoun) == 0 && first != u'の';
+     }},
+    // 住ん・た, 書い・だ.
+    {CostItem::VoicedEndingMismatch,
+     [](const Node& prev, const Node& next, char16_t first) {
+         return (next.flags & kWordTaEnding) != 0 &&
+                (prev.flags & (kWordTakesTa | kWordTakesDa)) != 0 &&
+                engine::IsVoiced(first) != ((prev.flags & kWordTakesDa) != 0);
+     }},
+    // うだうだ・ああ・よ (but ああ・よ, よ・ああ).
+    {CostItem::LateInterjection,
+     [](const Node& prev, const Node& next, char16_t) {
+         return (next.form & kFormInterjection) != 0 && prev.end != 0 &&
+                (prev.form & (kFormFinalParticle | kFormInterjection | kFormCaseParticle)) == 0;
+     }},
+    // 旦那・が at the end of the phrase.
+    {CostItem::CaseParticleEnding,
+     [](const Node& prev, const Node& next, char16_t) {
+         return (prev.form & kFormCaseParticle) != 0 && IsEnd(next);
+     }},
+};
+
+const WordList& NoWords() {
+    static const WordList none;
+    return none;
+}
+
+const KanjiList& NoKanji() {
+    static const KanjiList none;
+    return none;
+}
+
+}  // namespace
+
+CostModel::CostModel(const Dictionary& dictionary, const WordKnowledge& knowledge)
+    : dictionary_(dictionary),
+      words_(knowledge.words != nullptr ? knowledge.words : &NoWords()),
+      kanji_(knowledge.kanji != nullptr ? knowledge.kanji : &NoKanji()) {}
+
+int CostModel::LetterCost(std::u16string_view letters, CostParts* parts) const {
+    int voiced = 0;
+    for (char16_t letter : letters) {
+        voiced += engine::IsVoiced(letter) ? 1 : 0;
+    }
+    int cost = 0;
+    Add(cost, parts, CostItem::VoicedLetter, voiced * weights_.voicedLetter);
+    return cost;
+}
+
+int CostModel::WordCost(const Entry& entry, std::u16string_view letters, CostParts* parts) const {
+    int cost = 0;
+    Add(cost, parts, CostItem::WordCost, dictionary_.TokenAt(entry.token).cost);
+    Add(cost, parts, CostItem::Word, weights_.word);
+    cost += LetterCost(letters, parts);
+    if ((entry.flags & kWordProperNoun) != 0) {
+        Add(cost, parts, CostItem::ProperNoun, weights_.properNoun);
+    } else if (!words_->empty() && (weights_.unlistedWord != 0 || weights_.uncommonWord != 0 ||
+                                    weights_.oldWord != 0)) {
+        // What the word list says of the word (a name it need not know).
+        const std::uint8_t marks = WordMarks(dictionary_, *words_, entry.token, letters);
+        if ((marks & kListed) == 0) {
+            Add(cost, parts, CostItem::Unlisted, weights_.unlistedWord);
+        } else {
+            Add(cost, parts, CostItem::Uncommon,
+                (marks & kCommon) == 0 ? weights_.uncommonWord : 0);
+            Add(cost, parts, CostItem::OldOrRare, (marks & kOldOrRare) != 0 ? weights_.oldWord : 0);
+        }
+    }
+    Add(cost, parts, CostItem::Numeral, (entry.flags & kWordNumeral) != 0 ? weights_.numeral : 0);
+    Add(cost, parts, CostItem::KatakanaWord,
+        (entry.flags & kWordKatakana) != 0 ? weights_.katakanaWord : 0);
+    return cost;
+}
+
+int CostModel::CompoundCost(const Compound& compound, CostParts* parts) const {
+    int cost = 0;
+    Add(cost, parts, CostItem::CompoundWord, weights_.compoundWord);
+    Add(cost, parts, CostItem::Word, weights_.word);
+    cost += LetterCost(compound.reading, parts);
+    Add(cost, parts, CostItem::Uncommon,
+        (compound.marks & kCommon) == 0 ? weights_.uncommonWord : 0);
+    return cost;
+}
+
+int CostModel::LoneLetterCost(char16_t letter, CostParts* parts) const {
+    int cost = 0;
+    Add(cost, parts, CostItem::UnknownLetter, weights_.unknownLetter);
+    return cost + LetterCost(std::u16string_view(&letter, 1), parts);
+}
+
+int CostModel::Connect(const Node& prev, const Node& next, char16_t first, CostParts* parts) const {
+    if (prev.right == kNoAttribute || next.left == kNoAttribute) {
+        return 0;
+    }
+    int cost = 0;
+    Add(cost, parts, CostItem::Connection, dictionary_.Connection(prev.right, next.left));
+    for (const LinkRule& rule : kLinkRules) {
+        if (rule.fires(prev, next, first)) {
+            Add(cost, parts, rule.item, weights_.*RowOf(rule.item).weight);
+        }
+    }
+    if (sequence_ != nullptr) {
+        Add(cost, parts, CostItem::Sequence, sequence_->Cost(prev.token, next.token));
+    }
+    return cost;
+}
+
+std::uint16_t CostModel::FormOf(std::uint32_t token) const {
+    const WordClass classes = dictionary_.ClassOf(token);
+    if ((classes & (kClassNoun | kClassPrefix)) != 0) {
+        return kFormNoun;
+    }
+    if ((classes & kClassBeforeNounForm) != 0) {
+        return kFormGoesOn | kFormBeforeNoun;
+    }
+    if ((classes & kClassIrrealisForm) != 0) {
+        return kFormGoesOn | kFormIrrealis;
+    }
+    if ((classes & kClassVolitional) != 0) {
+        return kFormVolitional;
+    }
+    if ((classes & (kClassTaForm | kClassTeForm | kClassConditionalForm | kClassGaruForm)) != 0) {
+        return kFormGoesOn;
+    }
+    if ((classes & kClassFinalParticle) != 0) {
+        return kFormFinalParticle;
+    }
+    if ((classes & kClassCaseParticle) != 0) {
+        return kFormCaseParticle;
+    }
+    return (classes & kClassInterjection) != 0 ? kFormInterjection : 0;
+}
+
+}  // namespace detail
+
+}  // namespace miramo::reading

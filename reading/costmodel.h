@@ -1,0 +1,130 @@
+#pragma once
+
+// The one cost model of readings. Every judgement of how a text reads (the ranking of
+// variants, Read, the palindrome search) asks it what a word costs and what it costs
+// after the word before it. A cost is the sum of what named sources add (CostRows):
+// the dictionary (a word's own cost, the connection matrix), the rules (each a named
+// row with its own weight), the word list's marks, and a model of word sequences
+// when one is given. Asked with a list of parts, each function also says which item
+// added what.
+
+#include <cstdint>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include "dictionary.h"
+#include "reading.h"
+#include "wordlist.h"
+
+namespace miramo::reading::detail {
+
+using Weights = RankWeights;
+
+// A word standing in a lattice, or a lone letter, or the start or the end of a phrase
+// (an empty node).
+struct Node {
+    std::uint16_t start;
+    std::uint16_t end;
+    std::uint16_t left;
+    std::uint16_t right;
+    std::int32_t cost;
+    std::uint32_t token;    // kNoToken for a lone letter, BOS and EOS
+    std::uint32_t writing;  // the homophone whose writing is shown
+    std::int32_t writingScore;
+    std::uint32_t letters;   // offset of the node's letters in the lattice's pool
+    std::uint8_t flags;      // the dictionary's kWord... bits
+    std::uint16_t form = 0;  // kForm... bits
+};
+
+// What the rules know of a word's form, from its classes (CostModel::FormOf).
+// A form that something must follow (慕わ before ない, 住ん before だ): it cannot end
+// a phrase, nor come right before a particle that ends a sentence (な, よ, わ).
+inline constexpr std::uint16_t kFormGoesOn = 1;
+// A particle that ends a sentence.
+inline constexpr std::uint16_t kFormFinalParticle = 2;
+// A compound noun of the word list that the dictionary lacks (柿の木): the node's
+// writing is the number of the word list's compound, not a word of the dictionary.
+inline constexpr std::uint16_t kFormCompound = 4;
+// A form made to come before a noun (静かな, 住ん as in 住んの), and a noun or a
+// prefix (お in おナス): only such a word, or one of の (の, ので, のに), follows
+// the form well.
+inline constexpr std::uint16_t kFormBeforeNoun = 8;
+inline constexpr std::uint16_t kFormNoun = 16;
+// A case particle (が, を), which a predicate must follow: neither an interjection nor
+// the end of the phrase does.
+inline constexpr std::uint16_t kFormCaseParticle = 32;
+inline constexpr std::uint16_t kFormInterjection = 64;
+// A form of the 未然 kind (歌お, だろ), and the auxiliary う or よう, which only such a
+// form comes before.
+inline constexpr std::uint16_t kFormIrrealis = 128;
+inline constexpr std::uint16_t kFormVolitional = 256;
+
+inline constexpr std::uint32_t kNoToken = std::numeric_limits<std::uint32_t>::max();
+inline constexpr std::uint16_t kNoAttribute = std::numeric_limits<std::uint16_t>::max();
+
+// The parts of a cost, when they are asked for.
+using CostParts = std::vector<CostPart>;
+
+// A model of word sequences: what a word costs after the word before it, beyond the
+// dictionary's connection. The model looks one word back, by the dictionary's tokens
+// (kNoToken: the start or the end of the phrase, or a lone letter). None is given yet;
+// a model that is given must also be told apart by the lattice's search, which now
+// takes two paths that end alike in a word's right attribute as one.
+class SequenceSource {
+public:
+    virtual ~SequenceSource() = default;
+    virtual int Cost(std::uint32_t previous, std::uint32_t token) const = 0;
+};
+
+class CostModel {
+public:
+    // A model of dictionary's words, judged by knowledge too (its lists outlive the model).
+    CostModel(const Dictionary& dictionary, const WordKnowledge& knowledge);
+
+    const Dictionary& dictionary() const { return dictionary_; }
+    // The word list and the kanji list (empty ones when the model has none).
+    const WordList& words() const { return *words_; }
+    const KanjiList& kanji() const { return *kanji_; }
+    const Weights& weights() const { return weights_; }
+    void SetWeights(const Weights& weights) { weights_ = weights; }
+    // Gives the model of word sequences (null: none); it outlives the model.
+    void SetSequence(const SequenceSource* sequence) { sequence_ = sequence; }
+
+    // Returns what a dictionary word read as letters costs: the dictionary's own cost,
+    // the rules on a word alone, and the word list's marks (looked up only while one
+    // of their weights is not 0). The palindrome search counts words alike.
+    int WordCost(const Entry& entry, std::u16string_view letters, CostParts* parts = nullptr) const;
+    // Returns what a compound of the word list that the dictionary lacks costs.
+    int CompoundCost(const Compound& compound, CostParts* parts = nullptr) const;
+    // Returns what a letter that no word covers costs.
+    int LoneLetterCost(char16_t letter, CostParts* parts = nullptr) const;
+    // Returns what the letters of a word cost for their voicing marks.
+    int LetterCost(std::u16string_view letters, CostParts* parts = nullptr) const;
+
+    // Returns the cost of next right after prev, next's first letter being first (any
+    // letter when next is the end of the phrase): the dictionary's connection, the
+    // rules on two words side by side, and the sequence model's cost. Nothing joins a
+    // lone letter.
+    int Connect(const Node& prev, const Node& next, char16_t first,
+                CostParts* parts = nullptr) const;
+    // Returns the dictionary's connection alone, of a word with left attribute next
+    // after one with right attribute prev.
+    int Connection(std::uint16_t prev, std::uint16_t next) const {
+        return dictionary_.Connection(prev, next);
+    }
+
+    // Returns the kForm... bits of a dictionary word, from its classes. A form that
+    // something must follow is a stem before ない or れる (慕わ), before た or て (住ん,
+    // 書い, なく), before ば (書け as 仮定形), or before a noun (the old 体言接続 forms).
+    std::uint16_t FormOf(std::uint32_t token) const;
+
+private:
+    const Dictionary& dictionary_;
+    const WordList* words_;
+    const KanjiList* kanji_;
+    const SequenceSource* sequence_ = nullptr;
+    Weights weights_;
+};
+
+}  // namespace miramo::reading::detail
