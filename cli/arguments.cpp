@@ -148,6 +148,9 @@ Options ParseOptions(std::string_view command, const AcceptedOptions& accepted,
         } else if (name == "--cp932" && accepted.cp932) {
             noValue();
             options.cp932 = true;
+        } else if (name == "--explain" && accepted.explain) {
+            noValue();
+            options.explain = true;
         } else if (name == "--vulgar" && accepted.vulgar) {
             noValue();
             options.vulgar = true;

@@ -37,6 +37,7 @@ struct AcceptedOptions {
     bool vulgar = false;
     bool atEnds = false;
     bool alternatives = false;
+    bool explain = false;
 };
 
 // The options and operands of one command line.
@@ -49,6 +50,7 @@ struct Options {
     bool vulgar = false;        // find: also palindromes with a rude or vulgar word
     bool atEnds = false;        // find: the word at one end, its mirror at the other
     bool alternatives = false;  // find: each palindrome's alternatives in a fifth column
+    bool explain = false;       // rank, read: what each source added to each cost
     std::vector<std::string> operands;
 };
 

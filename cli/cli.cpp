@@ -30,8 +30,8 @@ constexpr Command kCommands[] = {
     {"check", {}, true, RunCheck},
     {"random", {.seed = true}, true, RunRandom},
     {"shuffle", {.seed = true}, true, RunShuffle},
-    {"rank", {.top = true}, true, RunRank},
-    {"read", {}, true, RunRead},
+    {"rank", {.top = true, .explain = true}, true, RunRank},
+    {"read", {.explain = true}, true, RunRead},
     {"find", {.top = true, .vulgar = true, .atEnds = true, .alternatives = true}, true, RunFind},
     {"reverse", {.top = true}, true, RunReverse},
 };
@@ -101,10 +101,11 @@ std::string HelpText() {
            "  random N... [--seed S]           基本のひらがなを N 文字ずつ（N は 0 から\n"
            "                                   1000000）\n"
            "  shuffle テキスト... [--seed S]   テキストごとに文字を並べ替える\n"
-           "  rank [--top N] 句...             バリエーションを読みやすい順に一行ずつ:\n"
+           "  rank [--top N] [--explain] 句...\n"
+           "                                   バリエーションを読みやすい順に一行ずつ:\n"
            "                                   バリエーション TAB コスト TAB 言葉 TAB\n"
            "                                   書き方\n"
-           "  read テキスト...                 漢字かな混じりの文の読み TAB palindrome\n"
+           "  read [--explain] テキスト...     漢字かな混じりの文の読み TAB palindrome\n"
            "                                   か not palindrome\n"
            "  find [--top N] [--vulgar] [--at-ends] [--alternatives] 言葉...\n"
            "                                   その言葉（かな）を含む辞書の言葉の回文を\n"
@@ -117,6 +118,8 @@ std::string HelpText() {
            "  --blank B   暫定の空白文字（既定は ＿）\n"
            "  --count     数だけを書く（句ごとに一つ）。variants は文字ごとに数える\n"
            "              ので、長い句でもすぐに答える（300000 文字まで）\n"
+           "  --explain   rank、read: 各行のあとに、コストの内わけ（言葉ごとに、\n"
+           "              辞書・規則・単語リストのどの項目がいくら足したか）\n"
            "  --seed S    乱数の種（0 から 4294967295）。同じ結果をもう一度得る\n"
            "  --top N     句ごとに最初の N 件だけ（variants と fill はその順で\n"
            "              N 件目で止め、rank、find、reverse は良い順に N 件）。\n"

@@ -123,6 +123,71 @@ void PrintEvery(const reading::Reader& reader, const engine::Text& phrase, std::
 
 namespace {
 
+// Returns the columns text takes on a terminal: two for a wide letter (kana, kanji,
+// full-width forms), one for any other.
+std::size_t Columns(std::u16string_view text) {
+    std::size_t columns = 0;
+    for (char16_t letter : text) {
+        const bool wide =
+            (letter >= 0x1100 && letter <= 0x115F) || (letter >= 0x2E80 && letter <= 0xA4CF) ||
+            (letter >= 0xAC00 && letter <= 0xD7A3) || (letter >= 0xF900 && letter <= 0xFAFF) ||
+            (letter >= 0xFE30 && letter <= 0xFE4F) || (letter >= 0xFF00 && letter <= 0xFF60) ||
+            (letter >= 0xFFE0 && letter <= 0xFFE6) || (letter >= 0xD800 && letter <= 0xDBFF);
+        columns += letter >= 0xDC00 && letter <= 0xDFFF ? 0 : (wide ? 2 : 1);
+    }
+    return columns;
+}
+
+// Returns text followed by spaces up to columns.
+engine::Text Padded(engine::Text text, std::size_t columns) {
+    const std::size_t taken = Columns(text);
+    text.append(columns > taken ? columns - taken : 0, u' ');
+    return text;
+}
+
+engine::Text FromUtf8(std::string_view text) {
+    return engine::DecodeUtf8Lossy(text);
+}
+
+// Returns a cost right-aligned in columns.
+engine::Text CostColumn(int cost, std::size_t columns) {
+    const std::string digits = std::to_string(cost);
+    engine::Text text(columns > digits.size() ? columns - digits.size() : 0, u' ');
+    return text + engine::Text(digits.begin(), digits.end());
+}
+
+// Writes what each source added to the cost of a reading, word by word, in aligned
+// columns: the word and its cost, then a line for each item (its source, its name,
+// what it added, what it means), then the sum.
+void PrintExplanation(const reading::Explanation& explained, Output& out) {
+    constexpr std::size_t kSource = 14;
+    std::size_t name = 6;
+    for (const reading::ExplainedWord& word : explained.words) {
+        for (const reading::CostPart& part : word.parts) {
+            name = std::max(name, reading::RowOf(part.item).name.size());
+        }
+    }
+    constexpr std::size_t kCost = 8;
+    const std::size_t head = 4 + kSource + name;
+    out.Line(u"  " + Padded(u"言葉・出どころ", kSource + 2) + Padded(u"項目", name) +
+             Padded(u"", kCost - Columns(u"コスト")) + u"コスト  説明");
+    for (const reading::ExplainedWord& word : explained.words) {
+        const engine::Text shown =
+            word.word.reading.empty() ? engine::Text(u"（句の終わり）")
+                                      : word.word.reading + (word.word.writing != word.word.reading
+                                                                 ? u"（" + word.word.writing + u"）"
+                                                                 : engine::Text());
+        out.Line(u"  " + Padded(shown, head - 2) + CostColumn(word.cost(), kCost));
+        for (const reading::CostPart& part : word.parts) {
+            const reading::CostRow& row = reading::RowOf(part.item);
+            out.Line(u"    " + Padded(FromUtf8(reading::SourceDescription(row.source)), kSource) +
+                     Padded(FromUtf8(row.name), name) + CostColumn(part.cost, kCost) + u"  " +
+                     FromUtf8(row.description));
+        }
+    }
+    out.Line(u"  " + Padded(u"合計", head - 2) + CostColumn(explained.reading.cost, kCost));
+}
+
 // Throws BadInput when phrase is longer than most letters, naming the limit.
 void RefuseLong(const Input& input, const engine::Text& phrase, std::size_t most,
                 const char* what) {
@@ -161,10 +226,13 @@ int RunRank(const Options& options, TextSource& texts, Output& out) {
         return phrase;
     };
     LazyReader reader;
-    const auto print = [&out](const reading::Reading& ranked) {
+    const auto print = [&](const reading::Reading& ranked) {
         const std::string cost = std::to_string(ranked.cost);
         out.Line(ranked.phrase + u'\t' + engine::Text(cost.begin(), cost.end()) + u'\t' +
                  reading::JoinReadings(ranked.words) + u'\t' + reading::JoinWritings(ranked.words));
+        if (options.explain) {
+            PrintExplanation((*reader).Explain(ranked.phrase), out);
+        }
     };
     ForEachText(texts, out, check, [&](const engine::Text& phrase) {
         const auto separate = [&] {
@@ -200,13 +268,23 @@ int RunRank(const Options& options, TextSource& texts, Output& out) {
             }
             return;
         }
-        PrintEvery(*reader, phrase, options.top, out);
+        if (options.explain) {
+            reading::Reader::RankedList list;
+            (*reader).RankEvery(phrase, list, {}, {}, true);
+            const std::size_t rows =
+                options.top == 0 ? list.size() : std::min(options.top, list.size());
+            for (std::size_t i = 0; i < rows; ++i) {
+                print(list.reading(i));
+            }
+        } else {
+            PrintEvery(*reader, phrase, options.top, out);
+        }
         separate();
     });
     return kExitOk;
 }
 
-int RunRead(const Options&, TextSource& source, Output& out) {
+int RunRead(const Options& options, TextSource& source, Output& out) {
     const auto check = [](const Input& input) {
         engine::Text text = DecodeInput(input, true, "文");
         RefuseLong(input, text, reading::kMostReadLetters, "文");
@@ -225,6 +303,9 @@ int RunRead(const Options&, TextSource& source, Output& out) {
         }
         out.Line(*reading +
                  (reading::ReadsBackwards(*reading) ? u"\tpalindrome" : u"\tnot palindrome"));
+        if (options.explain) {
+            PrintExplanation((*reader).Explain(*reading), out);
+        }
     });
     return kExitOk;
 }
