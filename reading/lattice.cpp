@@ -244,6 +244,9 @@ void Lattice::CostsToEnd() {
 
 std::vector<CostParts> Lattice::Explain(const Path& path) const {
     std::vector<CostParts> parts(path.nodes.size() + 1);
+    if (path.nodes.empty()) {
+        return parts;  // the empty phrase, which costs nothing
+    }
     const Node* prev = &nodes_[bos_];
     for (std::size_t k = 0; k < path.nodes.size(); ++k) {
         const Node& node = nodes_[path.nodes[k]];

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -117,6 +118,83 @@ TEST(MiramoCliFind, AtEndsPutsThePairAtTheEndsAndAlternativesListWhatWasFolded) 
         << folded.out;
 }
 
+// Checks the explanation that follows a row of cost rowCost in lines from at on: a
+// header, then each word with its cost and an item a line under it, then the sum.
+// The items of a word sum to its cost, and all of them to the row's. Returns the
+// line after the explanation.
+std::size_t ExpectExplanation(const std::vector<std::string>& lines, std::size_t at, int rowCost) {
+    const std::regex word("^  (\\S.*?) +(-?[0-9]+)$");
+    const std::regex item("^    \\S+ +([a-z-]+) +(-?[0-9]+)  \\S.*$");
+    EXPECT_LT(at, lines.size());
+    EXPECT_NE(lines[at].find("コスト"), std::string::npos) << lines[at];
+    int total = 0;
+    int wordCost = 0;
+    int wordSum = 0;
+    bool inWord = false;
+    for (++at; at < lines.size() && lines[at].rfind("  ", 0) == 0; ++at) {
+        std::smatch match;
+        if (std::regex_match(lines[at], match, item)) {
+            EXPECT_TRUE(inWord) << lines[at];
+            wordSum += std::stoi(match[2]);
+            total += std::stoi(match[2]);
+            continue;
+        }
+        EXPECT_TRUE(std::regex_match(lines[at], match, word)) << lines[at];
+        EXPECT_EQ(wordSum, wordCost) << "the items under a word sum to its cost";
+        if (match[1] == "合計") {
+            EXPECT_EQ(std::stoi(match[2]), rowCost);
+            EXPECT_EQ(total, rowCost);
+            return at + 1;
+        }
+        inWord = true;
+        wordCost = std::stoi(match[2]);
+        wordSum = 0;
+    }
+    ADD_FAILURE() << "no sum after the row of cost " << rowCost;
+    return at;
+}
+
+TEST(MiramoCliRank, ExplainFollowsEachRowWithItsCostPartByPart) {
+    if (!HaveDictionary()) {
+        GTEST_SKIP() << "the dictionary (package mecab-naist-jdic) is not installed";
+    }
+    const struct {
+        std::vector<std::string> args;
+        std::size_t rows;
+    } cases[] = {
+        {{"rank", "--top", "3", "--explain", "たけやふやけた"}, 3},
+        {{"rank", "--explain", "かめのめか"}, 4},  // every variant, ranked in one pass
+        {{"read", "--explain", "竹藪焼けた"}, 1},
+    };
+    for (const auto& c : cases) {
+        const Result r = RunCli(c.args);
+        ASSERT_EQ(r.status, kExitOk) << r.err;
+        std::vector<std::string> lines;
+        std::istringstream text(r.out);
+        for (std::string line; std::getline(text, line);) {
+            lines.push_back(line);
+        }
+        std::size_t rows = 0;
+        for (std::size_t at = 0; at < lines.size();) {
+            const std::string& row = lines[at];
+            ASSERT_NE(row.rfind("  ", 0), 0u) << row;
+            ++rows;
+            const std::size_t tab = row.find('\t');
+            ASSERT_NE(tab, std::string::npos) << row;
+            if (c.args[0] == "read") {
+                EXPECT_EQ(row, "たけやぶやけた\tpalindrome");
+                at = ExpectExplanation(lines, at + 1, 12447);
+            } else {
+                at = ExpectExplanation(lines, at + 1, std::stoi(row.substr(tab + 1)));
+            }
+        }
+        EXPECT_EQ(rows, c.rows) << c.args.back();
+    }
+    EXPECT_NE(
+        RunCli({"rank", "--top", "2", "--explain", "すんた"}).out.find("voiced-ending-mismatch"),
+        std::string::npos);
+}
+
 TEST(MiramoCliRank, BadInputIsStatusTwoEvenWithoutTheDictionary) {
     const DictionaryFolderSet missing("/nonexistent/naist-jdic");
     const std::vector<std::string> cases[] = {
@@ -129,6 +207,8 @@ TEST(MiramoCliRank, BadInputIsStatusTwoEvenWithoutTheDictionary) {
         {"find", "竹藪"},
         {"find", "--top", "0", "たけ"},
         {"find", "--count", "たけ"},
+        {"find", "--explain", "たけ"},
+        {"reverse", "--explain", "たけ"},
         {"find", "をを"},
         {"find", "--at-ends", "さけ／さけ"},
         {"find", "--at-ends", "さけ/"},

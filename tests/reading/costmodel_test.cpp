@@ -1,0 +1,224 @@
+// The cost model's items, each on its own: a phrase where an item adds to the cost
+// and one where it must not, what the explanation lists, and what its weight does;
+// and explanations that sum to the cost of the reading they explain. The small
+// dictionary and a small word list are written by the test and given to the reader.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "costmodel.h"
+#include "reader_fixture.h"
+#include "reading.h"
+#include "small_dictionary.h"
+#include "utf8.h"
+#include "wordlist.h"
+
+namespace miramo::reading {
+namespace {
+
+using test::EucJp;
+using test::TestDictionary;
+using test::Utf8;
+
+// A word for each rule, every word 500 in the dictionary and every connection 100.
+std::vector<test::TestWord> RuleWords() {
+    const std::string verb = "動詞,自立,*,*,";
+    return {
+        test::Word("住ん", "スン", 500, verb + "五段・マ行,連用タ接続", "住む", 2, 2),
+        test::Word("書い", "カイ", 500, verb + "五段・カ行イ音便,連用タ接続", "書く", 2, 2),
+        test::Word("た", "タ", 500, "助動詞,*,*,*,特殊・タ,基本形", "た", 3, 3),
+        test::Word("だ", "ダ", 500, "助動詞,*,*,*,特殊・ダ,基本形", "だ", 3, 3),
+        test::Word("歌お", "ウタオ", 500, verb + "五段・ワ行促音便,未然ウ接続", "歌う", 2, 2),
+        test::Word("う", "ウ", 500, "助動詞,*,*,*,不変化型,基本形", "う", 3, 3),
+        test::Word("うだうだ", "ウダウダ", 500, "副詞,一般,*,*,*,*", "うだうだ"),
+        test::Word("旦那", "ダンナ", 500),
+        test::Word("が", "ガ", 500, "助詞,格助詞,一般,*,*,*", "が", 3, 3),
+        test::Word("ああ", "アア", 500, "感動詞,*,*,*,*,*", "ああ"),
+        test::Word("よ", "ヨ", 500, "助詞,終助詞,*,*,*,*", "よ", 3, 3),
+        test::Word("静か", "シズカ", 500, "名詞,形容動詞語幹,*,*,*,*"),
+        test::Word("な", "ナ", 500, "助動詞,*,*,*,特殊・ダ,体言接続", "だ", 3, 3),
+        test::Word("を", "ヲ", 500, "助詞,格助詞,一般,*,*,*", "を", 3, 3),
+        test::Word("猫", "ネコ", 500),
+        test::Word("五", "ゴ", 500, "名詞,数,*,*,*,*"),
+        test::Word("田中", "タナカ", 500, "名詞,固有名詞,人名,姓,*,*"),
+        test::Word("トマト", "トマト", 500),
+        test::Word("龜", "カメ", 500),
+    };
+}
+
+constexpr const char* kRuleWordList =
+    "猫 [ねこ] /(n) cat/(P)/\n"
+    "旦那 [だんな] /(n) master/\n"
+    "龜 [かめ] /(oK) (n) tortoise/\n"
+    "柿の木 [かきのき] /(n) persimmon tree/(P)/\n";
+
+class CostModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        words.Parse(EucJp(kRuleWordList));
+        DictionaryError error;
+        reader = Reader::Open(folder.string(), error, [this] {
+            return WordKnowledge{&words, nullptr};
+        });
+        ASSERT_NE(reader, nullptr);
+        // Old and rare forms cost nothing by default: here they do, to be seen.
+        RankWeights weights = reader->weights();
+        weights.oldWord = 700;
+        reader->SetWeights(weights);
+    }
+
+    TestDictionary folder{RuleWords()};
+    WordList words;
+    std::unique_ptr<Reader> reader;
+};
+
+// Returns what item added to the cost of an explanation, over all its words.
+int AddedBy(const Explanation& explained, CostItem item) {
+    int sum = 0;
+    for (const ExplainedWord& word : explained.words) {
+        for (const CostPart& part : word.parts) {
+            sum += part.item == item ? part.cost : 0;
+        }
+    }
+    return sum;
+}
+
+bool Lists(const Explanation& explained, CostItem item) {
+    return std::any_of(explained.words.begin(), explained.words.end(),
+                       [item](const ExplainedWord& word) {
+                           return std::any_of(word.parts.begin(), word.parts.end(),
+                                              [item](const CostPart& p) { return p.item == item; });
+                       });
+}
+
+// Each item with a weight: a phrase read with the words shown, where the item adds
+// its weight once, and a phrase where it adds nothing.
+struct ItemCase {
+    CostItem item;
+    std::u16string_view fires;
+    std::u16string_view writing;  // of the phrase where it fires
+    std::u16string_view quiet;
+    // A weight of 0 leaves out what the item is on instead of making it free.
+    bool zeroLeavesOut = false;
+};
+
+constexpr ItemCase kItemCases[] = {
+    {CostItem::EndingGoesOn, u"すん", u"住ん", u"すんだ"},
+    {CostItem::VolitionalAfterWrongForm, u"うだうだう", u"うだうだ／う", u"うたおう"},
+    {CostItem::InterjectionAfterCaseParticle, u"がああ", u"が／ああ", u"よああ"},
+    {CostItem::BeforeNounNotNoun, u"しずかなを", u"静か／な／を", u"しずかなねこ"},
+    {CostItem::VoicedEndingMismatch, u"すんた", u"住ん／た", u"すんだ"},
+    {CostItem::LateInterjection, u"うだうだああ", u"うだうだ／ああ", u"ああうだうだ"},
+    {CostItem::CaseParticleEnding, u"だんなが", u"旦那／が", u"がだんな"},
+    {CostItem::Word, u"ねこ", u"猫", u"ぬ"},
+    {CostItem::VoicedLetter, u"だんな", u"旦那", u"ねこ"},
+    {CostItem::Numeral, u"ご", u"五", u"ねこ"},
+    {CostItem::ProperNoun, u"たなか", u"田中", u"ねこ"},
+    {CostItem::KatakanaWord, u"とまと", u"トマト", u"ねこ"},
+    {CostItem::CompoundWord, u"かきのき", u"柿の木", u"ねこ", true},
+    {CostItem::UnknownLetter, u"ぬ", u"ぬ", u"ねこ"},
+    {CostItem::Unlisted, u"とまと", u"トマト", u"ねこ"},
+    {CostItem::Uncommon, u"だんな", u"旦那", u"ねこ"},
+    {CostItem::OldOrRare, u"かめ", u"龜", u"ねこ"},
+};
+
+TEST_F(CostModelTest, EachItemAddsItsOwnWeightWhereItsConditionHoldsAndNowhereElse) {
+    for (const ItemCase& c : kItemCases) {
+        const CostRow& row = RowOf(c.item);
+        SCOPED_TRACE(std::string(row.name));
+        ASSERT_NE(row.weight, nullptr);
+        const int weight = reader->weights().*row.weight;
+        ASSERT_NE(weight, 0);
+
+        const Explanation fires = reader->Explain(Text(c.fires));
+        EXPECT_EQ(JoinWritings(fires.reading.words), c.writing);
+        EXPECT_EQ(AddedBy(fires, c.item), weight);
+        EXPECT_FALSE(Lists(reader->Explain(Text(c.quiet)), c.item)) << Utf8(c.quiet);
+
+        // Without its weight the same reading costs that much less (the compounds of
+        // the word list are left out instead).
+        RankWeights without = reader->weights();
+        without.*row.weight = 0;
+        const RankWeights with = reader->weights();
+        reader->SetWeights(without);
+        const Reading lighter = reader->Read(Text(c.fires));
+        reader->SetWeights(with);
+        if (c.zeroLeavesOut) {
+            EXPECT_NE(JoinWritings(lighter.words), c.writing);
+            continue;
+        }
+        EXPECT_EQ(JoinWritings(lighter.words), c.writing);
+        EXPECT_EQ(lighter.cost, fires.reading.cost - weight);
+    }
+}
+
+TEST_F(CostModelTest, EveryRuleAndMarkHasARowWithANameAndAWeightOfItsOwn) {
+    std::vector<std::string_view> names;
+    std::vector<int RankWeights::*> weights;
+    for (const CostRow& row : CostRows()) {
+        EXPECT_EQ(&RowOf(row.item), &row);
+        EXPECT_FALSE(row.name.empty());
+        EXPECT_FALSE(row.description.empty());
+        names.push_back(row.name);
+        const bool weighed = row.source == CostSource::Rules || row.source == CostSource::WordList;
+        EXPECT_EQ(row.weight != nullptr, weighed) << row.name;
+        if (row.weight != nullptr) {
+            EXPECT_EQ(std::count(weights.begin(), weights.end(), row.weight), 0)
+                << row.name << " shares its weight";
+            weights.push_back(row.weight);
+        }
+        const bool tested = std::any_of(std::begin(kItemCases), std::end(kItemCases),
+                                        [&row](const ItemCase& c) { return c.item == row.item; });
+        EXPECT_EQ(tested, weighed) << row.name << " has no case of its own";
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+}
+
+// Checks that an explanation is of the reading Read gives and sums to its cost.
+void ExpectExplained(const Reader& reader, const Text& phrase) {
+    SCOPED_TRACE(Utf8(phrase));
+    const Explanation explained = reader.Explain(phrase);
+    const Reading read = reader.Read(phrase);
+    EXPECT_EQ(explained.reading.cost, read.cost);
+    EXPECT_EQ(JoinWritings(explained.reading.words), JoinWritings(read.words));
+    ASSERT_EQ(explained.words.size(), read.words.size() + 1);
+    int sum = 0;
+    for (std::size_t k = 0; k < explained.words.size(); ++k) {
+        const ExplainedWord& word = explained.words[k];
+        EXPECT_EQ(word.word.reading, k < read.words.size() ? read.words[k].reading : Text());
+        sum += word.cost();
+    }
+    EXPECT_EQ(sum, read.cost);
+}
+
+TEST_F(CostModelTest, AnExplanationSumsToTheCostOfTheReading) {
+    for (const ItemCase& c : kItemCases) {
+        ExpectExplained(*reader, Text(c.fires));
+        ExpectExplained(*reader, Text(c.quiet));
+    }
+    // Lone letters beside words, a compound beside them, and nothing at all.
+    for (const std::u16string_view phrase : {u"ぬねこぬ", u"かきのきのねこ", u""}) {
+        ExpectExplained(*reader, Text(phrase));
+    }
+}
+
+// On the installed dictionary and word list: a phrase's explanation sums to its
+// cost, and a ranked row's cost is the cost of its variant explained.
+TEST(CostModel, ExplanationsOfTheInstalledDictionarySumToTheirCosts) {
+    MIRAMO_NEED_DICTIONARY(reader);
+    for (const std::u16string_view phrase :
+         {u"たけやぶやけた", u"かめのめか", u"しんぶんし", u"わたしまけましたわ", u"かきのきかき",
+          u"すんだ", u"ぬぬぬ", u"トマト"}) {
+        ExpectExplained(*reader, Text(phrase));
+    }
+    reader->Rank(u"たけやふやけた", 5, [reader](const Reading& row) {
+        EXPECT_EQ(reader->Explain(row.phrase).reading.cost, row.cost) << Utf8(row.phrase);
+    });
+}
+
+}  // namespace
+}  // namespace miramo::reading
