@@ -275,6 +275,14 @@ void Lattice::OwnParts(const Node& node, CostParts& parts) const {
     }
 }
 
+Lattice::Path Lattice::Complete(Path&& path) const {
+    std::reverse(path.nodes.begin(), path.nodes.end());
+    for (std::uint32_t n : path.nodes) {
+        path.variant += LettersOf(nodes_[n]);
+    }
+    return std::move(path);
+}
+
 Lattice::SearchEnd Lattice::Search(const std::function<bool(Path&&)>& found,
                                    const std::function<bool()>& step,
                                    std::size_t mostStates) const {
@@ -324,11 +332,7 @@ Lattice::SearchEnd Lattice::Search(const std::function<bool(Path&&)>& found,
             for (std::uint32_t at = state.parent; at != 0; at = states[at].parent) {
                 path.nodes.push_back(states[at].node);
             }
-            std::reverse(path.nodes.begin(), path.nodes.end());
-            for (std::uint32_t n : path.nodes) {
-                path.variant += LettersOf(nodes_[n]);
-            }
-            if (!found(std::move(path))) {
+            if (!found(Complete(std::move(path)))) {
                 return SearchEnd::Done;
             }
             continue;
@@ -349,6 +353,115 @@ Lattice::SearchEnd Lattice::Search(const std::function<bool(Path&&)>& found,
     return SearchEnd::Done;
 }
 
+// What the walk over every variant keeps: the tables made once for the lattice, and
+// the cheapest costs from the start of the nodes that agree with the prefix walked.
+struct Lattice::Walk {
+    // The nodes ending at each position, by the place of their last letter in the
+    // position's cycle.
+    std::vector<std::array<std::vector<std::uint32_t>, 3>> endingWith;
+    // The cost of each node's connection from every node that ends where it starts
+    // (from fromStart[node] on, in the order of their places, slot), and to the end of
+    // the phrase: the walk meets the same pairs again and again.
+    std::vector<std::uint32_t> slot;
+    std::vector<std::size_t> fromStart;
+    std::vector<int> fromCost;
+    std::vector<int> toEnd;
+    // The live nodes ending at each position, each one's cheapest cost from the start,
+    // and the node before it on that path.
+    std::vector<std::vector<std::uint32_t>> live;
+    std::vector<int> best;
+    std::vector<std::uint32_t> before;
+    Text variant;
+};
+
+void Lattice::PrepareWalk(Walk& walk) const {
+    walk.endingWith.assign(length_ + 1, {});
+    for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
+        const Node& node = nodes_[i];
+        if (i == eos_ || i == bos_ || node.end == 0) {
+            continue;
+        }
+        const engine::VoicingCycle cycle = engine::CycleOf(base_[node.end - 1]);
+        const char16_t last = pool_[node.letters + node.end - node.start - 1];
+        for (std::size_t k = 0; k < cycle.size; ++k) {
+            if (cycle.letters[k] == last) {
+                walk.endingWith[node.end][k].push_back(i);
+            }
+        }
+    }
+    std::vector<std::vector<std::uint32_t>> endingAt(length_ + 1);
+    walk.slot.assign(nodes_.size(), 0);
+    for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
+        if (i != eos_) {
+            walk.slot[i] = static_cast<std::uint32_t>(endingAt[nodes_[i].end].size());
+            endingAt[nodes_[i].end].push_back(i);
+        }
+    }
+    walk.fromStart.assign(nodes_.size(), 0);
+    walk.toEnd.assign(nodes_.size(), 0);
+    for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
+        walk.fromStart[i] = walk.fromCost.size();
+        if (i != eos_ && i != bos_) {
+            for (std::uint32_t prev : endingAt[nodes_[i].start]) {
+                walk.fromCost.push_back(Connect(nodes_[prev], nodes_[i]));
+            }
+            walk.toEnd[i] = Connect(nodes_[i], nodes_[eos_]);
+        }
+    }
+    walk.live.assign(length_ + 1, {});
+    walk.live[0].push_back(bos_);
+    walk.best.assign(nodes_.size(), kUnreachable);
+    walk.best[bos_] = 0;
+    walk.before.assign(nodes_.size(), bos_);
+    walk.variant.assign(length_, u'\0');
+}
+
+void Lattice::Advance(Walk& walk, std::size_t at, std::size_t k) const {
+    std::vector<std::uint32_t>& ending = walk.live[at + 1];
+    ending.clear();
+    for (std::uint32_t n : walk.endingWith[at + 1][k]) {
+        const Node& node = nodes_[n];
+        const std::size_t leading = node.end - node.start - 1U;
+        if (LettersOf(node).substr(0, leading) !=
+            std::u16string_view(walk.variant).substr(node.start, leading)) {
+            continue;
+        }
+        int cheapest = kUnreachable;
+        const int* const from = walk.fromCost.data() + walk.fromStart[n];
+        for (std::uint32_t prev : walk.live[node.start]) {
+            const int through = walk.best[prev] + from[walk.slot[prev]];
+            if (through < cheapest) {
+                cheapest = through;
+                walk.before[n] = prev;
+            }
+        }
+        if (cheapest < kUnreachable) {
+            walk.best[n] = cheapest + node.cost;
+            ending.push_back(n);
+        }
+    }
+}
+
+int Lattice::Finish(const Walk& walk, bool paths, std::vector<std::uint32_t>& path) const {
+    int cost = kUnreachable;
+    std::uint32_t last = bos_;
+    for (std::uint32_t n : walk.live[length_]) {
+        const int through = walk.best[n] + walk.toEnd[n];
+        if (through < cost) {
+            cost = through;
+            last = n;
+        }
+    }
+    path.clear();
+    if (paths && cost < kUnreachable) {
+        for (std::uint32_t n = last; n != bos_; n = walk.before[n]) {
+            path.push_back(n);
+        }
+        std::reverse(path.begin(), path.end());
+    }
+    return cost;
+}
+
 bool Lattice::ScoreEvery(const Scored& scored, const std::function<bool()>& step,
                          bool paths) const {
     // A walk over the variants in counting order, one position after the other. At
@@ -356,124 +469,40 @@ bool Lattice::ScoreEvery(const Scored& scored, const std::function<bool()>& step
     // far (the live ones) get their cheapest cost from the start; a branch shares the
     // columns of its prefix with its siblings, so each column is computed once per
     // prefix.
-    const Text& base = base_;
-    // The nodes ending at each position, by the place of their last letter in the
-    // position's cycle.
-    std::vector<std::array<std::vector<std::uint32_t>, 3>> endingWith(length_ + 1);
-    for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
-        const Node& node = nodes_[i];
-        if (i == eos_ || i == bos_ || node.end == 0) {
-            continue;
-        }
-        const engine::VoicingCycle cycle = engine::CycleOf(base[node.end - 1]);
-        const char16_t last = pool_[node.letters + node.end - node.start - 1];
-        for (std::size_t k = 0; k < cycle.size; ++k) {
-            if (cycle.letters[k] == last) {
-                endingWith[node.end][k].push_back(i);
-            }
-        }
-    }
-    // The cost of each node's connection from every node that ends where it starts (in
-    // the order of their indexes), and to the end of the phrase: the walk meets the
-    // same pairs again and again.
-    std::vector<std::vector<std::uint32_t>> endingAt(length_ + 1);
-    std::vector<std::uint32_t> slot(nodes_.size(), 0);  // a node's place in endingAt
-    for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
-        if (i != eos_) {
-            slot[i] = static_cast<std::uint32_t>(endingAt[nodes_[i].end].size());
-            endingAt[nodes_[i].end].push_back(i);
-        }
-    }
-    std::vector<std::size_t> fromStart(nodes_.size(), 0);
-    std::vector<int> fromCost;
-    std::vector<int> toEnd(nodes_.size(), 0);
-    for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
-        fromStart[i] = fromCost.size();
-        if (i != eos_ && i != bos_) {
-            for (std::uint32_t prev : endingAt[nodes_[i].start]) {
-                fromCost.push_back(Connect(nodes_[prev], nodes_[i]));
-            }
-            toEnd[i] = Connect(nodes_[i], nodes_[eos_]);
-        }
-    }
-    std::vector<std::vector<std::uint32_t>> live(length_ + 1);
-    live[0].push_back(bos_);
-    std::vector<int> best(nodes_.size(), kUnreachable);
-    best[bos_] = 0;
-    // The node before each node on its cheapest path from the start, and a path's nodes.
-    std::vector<std::uint32_t> before(nodes_.size(), bos_);
-    std::vector<std::uint32_t> path;
-    Text variant(length_, u'\0');
-    std::size_t leaves = 0;
-
-    // The walk goes down one position at a time and back up when a position has no
-    // letter left; next[at] is the place in its cycle of the next letter to try there.
-    // No recursion: the depth is the phrase's length.
     if (length_ == 0) {
         return true;
     }
+    Walk walk;
+    PrepareWalk(walk);
+    std::vector<std::uint32_t> path;
+    std::size_t leaves = 0;
+    // The walk goes down one position at a time and back up when a position has no
+    // letter left; next[at] is the place in its cycle of the next letter to try there.
+    // No recursion: the depth is the phrase's length.
     std::vector<std::uint8_t> next(length_ + 1, 0);
     std::size_t at = 0;
     for (;;) {
         if (at == length_) {
-            int cost = kUnreachable;
-            std::uint32_t last = bos_;
-            for (std::uint32_t n : live[length_]) {
-                const int through = best[n] + toEnd[n];
-                if (through < cost) {
-                    cost = through;
-                    last = n;
-                }
-            }
-            path.clear();
-            if (paths && cost < kUnreachable) {
-                for (std::uint32_t n = last; n != bos_; n = before[n]) {
-                    path.push_back(n);
-                }
-                std::reverse(path.begin(), path.end());
-            }
-            scored(variant, cost, path);
+            const int cost = Finish(walk, paths, path);
+            scored(walk.variant, cost, path);
             if (++leaves % 256 == 0 && !step()) {
                 return false;
             }
             --at;
             continue;
         }
-        const engine::VoicingCycle cycle = engine::CycleOf(base[at]);
+        const engine::VoicingCycle cycle = engine::CycleOf(base_[at]);
         bool down = false;
         while (next[at] < cycle.size && !down) {
             const std::size_t k = next[at]++;
             const char16_t letter = cycle.letters[k];
-            const bool allowed =
-                at == 0 ? engine::MayBegin(letter) : engine::MayFollow(variant[at - 1], letter);
-            if (!allowed) {
-                continue;
+            const bool allowed = at == 0 ? engine::MayBegin(letter)
+                                         : engine::MayFollow(walk.variant[at - 1], letter);
+            if (allowed) {
+                walk.variant[at] = letter;
+                Advance(walk, at, k);
+                down = true;
             }
-            variant[at] = letter;
-            std::vector<std::uint32_t>& ending = live[at + 1];
-            ending.clear();
-            for (std::uint32_t n : endingWith[at + 1][k]) {
-                const Node& node = nodes_[n];
-                const std::size_t leading = node.end - node.start - 1U;
-                if (LettersOf(node).substr(0, leading) !=
-                    std::u16string_view(variant).substr(node.start, leading)) {
-                    continue;
-                }
-                int cheapest = kUnreachable;
-                const int* const from = fromCost.data() + fromStart[n];
-                for (std::uint32_t prev : live[node.start]) {
-                    const int through = best[prev] + from[slot[prev]];
-                    if (through < cheapest) {
-                        cheapest = through;
-                        before[n] = prev;
-                    }
-                }
-                if (cheapest < kUnreachable) {
-                    best[n] = cheapest + node.cost;
-                    ending.push_back(n);
-                }
-            }
-            down = true;
         }
         if (down) {
             ++at;

@@ -82,6 +82,16 @@ private:
     // Adds the word list's compounds that begin at start and that fits allows.
     template <typename Fits>
     void AddCompounds(std::size_t start, const Fits& fits);
+    // The walk of ScoreEvery: its tables are prepared once; Advance takes letter k of
+    // position at's cycle into the walk's prefix, and Finish returns the cheapest cost
+    // of the variant walked (with its nodes in path, when paths is set).
+    struct Walk;
+    void PrepareWalk(Walk& walk) const;
+    void Advance(Walk& walk, std::size_t at, std::size_t k) const;
+    int Finish(const Walk& walk, bool paths, std::vector<std::uint32_t>& path) const;
+    // Returns a path found by Search, its nodes gathered from the last back to the
+    // first, in their order and with the variant they spell.
+    Path Complete(Path&& path) const;
     // Appends what each source added to the node's own cost.
     void OwnParts(const Node& node, CostParts& parts) const;
     // Finds the cheapest cost from each node's end to the end of the phrase.

@@ -180,23 +180,19 @@ bool WordTable::HasVulgarWord(const Text& kana, const std::vector<Word>& words) 
     return false;
 }
 
-WordTable::WordTable(const Reader& reader)
-    : reader_(reader), wordList_(reader.model().words()), index_(std::make_unique<Index>()) {
-    const Dictionary& dictionary = reader.dictionary();
-    // Words are counted as a reading counts them, but for the word list's judgement,
-    // which would cost a lookup for each of the dictionary's words.
-    detail::CostModel costs = reader.model();
-    RankWeights weights = costs.weights();
-    weights.unlistedWord = weights.uncommonWord = weights.oldWord = 0;
-    costs.SetWeights(weights);
-    Index& x = *index_;
-    // The words with their readings as the dictionary pools them.
-    struct Raw {
-        std::uint64_t code;
-        std::u16string_view reading;
-        Item item;
-    };
-    std::vector<Raw> raw;
+namespace {
+
+// A word of the dictionary with its reading as the dictionary pools it.
+struct RawWord {
+    std::uint64_t code;
+    std::u16string_view reading;
+    WordTable::Item item;
+};
+
+// Returns every word of the dictionary that has a letter to compare, with its cost by
+// costs, sorted by reading, then attributes, then cost.
+std::vector<RawWord> RawWords(const Dictionary& dictionary, const detail::CostModel& costs) {
+    std::vector<RawWord> raw;
     const std::span<const Entry> entries = dictionary.Entries();
     raw.reserve(entries.size());
     for (const Entry& entry : entries) {
@@ -216,9 +212,7 @@ WordTable::WordTable(const Reader& reader)
              {0, 0, static_cast<std::uint16_t>(reading.size()), static_cast<std::uint16_t>(letters),
               token.left, token.right, cost, entry.token, entry.flags}});
     }
-    // Homophones with the same attributes: only the cheapest ever matters (its
-    // writing is chosen apart, among all of them).
-    std::sort(raw.begin(), raw.end(), [](const Raw& a, const Raw& b) {
+    std::sort(raw.begin(), raw.end(), [](const RawWord& a, const RawWord& b) {
         if (a.code != b.code) {
             return a.code < b.code;
         }
@@ -233,9 +227,16 @@ WordTable::WordTable(const Reader& reader)
         }
         return a.item.cost < b.item.cost;
     });
+    return raw;
+}
+
+// Puts the words (sorted as RawWords sorts them) into the table's items, each reading
+// once in its texts. Homophones with the same attributes: only the cheapest ever
+// matters (its writing is chosen apart, among all of them).
+void AddItems(WordTable::Index& x, const std::vector<RawWord>& raw) {
     x.items.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {
-        Item item = raw[i].item;
+        WordTable::Item item = raw[i].item;
         const bool sameReading = i > 0 && raw[i].reading == raw[i - 1].reading;
         if (sameReading && x.items.back().left == item.left && x.items.back().right == item.right) {
             continue;
@@ -253,13 +254,21 @@ WordTable::WordTable(const Reader& reader)
         }
         x.items.push_back(item);
     }
-    x.byKey[1] = SortedBy(x, &Index::Key);
-    x.byReversed[1] = SortedBy(x, &Index::ReversedKey);
+}
+
+// Sorts the items by key and by reversed key, all of them and those without a
+// long-vowel mark.
+void SortItems(WordTable::Index& x) {
+    x.byKey[1] = SortedBy(x, &WordTable::Index::Key);
+    x.byReversed[1] = SortedBy(x, &WordTable::Index::ReversedKey);
     const auto plain = [&x](std::uint32_t i) { return x.items[i].textLength == x.items[i].length; };
     std::copy_if(x.byKey[1].begin(), x.byKey[1].end(), std::back_inserter(x.byKey[0]), plain);
     std::copy_if(x.byReversed[1].begin(), x.byReversed[1].end(),
                  std::back_inserter(x.byReversed[0]), plain);
-    // The cheapest words, each reading once: the words a finished text may grow by.
+}
+
+// Chooses the cheapest words, each reading once: the words a finished text may grow by.
+void ChooseCheapest(WordTable::Index& x) {
     std::vector<std::uint32_t> ids(x.items.size());
     for (std::uint32_t i = 0; i < ids.size(); ++i) {
         ids[i] = i;
@@ -282,6 +291,21 @@ WordTable::WordTable(const Reader& reader)
             x.cheapest.push_back(i);
         }
     }
+}
+
+}  // namespace
+
+WordTable::WordTable(const Reader& reader)
+    : reader_(reader), wordList_(reader.model().words()), index_(std::make_unique<Index>()) {
+    // Words are counted as a reading counts them, but for the word list's judgement,
+    // which would cost a lookup for each of the dictionary's words.
+    detail::CostModel costs = reader.model();
+    RankWeights weights = costs.weights();
+    weights.unlistedWord = weights.uncommonWord = weights.oldWord = 0;
+    costs.SetWeights(weights);
+    AddItems(*index_, RawWords(reader.dictionary(), costs));
+    SortItems(*index_);
+    ChooseCheapest(*index_);
 }
 
 WordTable::~WordTable() = default;
@@ -445,6 +469,12 @@ private:
     // itself (forward) hold it as typed; those of its reverse, only its letters (the
     // other half, grown later, is to hold it as typed).
     void MakeCovers(const Text& word, bool forward);
+    // Adds the cheapest covers of one word that holds all of word.
+    void AddHoldingCovers(const Text& word, bool forward);
+    // Returns the chains of several words that cover word.
+    std::vector<Cover> Chains(const Text& word);
+    // Adds the cheapest of the chains (those that hold word as typed, when forward).
+    void KeepCheapestChains(std::vector<Cover> several, bool forward);
     // Returns whether the words' letters hold the word as typed.
     bool HoldsTyped(const std::vector<std::uint32_t>& items) const {
         Text exact;
@@ -552,25 +582,30 @@ void Search::AddCover(std::vector<std::uint32_t> items) {
 }
 
 void Search::MakeCovers(const Text& word, bool forward) {
+    AddHoldingCovers(word, forward);
+    KeepCheapestChains(Chains(word), forward);
+}
+
+void Search::AddHoldingCovers(const Text& word, bool forward) {
     const std::size_t n = word.size();
-    // One word holding all of it.
-    {
-        std::vector<std::pair<int, std::uint32_t>> holding;
-        for (std::uint32_t i = 0; i < x_.items.size(); ++i) {
-            if (x_.items[i].length >= n &&
-                (marks_ || x_.items[i].textLength == x_.items[i].length) &&
-                x_.Key(x_.items[i]).find(word) != Text::npos &&
-                (!forward || x_.Exact(x_.items[i]).find(typed_) != Text::npos)) {
-                holding.emplace_back(x_.items[i].cost, i);
-            }
-        }
-        const std::size_t kept = std::min(holding.size(), kCoversKept / 2);
-        std::partial_sort(holding.begin(), holding.begin() + static_cast<std::ptrdiff_t>(kept),
-                          holding.end());
-        for (std::size_t k = 0; k < kept; ++k) {
-            AddCover({holding[k].second});
+    std::vector<std::pair<int, std::uint32_t>> holding;
+    for (std::uint32_t i = 0; i < x_.items.size(); ++i) {
+        if (x_.items[i].length >= n && (marks_ || x_.items[i].textLength == x_.items[i].length) &&
+            x_.Key(x_.items[i]).find(word) != Text::npos &&
+            (!forward || x_.Exact(x_.items[i]).find(typed_) != Text::npos)) {
+            holding.emplace_back(x_.items[i].cost, i);
         }
     }
+    const std::size_t kept = std::min(holding.size(), kCoversKept / 2);
+    std::partial_sort(holding.begin(), holding.begin() + static_cast<std::ptrdiff_t>(kept),
+                      holding.end());
+    for (std::size_t k = 0; k < kept; ++k) {
+        AddCover({holding[k].second});
+    }
+}
+
+std::vector<Cover> Search::Chains(const Text& word) {
+    const std::size_t n = word.size();
     // Several words: the first ends with its beginning or starts with it, the last
     // begins with its end or ends with it, the ones between spell its middle exactly
     // (肉／の／国 as well as 一気／に／句). The chains grow depth first from a stack of
@@ -629,6 +664,10 @@ void Search::MakeCovers(const Text& word, bool forward) {
         pending.insert(pending.end(), std::make_move_iterator(children.rbegin()),
                        std::make_move_iterator(children.rend()));
     }
+    return several;
+}
+
+void Search::KeepCheapestChains(std::vector<Cover> several, bool forward) {
     std::vector<std::pair<int, std::size_t>> ranked;
     for (std::size_t k = 0; k < several.size(); ++k) {
         const auto& items = several[k].items;

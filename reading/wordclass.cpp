@@ -65,7 +65,8 @@ WordClass ClassifyWord(const WordFeatures& features) {
     if (features.type != "*") {
         bits |= kClassInflects | (VoicesEnding(features.type) ? kClassVoicedStem : 0);
     }
-    return bits | FormClass(features.form);
+    // Most words do not inflect: their form is *.
+    return features.form == "*" ? bits : bits | FormClass(features.form);
 }
 
 }  // namespace miramo::reading
