@@ -226,9 +226,13 @@ int CostModel::Connect(const Node& prev, const Node& next, char16_t first, CostP
     }
     int cost = 0;
     Add(cost, parts, CostItem::Connection, dictionary_.Connection(prev.right, next.left));
-    for (const LinkRule& rule : kLinkRules) {
-        if (rule.fires(prev, next, first)) {
-            Add(cost, parts, rule.item, weights_.*RowOf(rule.item).weight);
+    // Every rule asks for a form on one side or an ending after a stem: most pairs of
+    // words have neither.
+    if ((prev.form | next.form) != 0 || (next.flags & kWordTaEnding) != 0) {
+        for (const LinkRule& rule : kLinkRules) {
+            if (rule.fires(prev, next, first)) {
+                Add(cost, parts, rule.item, weights_.*RowOf(rule.item).weight);
+            }
         }
     }
     if (sequence_ != nullptr) {

@@ -74,6 +74,10 @@ void Reader::SetWeights(const RankWeights& weights) {
     model_->SetWeights(weights);
 }
 
+void Reader::SetSequence(const detail::SequenceSource* sequence) {
+    model_->SetSequence(sequence);
+}
+
 std::shared_ptr<const Reader> Reader::Shared(const std::string& folder, DictionaryError& error) {
     // Never destroyed: a thread still opening a reader when the process ends finds them.
     static std::mutex& mutex = *new std::mutex;

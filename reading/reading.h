@@ -179,7 +179,8 @@ WordKnowledge SharedKnowledge();
 
 namespace detail {
 class CostModel;
-}
+class SequenceSource;
+}  // namespace detail
 
 // Receives one ranked variant; the order of calls is best first.
 using RankedReceiver = std::function<void(const Reading&)>;
@@ -302,6 +303,8 @@ public:
     const detail::CostModel& model() const { return *model_; }
     const RankWeights& weights() const;
     void SetWeights(const RankWeights& weights);
+    // Gives the cost model a model of word sequences (null: none); it outlives the reader.
+    void SetSequence(const detail::SequenceSource* sequence);
 
 private:
     Reader();
