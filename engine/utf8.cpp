@@ -119,6 +119,19 @@ bool ReadUtf8Letter(std::string_view bytes, std::size_t& at, char32_t& letter) {
     if (at >= bytes.size()) {
         return false;
     }
+    // Kana and kanji at once: a three-byte sequence whose lead can be neither overlong
+    // (E0) nor a surrogate (ED) is whole when its two continuation bytes are.
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && at + 2 < bytes.size()) {
+        const auto second = static_cast<unsigned char>(bytes[at + 1]);
+        const auto third = static_cast<unsigned char>(bytes[at + 2]);
+        if ((second & 0xC0) == 0x80 && (third & 0xC0) == 0x80) {
+            letter =
+                (char32_t{lead & 0x0Fu} << 12) | (char32_t{second & 0x3Fu} << 6) | (third & 0x3Fu);
+            at += 3;
+            return true;
+        }
+    }
     const Sequence s = ReadSequence(bytes, at);
     if (s.fault.kind != Utf8Fault::Kind::None) {
         return false;

@@ -416,33 +416,38 @@ void Lattice::PrepareWalk(Walk& walk) const {
     walk.variant.assign(length_, u'\0');
 }
 
-void Lattice::Advance(Walk& walk, std::size_t at, std::size_t k) const {
-    std::vector<std::uint32_t>& ending = walk.live[at + 1];
-    ending.clear();
-    for (std::uint32_t n : walk.endingWith[at + 1][k]) {
+inline void Lattice::Advance(Walk& walk, std::size_t at, std::size_t k) const {
+    // The tables by their data: no write below moves them.
+    int* const best = walk.best.data();
+    std::uint32_t* const before = walk.before.data();
+    const std::uint32_t* const slot = walk.slot.data();
+    const std::u16string_view variant(walk.variant);
+    const std::vector<std::uint32_t>& ending = walk.endingWith[at + 1][k];
+    std::vector<std::uint32_t>& live = walk.live[at + 1];
+    live.clear();
+    for (std::uint32_t n : ending) {
         const Node& node = nodes_[n];
         const std::size_t leading = node.end - node.start - 1U;
-        if (LettersOf(node).substr(0, leading) !=
-            std::u16string_view(walk.variant).substr(node.start, leading)) {
+        if (LettersOf(node).substr(0, leading) != variant.substr(node.start, leading)) {
             continue;
         }
         int cheapest = kUnreachable;
         const int* const from = walk.fromCost.data() + walk.fromStart[n];
         for (std::uint32_t prev : walk.live[node.start]) {
-            const int through = walk.best[prev] + from[walk.slot[prev]];
+            const int through = best[prev] + from[slot[prev]];
             if (through < cheapest) {
                 cheapest = through;
-                walk.before[n] = prev;
+                before[n] = prev;
             }
         }
         if (cheapest < kUnreachable) {
-            walk.best[n] = cheapest + node.cost;
-            ending.push_back(n);
+            best[n] = cheapest + node.cost;
+            live.push_back(n);
         }
     }
 }
 
-int Lattice::Finish(const Walk& walk, bool paths, std::vector<std::uint32_t>& path) const {
+inline int Lattice::Finish(const Walk& walk, bool paths, std::vector<std::uint32_t>& path) const {
     int cost = kUnreachable;
     std::uint32_t last = bos_;
     for (std::uint32_t n : walk.live[length_]) {

@@ -2,26 +2,42 @@
 
 #include "wordclass.h"
 
+#include <cstring>
+
 namespace miramo::reading {
 
 namespace {
 
+// Returns whether text is word (or begins with it): a comparison of a length known at
+// compile time, which the compiler makes a few loads instead of a call.
+template <std::size_t N>
+bool Is(std::string_view text, const char (&word)[N]) {
+    return text.size() == N - 1 && std::memcmp(text.data(), word, N - 1) == 0;
+}
+
+template <std::size_t N>
+bool StartsWith(std::string_view text, const char (&word)[N]) {
+    return text.size() >= N - 1 && std::memcmp(text.data(), word, N - 1) == 0;
+}
+
 // Returns the class of an inflecting word's conjugation form.
 WordClass FormClass(std::string_view form) {
-    const struct {
-        std::string_view start;
-        WordClass form;
-    } forms[] = {
-        {"体言接続", kClassBeforeNounForm}, {"未然", kClassIrrealisForm},
-        {"連用タ接続", kClassTaForm},       {"連用テ接続", kClassTeForm},
-        {"仮定形", kClassConditionalForm},  {"ガル接続", kClassGaruForm},
-    };
-    for (const auto& [start, bits] : forms) {
-        if (form.starts_with(start)) {
-            return bits;
-        }
+    if (StartsWith(form, "体言接続")) {
+        return kClassBeforeNounForm;
     }
-    return 0;
+    if (StartsWith(form, "未然")) {
+        return kClassIrrealisForm;
+    }
+    if (StartsWith(form, "連用タ接続")) {
+        return kClassTaForm;
+    }
+    if (StartsWith(form, "連用テ接続")) {
+        return kClassTeForm;
+    }
+    if (StartsWith(form, "仮定形")) {
+        return kClassConditionalForm;
+    }
+    return StartsWith(form, "ガル接続") ? kClassGaruForm : 0;
 }
 
 bool VoicesEnding(std::string_view type) {
@@ -40,33 +56,46 @@ WordClass ClassifyWord(const WordFeatures& features) {
     const std::string_view sub = features.sub[0];
     const std::string_view base = features.base;
     WordClass bits = 0;
-    if (kind == "名詞") {
-        bits |= kClassNoun | (sub == "一般" ? kClassCommonNoun : 0);
-    } else if (kind == "接頭詞") {
-        bits |= kClassPrefix;
-    } else if (kind == "形容詞") {
+    // The kinds by how many words they have: nouns first, then verbs (no class of their
+    // own). Names, numbers and counters are nouns.
+    if (Is(kind, "名詞")) {
+        bits |= kClassNoun;
+        if (Is(sub, "一般")) {
+            bits |= kClassCommonNoun;
+        } else if (Is(sub, "固有名詞")) {
+            bits |= kClassProperNoun;
+        } else if (Is(sub, "数")) {
+            bits |= kClassNumeral;
+        }
+        bits |= Is(features.sub[1], "助数詞") ? kClassCounter : 0;
+    } else if (Is(kind, "動詞")) {
+    } else if (Is(kind, "形容詞")) {
         bits |= kClassAdjective;
-    } else if (kind == "助動詞") {
-        bits |= kClassAuxiliary | (base == "う" || base == "よう" ? kClassVolitional : 0) |
-                (base == "た" || base == "だ" ? kClassTaEnding : 0);
-    } else if (kind == "助詞") {
-        bits |=
-            kClassParticle | (sub == "終助詞" ? kClassFinalParticle : 0) |
-            (sub == "格助詞" ? kClassCaseParticle : 0) |
-            (base == "て" || base == "で" || base == "たり" || base == "だり" ? kClassTaEnding : 0);
-    } else if (kind == "感動詞") {
+    } else if (Is(kind, "助詞")) {
+        bits |= kClassParticle | (Is(sub, "終助詞") ? kClassFinalParticle : 0) |
+                (Is(sub, "格助詞") ? kClassCaseParticle : 0) |
+                (Is(base, "て") || Is(base, "で") || Is(base, "たり") || Is(base, "だり")
+                     ? kClassTaEnding
+                     : 0);
+    } else if (Is(kind, "助動詞")) {
+        bits |= kClassAuxiliary | (Is(base, "う") || Is(base, "よう") ? kClassVolitional : 0) |
+                (Is(base, "た") || Is(base, "だ") ? kClassTaEnding : 0);
+    } else if (Is(kind, "接頭詞")) {
+        bits |= kClassPrefix;
+    } else if (Is(kind, "感動詞")) {
         bits |= kClassInterjection;
-    } else if (kind == "記号") {
+    } else if (Is(kind, "記号")) {
         bits |= kClassSymbol;
     }
-    bits |= sub == "固有名詞" ? kClassProperNoun : 0;
-    bits |= sub == "数" ? kClassNumeral : 0;
-    bits |= features.sub[1] == "助数詞" ? kClassCounter : 0;
-    if (features.type != "*") {
-        bits |= kClassInflects | (VoicesEnding(features.type) ? kClassVoicedStem : 0);
-    }
+    bits |= !Is(features.type, "*") ? kClassInflects : 0;
     // Most words do not inflect: their form is *.
-    return features.form == "*" ? bits : bits | FormClass(features.form);
+    if (!Is(features.form, "*")) {
+        bits |= FormClass(features.form);
+        if ((bits & kClassTaForm) != 0 && VoicesEnding(features.type)) {
+            bits |= kClassVoicedStem;
+        }
+    }
+    return bits;
 }
 
 }  // namespace miramo::reading

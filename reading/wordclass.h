@@ -42,8 +42,8 @@ inline constexpr WordClass kClassSymbol = 1U << 13;         // 記号
 inline constexpr WordClass kClassTaEnding = 1U << 14;
 // A word that inflects (its conjugation type is not *).
 inline constexpr WordClass kClassInflects = 1U << 15;
-// Its conjugation type voices the ending after the stem (五段・ガ行, ナ行, バ行, マ行:
-// 泳い・だ, 死ん・だ, 飛ん・だ, 住ん・だ).
+// A stem of the 連用タ接続 form whose conjugation type voices the ending after it
+// (五段・ガ行, ナ行, バ行, マ行: 泳い・だ, 死ん・だ, 飛ん・だ, 住ん・だ).
 inline constexpr WordClass kClassVoicedStem = 1U << 16;
 // The forms of an inflecting word, by its conjugation form.
 inline constexpr WordClass kClassBeforeNounForm = 1U << 17;   // 体言接続 ...: 静かな
