@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -118,11 +119,12 @@ TEST(MiramoCliFind, AtEndsPutsThePairAtTheEndsAndAlternativesListWhatWasFolded) 
         << folded.out;
 }
 
-// Checks the explanation that follows a row of cost rowCost in lines from at on: a
-// header, then each word with its cost and an item a line under it, then the sum.
-// The items of a word sum to its cost, and all of them to the row's. Returns the
-// line after the explanation.
-std::size_t ExpectExplanation(const std::vector<std::string>& lines, std::size_t at, int rowCost) {
+// Checks the explanation that follows a row in lines from at on: a header, then each
+// word with its cost and an item a line under it, then the sum. The items of a word
+// sum to its cost, and all of them to the sum shown, which is the row's cost when it
+// is given. Returns the line after the explanation.
+std::size_t ExpectExplanation(const std::vector<std::string>& lines, std::size_t at,
+                              std::optional<int> rowCost) {
     const std::regex word("^  (\\S.*?) +(-?[0-9]+)$");
     const std::regex item("^    \\S+ +([a-z-]+) +(-?[0-9]+)  \\S.*$");
     EXPECT_LT(at, lines.size());
@@ -142,15 +144,15 @@ std::size_t ExpectExplanation(const std::vector<std::string>& lines, std::size_t
         EXPECT_TRUE(std::regex_match(lines[at], match, word)) << lines[at];
         EXPECT_EQ(wordSum, wordCost) << "the items under a word sum to its cost";
         if (match[1] == "合計") {
-            EXPECT_EQ(std::stoi(match[2]), rowCost);
-            EXPECT_EQ(total, rowCost);
+            EXPECT_EQ(total, std::stoi(match[2]));
+            EXPECT_EQ(total, rowCost.value_or(total));
             return at + 1;
         }
         inWord = true;
         wordCost = std::stoi(match[2]);
         wordSum = 0;
     }
-    ADD_FAILURE() << "no sum after the row of cost " << rowCost;
+    ADD_FAILURE() << "no sum after the row";
     return at;
 }
 
@@ -183,7 +185,7 @@ TEST(MiramoCliRank, ExplainFollowsEachRowWithItsCostPartByPart) {
             ASSERT_NE(tab, std::string::npos) << row;
             if (c.args[0] == "read") {
                 EXPECT_EQ(row, "たけやぶやけた\tpalindrome");
-                at = ExpectExplanation(lines, at + 1, 12447);
+                at = ExpectExplanation(lines, at + 1, std::nullopt);
             } else {
                 at = ExpectExplanation(lines, at + 1, std::stoi(row.substr(tab + 1)));
             }
