@@ -166,6 +166,9 @@ void PrintExplanation(const reading::Explanation& explained, Output& out) {
         for (const reading::CostPart& part : word.parts) {
             name = std::max(name, reading::RowOf(part.item).name.size());
         }
+        for (const auto& step : word.writingSteps) {
+            name = std::max(name, step.first.size());
+        }
     }
     constexpr std::size_t kCost = 8;
     const std::size_t head = 4 + kSource + name;
@@ -183,6 +186,11 @@ void PrintExplanation(const reading::Explanation& explained, Output& out) {
             out.Line(u"    " + Padded(FromUtf8(reading::SourceDescription(row.source)), kSource) +
                      Padded(FromUtf8(row.name), name) + CostColumn(part.cost, kCost) + u"  " +
                      FromUtf8(row.description));
+        }
+        // How the writing was chosen: it adds nothing to the cost.
+        for (const auto& [step, what] : word.writingSteps) {
+            out.Line(u"    " + Padded(u"書き方", kSource) + Padded(FromUtf8(step), name) +
+                     Padded(u"", kCost) + u"  " + FromUtf8(what));
         }
     }
     out.Line(u"  " + Padded(u"合計", head - 2) + CostColumn(explained.reading.cost, kCost));

@@ -119,11 +119,19 @@ Explanation Reader::Explain(const Text& phrase) const {
     detail::Lattice::Path path = BestPath(lattice, phrase);
     std::vector<detail::CostParts> parts = lattice.Explain(path);
     const detail::WritingLists lists{model_->words(), model_->kanji()};
-    Explanation explained{detail::ToReading(*dictionary_, lists, lattice, std::move(path)), {}};
+    std::vector<std::vector<detail::WritingStep>> steps;
+    Explanation explained{detail::ToReading(*dictionary_, lists, lattice, std::move(path), &steps),
+                          {}};
     for (std::size_t k = 0; k < parts.size(); ++k) {
-        explained.words.push_back(
-            {k < explained.reading.words.size() ? explained.reading.words[k] : Word{{}, {}, false},
-             std::move(parts[k])});
+        ExplainedWord word{
+            k < explained.reading.words.size() ? explained.reading.words[k] : Word{{}, {}, false},
+            std::move(parts[k]),
+            {}};
+        for (const detail::WritingStep step :
+             k < steps.size() ? steps[k] : std::vector<detail::WritingStep>()) {
+            word.writingSteps.emplace_back(detail::InfoOf(step).name, detail::InfoOf(step).what);
+        }
+        explained.words.push_back(std::move(word));
     }
     return explained;
 }

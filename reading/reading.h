@@ -154,6 +154,9 @@ struct CostPart {
 struct ExplainedWord {
     Word word;
     std::vector<CostPart> parts;
+    // The writing steps that made the word's writing what it is, in order: each one's
+    // name and what it does (UTF-8). They add nothing to the cost.
+    std::vector<std::pair<std::string_view, std::string_view>> writingSteps;
     int cost() const;
 };
 

@@ -127,6 +127,8 @@ std::size_t ExpectExplanation(const std::vector<std::string>& lines, std::size_t
                               std::optional<int> rowCost) {
     const std::regex word("^  (\\S.*?) +(-?[0-9]+)$");
     const std::regex item("^    \\S+ +([a-z-]+) +(-?[0-9]+)  \\S.*$");
+    // A writing step says how the word is written and adds nothing.
+    const std::regex writing("^    書き方 +[a-z-]+ +\\S.*$");
     EXPECT_LT(at, lines.size());
     EXPECT_NE(lines[at].find("コスト"), std::string::npos) << lines[at];
     int total = 0;
@@ -135,6 +137,10 @@ std::size_t ExpectExplanation(const std::vector<std::string>& lines, std::size_t
     bool inWord = false;
     for (++at; at < lines.size() && lines[at].rfind("  ", 0) == 0; ++at) {
         std::smatch match;
+        if (std::regex_match(lines[at], writing)) {
+            EXPECT_TRUE(inWord) << lines[at];
+            continue;
+        }
         if (std::regex_match(lines[at], match, item)) {
             EXPECT_TRUE(inWord) << lines[at];
             wordSum += std::stoi(match[2]);
