@@ -32,6 +32,8 @@ constexpr CostRow kCostRows[] = {
      "感動詞が句の始めでも文の終わりのあとでもない", &W::lateInterjection},
     {CostItem::CaseParticleEnding, CostSource::Rules, "case-particle-ending",
      "句が「が・を」で終わり、述語がない", &W::caseParticleEnding},
+    {CostItem::PlainStemBeforeEnding, CostSource::Rules, "plain-stem-before-ending",
+     "「た・て」の前が音の変わらない連用形（炊きた：正しくは炊いた）", &W::plainStemBeforeEnding},
     {CostItem::Word, CostSource::Rules, "word", "一語ごと（少なく長い言葉ほど読みやすい）",
      &W::word},
     {CostItem::VoicedLetter, CostSource::Rules, "voiced-letter", "濁点・半濁点の付いた文字ごと",
@@ -145,6 +147,11 @@ constexpr LinkRule kLinkRules[] = {
          return (next.form & kFormInterjection) != 0 && prev.end != 0 &&
                 (prev.form & (kFormFinalParticle | kFormInterjection | kFormCaseParticle)) == 0;
      }},
+    // 炊き・た, 行き・て (but 炊い・た, 話し・た, 見・た).
+    {CostItem::PlainStemBeforeEnding,
+     [](const Node& prev, const Node& next, char16_t) {
+         return (prev.form & kFormPlainStem) != 0 && (next.flags & kWordTaEnding) != 0;
+     }},
     // 旦那・が at the end of the phrase.
     {CostItem::CaseParticleEnding,
      [](const Node& prev, const Node& next, char16_t) {
@@ -254,6 +261,9 @@ std::uint16_t CostModel::FormOf(std::uint32_t token) const {
     }
     if ((classes & kClassVolitional) != 0) {
         return kFormVolitional;
+    }
+    if ((classes & kClassPlainStem) != 0) {
+        return kFormPlainStem;
     }
     if ((classes & (kClassTaForm | kClassTeForm | kClassConditionalForm | kClassGaruForm)) != 0) {
         return kFormGoesOn;

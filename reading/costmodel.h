@@ -59,6 +59,8 @@ inline constexpr std::uint16_t kFormInterjection = 64;
 // form comes before.
 inline constexpr std::uint16_t kFormIrrealis = 128;
 inline constexpr std::uint16_t kFormVolitional = 256;
+// The plain 連用形 of a 五段 verb whose た form changes its stem (炊き: 炊いた, not 炊きた).
+inline constexpr std::uint16_t kFormPlainStem = 512;
 
 inline constexpr std::uint32_t kNoToken = std::numeric_limits<std::uint32_t>::max();
 inline constexpr std::uint16_t kNoAttribute = std::numeric_limits<std::uint16_t>::max();

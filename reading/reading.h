@@ -75,7 +75,9 @@ struct RankWeights {
     int voicedEndingMismatch = 3000;
     int lateInterjection = 1000;    // an interjection after a word, not opening a sentence
     int caseParticleEnding = 1000;  // a phrase that ends on が or を: no predicate follows it
-    int katakanaWord = 1000;        // a word the dictionary lists in katakana only
+    // た or て after the plain 連用形 of a verb whose た form changes its stem (炊き・た).
+    int plainStemBeforeEnding = 3000;
+    int katakanaWord = 1000;  // a word the dictionary lists in katakana only
     // A compound noun that the word list has and the dictionary lacks (柿の木, 木の実),
     // besides the word; 0 leaves such compounds out.
     int compoundWord = 5000;
@@ -106,6 +108,7 @@ enum class CostItem : std::uint8_t {
     VoicedEndingMismatch,
     LateInterjection,
     CaseParticleEnding,
+    PlainStemBeforeEnding,
     // The rules on a word alone.
     Word,
     VoicedLetter,

@@ -52,6 +52,9 @@ inline constexpr WordClass kClassTaForm = 1U << 19;           // 連用タ接続
 inline constexpr WordClass kClassTeForm = 1U << 20;           // 連用テ接続: なく
 inline constexpr WordClass kClassConditionalForm = 1U << 21;  // 仮定形: 書け
 inline constexpr WordClass kClassGaruForm = 1U << 22;         // ガル接続: 寂し
+// The plain 連用形 of a 五段 verb whose た and て forms change the stem (炊き, 行き, 読み;
+// not 話し): た and て follow the changed stem (炊い, 行っ, 読ん), never this one.
+inline constexpr WordClass kClassPlainStem = 1U << 23;
 
 // Returns the classes of a word with these features.
 WordClass ClassifyWord(const WordFeatures& features);

@@ -46,6 +46,9 @@ std::vector<test::TestWord> RuleWords() {
         test::Word("田中", "タナカ", 500, "名詞,固有名詞,人名,姓,*,*"),
         test::Word("トマト", "トマト", 500),
         test::Word("龜", "カメ", 500),
+        test::Word("炊き", "タキ", 500, verb + "五段・カ行イ音便,連用形", "炊く", 2, 2),
+        test::Word("炊い", "タイ", 500, verb + "五段・カ行イ音便,連用タ接続", "炊く", 2, 2),
+        test::Word("話し", "ハナシ", 500, verb + "五段・サ行,連用形", "話す", 2, 2),
     };
 }
 
@@ -113,6 +116,7 @@ constexpr ItemCase kItemCases[] = {
     {CostItem::VoicedEndingMismatch, u"すんた", u"住ん／た", u"すんだ"},
     {CostItem::LateInterjection, u"うだうだああ", u"うだうだ／ああ", u"ああうだうだ"},
     {CostItem::CaseParticleEnding, u"だんなが", u"旦那／が", u"がだんな"},
+    {CostItem::PlainStemBeforeEnding, u"たきた", u"炊き／た", u"はなした"},
     {CostItem::Word, u"ねこ", u"猫", u"ぬ"},
     {CostItem::VoicedLetter, u"だんな", u"旦那", u"ねこ"},
     {CostItem::Numeral, u"ご", u"五", u"ねこ"},
