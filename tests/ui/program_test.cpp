@@ -373,5 +373,22 @@ TEST_F(ProgramTest, SearchWindowKeepsTheBestRowCurrentUntilTheUserPicksOne) {
     Stop();
 }
 
+// Alt with a letter is a mnemonic: when no enabled button or menu takes it, it types
+// nothing into the box with the focus (Alt+T after the search ended, Alt+Q nowhere);
+// letters typed plainly, and AltGr's (Ctrl+Alt), still go in.
+TEST_F(ProgramTest, AnAltKeyNoButtonTakesTypesNothing) {
+    Start();
+    form1->Edit1->setFocus();
+    form1->Edit1->clear();
+    QTest::keyClick(form1->Edit1, Qt::Key_Q, Qt::AltModifier);
+    EXPECT_EQ(form1->Edit1->text(), QString());
+    QTest::keyClicks(form1->Edit1, QStringLiteral("q"));
+    EXPECT_EQ(form1->Edit1->text(), QStringLiteral("q"));
+    QTest::keyClick(form1->Edit1, Qt::Key_At, Qt::AltModifier | Qt::ControlModifier);
+    EXPECT_EQ(form1->Edit1->text(), QStringLiteral("q@"));
+    ASSERT_TRUE(Exit());
+    Stop();
+}
+
 }  // namespace
 }  // namespace miramo::test

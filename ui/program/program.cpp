@@ -7,6 +7,7 @@
 
 #include "findwindow.h"
 #include "identity.h"
+#include "mnemonicguard.h"
 #include "partsforms.h"
 #include "session.h"
 #include "shellcommands.h"
@@ -25,6 +26,7 @@ Program::Program()
       form5_(std::make_unique<TForm5>()),
       find_(std::make_unique<FindWindow>()) {
     form1_->setWindows(form2_.get(), form3_.get(), form4_.get(), form5_.get());
+    GuardMnemonics();
     // The main menu's Options are closed to the user while the editor is open (its
     // pop-up menu's entries stay open).
     QAction* options = form1_->Option1->menuAction();
