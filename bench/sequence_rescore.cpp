@@ -68,11 +68,7 @@ std::vector<Row> TuningRows() {
 }
 
 Text Writing(const std::vector<Word>& words) {
-    Text out;
-    for (const Word& word : words) {
-        out += word.writing;
-    }
-    return out;
+    return miramo::reading::JoinWritings(words, u"");
 }
 
 enum class Mapping { Exact, Writing, Reading, Split };

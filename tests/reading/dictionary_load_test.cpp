@@ -20,6 +20,7 @@
 namespace miramo::reading {
 namespace {
 
+using miramo::test::MakeTestFile;
 using miramo::test::MatrixBytes;
 using miramo::test::SysDicBytes;
 using miramo::test::TestFolder;
@@ -108,19 +109,7 @@ TEST(DictionaryLoad, RefusesEachKindOfBadFileNamingItAndWhy) {
         std::string matrix = MatrixBytes({});
         c.spoil(sys, matrix);
         const auto make = [&folder](const char* name, const std::string& bytes) {
-            const std::filesystem::path path = folder.path() / name;
-            if (bytes == "<folder>") {
-                std::filesystem::create_directory(path);
-            } else if (bytes == "<fifo>") {
-                ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-            } else if (bytes == "<zero>") {
-                std::filesystem::create_symlink("/dev/zero", path);
-            } else if (bytes == "<huge>") {
-                WriteBytes(path, "");
-                std::filesystem::resize_file(path, kMostWordsFileBytes + 1);  // sparse
-            } else if (bytes != "<none>") {
-                WriteBytes(path, bytes);
-            }
+            MakeTestFile(folder.path() / name, bytes, kMostWordsFileBytes + 1);
         };
         make("sys.dic", sys);
         make("matrix.bin", matrix);

@@ -23,6 +23,7 @@
 namespace miramo::reading {
 namespace {
 
+using miramo::test::MakeTestFile;
 using miramo::test::TestFolder;
 using miramo::test::WriteBytes;
 using test::SequenceModelBytes;
@@ -200,19 +201,7 @@ TEST(SequenceModelLoad, RefusesEachKindOfBadFileNamingItAndWhy) {
         const TestFolder folder;
         const SequenceModelFiles files = Spoilt(c.spoil);
         const auto make = [&folder](const char* name, const std::string& bytes) {
-            const std::filesystem::path path = folder.path() / name;
-            if (bytes == "<folder>") {
-                std::filesystem::create_directory(path);
-            } else if (bytes == "<fifo>") {
-                ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-            } else if (bytes == "<zero>") {
-                std::filesystem::create_symlink("/dev/zero", path);
-            } else if (bytes == "<huge>") {
-                WriteBytes(path, "");
-                std::filesystem::resize_file(path, kMostSequenceFileBytes + 10);  // sparse
-            } else if (bytes != "<none>") {
-                WriteBytes(path, bytes);
-            }
+            MakeTestFile(folder.path() / name, bytes, kMostSequenceFileBytes + 10);
         };
         make("data.1gram.index", files.index);
         make("data.1gram", files.one);

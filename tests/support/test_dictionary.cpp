@@ -4,6 +4,7 @@
 
 #include "test_dictionary.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -180,6 +181,24 @@ void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out.flush()) {
         throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+void MakeTestFile(const std::filesystem::path& path, const std::string& bytes,
+                  std::uintmax_t hugeBytes) {
+    if (bytes == "<folder>") {
+        std::filesystem::create_directory(path);
+    } else if (bytes == "<fifo>") {
+        if (::mkfifo(path.c_str(), 0600) != 0) {
+            throw std::runtime_error("cannot make the pipe " + path.string());
+        }
+    } else if (bytes == "<zero>") {
+        std::filesystem::create_symlink("/dev/zero", path);
+    } else if (bytes == "<huge>") {
+        WriteBytes(path, "");
+        std::filesystem::resize_file(path, hugeBytes);  // sparse
+    } else if (bytes != "<none>") {
+        WriteBytes(path, bytes);
     }
 }
 

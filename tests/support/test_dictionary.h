@@ -81,6 +81,12 @@ std::string MatrixBytes(const TestMatrix& matrix);
 // Writes bytes to path, replacing what is there.
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 
+// Makes what a table of broken files names at path: "<none>" nothing, "<folder>" a
+// folder, "<fifo>" a named pipe, "<zero>" a link to /dev/zero, "<huge>" a sparse file
+// of hugeBytes; any other text is the file's bytes. Throws when it cannot.
+void MakeTestFile(const std::filesystem::path& path, const std::string& bytes,
+                  std::uintmax_t hugeBytes);
+
 // A fresh folder under the temporary folder, removed with everything in it when the
 // object goes.
 class TestFolder {
