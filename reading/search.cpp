@@ -33,6 +33,20 @@ constexpr std::size_t kOptionsPerCover = 96;
 constexpr std::size_t kCoverSteps = 200000;
 // A typical word's cost per letter, for a first guess of what lacking letters cost.
 constexpr int kLetterCost = 1000;
+// Short palindromes are looked at whole: every one of at most kShortLetters letters
+// that holds the word and is spelt by dictionary words, with at most kShortFree letters
+// that the word does not fix (spelt by common words), within kShortWork steps; the
+// kShortSpelt cheapest by their words' costs are spelt in kana, and the kShortRead
+// cheapest of those read by the Reader.
+constexpr std::size_t kShortLetters = 9;
+constexpr std::size_t kShortFree = 3;
+constexpr std::size_t kShortRead = 200;
+constexpr std::size_t kShortWork = 400000;
+constexpr std::size_t kShortSpelt = 1000;
+// The common words that may spell the letters the word leaves open: those the word
+// list marks common among the kCommonLooked cheapest readings of at most kCommonLetters.
+constexpr std::size_t kCommonLooked = 3000;
+constexpr std::size_t kCommonLetters = 4;
 // The long-vowel mark: kept where it stands, skipped when letters are compared.
 constexpr char16_t kLongVowel = u'\u30FC';
 // The cost of a lacking text that no run of words can supply.
@@ -72,6 +86,7 @@ struct WordTable::Index {
     std::vector<std::uint32_t> byKey[2];
     std::vector<std::uint32_t> byReversed[2];
     std::vector<std::uint32_t> cheapest;  // the cheapest items, one per reading
+    std::vector<std::uint32_t> common;    // short common words, one per reading, by key
 
     std::u16string_view Exact(const Item& item) const {
         return std::u16string_view(exact).substr(item.text, item.textLength);
@@ -293,6 +308,43 @@ void ChooseCheapest(WordTable::Index& x) {
     }
 }
 
+// Chooses the short words that the word list marks common, looked up among the
+// cheapest, each reading once, sorted by key: the words that may spell the letters a
+// short palindrome's word leaves open.
+void ChooseCommon(WordTable::Index& x, const Dictionary& dictionary, const WordList& list) {
+    const auto cheaper = [&x](std::uint32_t a, std::uint32_t b) {
+        return x.items[a].cost != x.items[b].cost ? x.items[a].cost < x.items[b].cost : a < b;
+    };
+    std::vector<std::uint32_t> ids;
+    for (std::uint32_t i = 0; i < x.items.size(); ++i) {
+        if (x.items[i].length <= kCommonLetters && x.items[i].textLength == x.items[i].length) {
+            ids.push_back(i);
+        }
+    }
+    std::sort(ids.begin(), ids.end(), cheaper);
+    std::unordered_set<std::uint32_t> readings;
+    std::size_t looked = 0;
+    for (std::uint32_t i : ids) {
+        if (looked >= kCommonLooked) {
+            break;
+        }
+        if (readings.contains(x.items[i].text)) {
+            continue;
+        }
+        ++looked;
+        if (list.empty() ||
+            (WordMarks(dictionary, list, x.items[i].token, x.Exact(x.items[i])) & kCommon) != 0) {
+            readings.insert(x.items[i].text);
+            x.common.push_back(i);
+        }
+    }
+    std::sort(x.common.begin(), x.common.end(), [&x](std::uint32_t a, std::uint32_t b) {
+        const std::u16string_view ka = x.Key(x.items[a]);
+        const std::u16string_view kb = x.Key(x.items[b]);
+        return ka != kb ? ka < kb : x.items[a].cost < x.items[b].cost;
+    });
+}
+
 }  // namespace
 
 WordTable::WordTable(const Reader& reader)
@@ -306,6 +358,7 @@ WordTable::WordTable(const Reader& reader)
     AddItems(*index_, RawWords(reader.dictionary(), costs));
     SortItems(*index_);
     ChooseCheapest(*index_);
+    ChooseCommon(*index_, reader.dictionary(), wordList_);
 }
 
 WordTable::~WordTable() = default;
@@ -507,6 +560,22 @@ private:
     // they stand: as the first and the last word.
     bool ReadsEnds(const Reading& reading, std::u16string_view first,
                    std::u16string_view last) const;
+    // Returns whether kana may be offered: a palindrome holding the word as typed that
+    // was not seen before.
+    bool Fresh(const Text& kana);
+    // Offers kana read as reading, one idea once; returns false when found ends the search.
+    bool Offer(Text kana, Reading reading, const std::function<bool(Palindrome&&)>& found);
+    // Reads the short palindromes into short_, best first by the Reader's cost.
+    void Short();
+    // The letters of the short palindrome from pos on, words beginning there; the
+    // letters of a word from pos + length on, the words whose key begins with the
+    // letters before lying in range.
+    void ShortFrom(std::size_t pos, int cost);
+    using Span = std::pair<std::size_t, std::size_t>;
+    void ShortWord(std::size_t pos, std::size_t length, Span all, Span common, int cost);
+    // Returns the cheapest kana that spell letters by words, the word as typed at
+    // offset, and its cost (kDead when none do).
+    std::pair<Text, int> ShortKana(const Text& letters, std::size_t offset) const;
     // Returns the keys of the idea of a palindrome: two palindromes that share one are
     // the same idea.
     std::vector<Text> Ideas(const Text& kana) const;
@@ -552,6 +621,18 @@ private:
     std::vector<Standing> standing_;
     std::unordered_map<Text, std::size_t> ideas_;
     std::size_t delivered_ = 0;
+    std::size_t offered_ = 0;
+    // The short palindromes read (best first) and the next to deliver.
+    std::vector<std::pair<Text, Reading>> short_;
+    std::size_t shortNext_ = 0;
+    // The short palindrome being spelt: its letters (0 where not yet chosen), the
+    // states of its spelling already walked, and the letters found with the word's
+    // offset.
+    Text pattern_;
+    std::unordered_set<Text> walked_;
+    std::unordered_map<Text, int> spelt_;  // letters and offset, a rough cost
+    std::size_t shortOffset_ = 0;
+    std::size_t shortWork_ = 0;
 };
 
 // Keeps the kept cheapest items of order[range) (already sorted by key, then cost).
@@ -1110,6 +1191,210 @@ void Search::Expand(std::int32_t at) {
     }
 }
 
+void Search::Short() {
+    const std::size_t n = fragment_.size();
+    const std::size_t most = std::min(kShortLetters, limits_.letters);
+    if (atEnds_ || marks_ || typed_.size() != n || n > most) {
+        return;  // the word at both ends, or with a long-vowel mark, is left to the growth
+    }
+    // Each length and each place of the word in it: the letters it fixes, mirrored;
+    // the others are chosen as words come.
+    for (std::size_t length = std::max<std::size_t>(n, 2); length <= most; ++length) {
+        for (std::size_t offset = 0; offset + n <= length; ++offset) {
+            pattern_.assign(length, u'\0');
+            bool fits = true;
+            for (std::size_t i = 0; i < n && fits; ++i) {
+                for (const std::size_t at : {offset + i, length - 1 - offset - i}) {
+                    fits = fits && (pattern_[at] == u'\0' || pattern_[at] == fragment_[i]);
+                    pattern_[at] = fragment_[i];
+                }
+            }
+            const std::size_t free = static_cast<std::size_t>(std::count(
+                pattern_.begin(), pattern_.begin() + static_cast<std::ptrdiff_t>((length + 1) / 2),
+                u'\0'));
+            if (!fits || free > kShortFree) {
+                continue;
+            }
+            walked_.clear();
+            shortOffset_ = offset;
+            ShortFrom(0, 0);
+        }
+        if (Stopped()) {
+            return;
+        }
+    }
+    // The cheapest kana of each, and the cheapest of those read.
+    std::vector<std::pair<int, const Text*>> rough;
+    for (const auto& [letters, cost] : spelt_) {
+        rough.emplace_back(cost, &letters);
+    }
+    const std::size_t spelt = std::min(rough.size(), kShortSpelt);
+    std::partial_sort(rough.begin(), rough.begin() + static_cast<std::ptrdiff_t>(spelt),
+                      rough.end());
+    rough.resize(spelt);
+    std::vector<std::pair<int, Text>> kana;
+    for (const auto& [roughCost, key] : rough) {
+        const Text& letters = *key;
+        const std::size_t offset = letters.back() - 1;
+        auto [text, cost] = ShortKana(letters.substr(0, letters.size() - 1), offset);
+        if (cost < kDead) {
+            kana.emplace_back(cost, std::move(text));
+        }
+    }
+    const std::size_t read = std::min(kana.size(), kShortRead);
+    std::partial_sort(kana.begin(), kana.begin() + static_cast<std::ptrdiff_t>(read), kana.end());
+    for (std::size_t k = 0; k < read && !Stopped(); ++k) {
+        if (Fresh(kana[k].second)) {
+            Reading reading = table_.reader().Read(kana[k].second);
+            short_.emplace_back(std::move(kana[k].second), std::move(reading));
+        }
+    }
+    std::stable_sort(short_.begin(), short_.end(),
+                     [](const auto& a, const auto& b) { return a.second.cost < b.second.cost; });
+}
+
+void Search::ShortFrom(std::size_t pos, int cost) {
+    if (pos == pattern_.size()) {
+        auto [it, added] = spelt_.try_emplace(pattern_ + char16_t(shortOffset_ + 1), cost);
+        it->second = std::min(it->second, cost);
+        return;
+    }
+    // What follows depends only on the letters chosen and where the next word begins.
+    if (!walked_.insert(pattern_.substr(0, (pattern_.size() + 1) / 2) + char16_t(pos + 1)).second) {
+        return;
+    }
+    ShortWord(pos, 0, {0, x_.byKey[0].size()}, {0, x_.common.size()}, cost);
+}
+
+void Search::ShortWord(std::size_t pos, std::size_t length, Span all, Span common, int cost) {
+    const auto key = [&](const std::vector<std::uint32_t>& order, std::size_t k) {
+        return x_.Key(x_.items[order[k]]);
+    };
+    // Words of exactly these letters come first in a range.
+    int cheapest = kDead;
+    const auto whole = [&](const std::vector<std::uint32_t>& order, Span& range) {
+        std::size_t longer = range.first;
+        while (longer < range.second && key(order, longer).size() == length) {
+            cheapest = std::min(cheapest, x_.items[order[longer]].cost);
+            ++longer;
+        }
+        range.first = longer;
+    };
+    whole(x_.byKey[0], all);
+    whole(x_.common, common);
+    if (length > 0 && cheapest < kDead) {
+        ShortFrom(pos + length, cost + cheapest);
+    }
+    const std::size_t at = pos + length;
+    if (at >= pattern_.size() || ++shortWork_ > kShortWork) {
+        return;
+    }
+    if (shortWork_ % 4096 == 0 && Stopped()) {
+        shortWork_ = kShortWork;  // no more steps
+        return;
+    }
+    const auto narrowed = [&](const std::vector<std::uint32_t>& order, Span range,
+                              char16_t letter) {
+        const auto end = order.begin() + static_cast<std::ptrdiff_t>(range.second);
+        const auto first = std::partition_point(
+            order.begin() + static_cast<std::ptrdiff_t>(range.first), end,
+            [&](std::uint32_t i) { return x_.Key(x_.items[i])[length] < letter; });
+        const auto last = std::partition_point(
+            first, end, [&](std::uint32_t i) { return x_.Key(x_.items[i])[length] == letter; });
+        return Span(first - order.begin(), last - order.begin());
+    };
+    if (pattern_[at] != u'\0') {
+        const Span nextAll = narrowed(x_.byKey[0], all, pattern_[at]);
+        const Span nextCommon = narrowed(x_.common, common, pattern_[at]);
+        if (nextAll.first != nextAll.second || nextCommon.first != nextCommon.second) {
+            ShortWord(pos, length + 1, nextAll, nextCommon, cost);
+        }
+        return;
+    }
+    // A letter the word leaves open is spelt by a common word.
+    const std::size_t mirror = pattern_.size() - 1 - at;
+    for (std::size_t from = common.first; from < common.second;) {
+        const char16_t letter = key(x_.common, from)[length];
+        const Span next = narrowed(x_.common, {from, common.second}, letter);
+        pattern_[at] = pattern_[mirror] = letter;
+        ShortWord(pos, length + 1, {0, 0}, next, cost);
+        pattern_[at] = pattern_[mirror] = u'\0';
+        from = next.second;
+    }
+}
+
+std::pair<Text, int> Search::ShortKana(const Text& letters, std::size_t offset) const {
+    // The cheapest words spelling the letters up to each place, by the attribute of
+    // the last word (the next word's connection depends on it).
+    struct Best {
+        int cost;
+        std::size_t from;        // where the last word begins
+        std::uint16_t previous;  // the attribute of the word before it
+        std::uint32_t item;
+    };
+    const std::size_t n = letters.size();
+    std::vector<std::unordered_map<std::uint16_t, Best>> best(n + 1);
+    best[0].emplace(0, Best{0, 0, 0, 0});
+    for (std::size_t from = 0; from < n; ++from) {
+        if (best[from].empty()) {
+            continue;
+        }
+        for (std::size_t to = from + 1; to <= n; ++to) {
+            const auto range =
+                x_.Starting(std::u16string_view(letters).substr(from, to - from), true, false);
+            std::size_t tried = 0;
+            for (std::size_t k = range.first; k < range.second && tried < 12; ++k, ++tried) {
+                const std::uint32_t id = x_.byKey[0][k];
+                const Item& item = x_.items[id];
+                // The word's letters as written where the word stands as typed.
+                const std::u16string_view exact = x_.Exact(item);
+                bool typed = true;
+                for (std::size_t q = std::max(from, offset);
+                     q < std::min(to, offset + typed_.size()) && typed; ++q) {
+                    typed = exact[q - from] == typed_[q - offset];
+                }
+                if (!typed) {
+                    continue;
+                }
+                for (const auto& [attribute, before] : best[from]) {
+                    int cost =
+                        before.cost + item.cost +
+                        (from == 0 ? Connection(0, item.left) : Connection(attribute, item.left));
+                    if (to == n) {
+                        cost += Connection(item.right, 0);
+                    }
+                    auto [it, added] =
+                        best[to].try_emplace(item.right, Best{cost, from, attribute, id});
+                    if (!added && cost < it->second.cost) {
+                        it->second = {cost, from, attribute, id};
+                    }
+                }
+            }
+        }
+    }
+    if (best[n].empty()) {
+        return {{}, kDead};
+    }
+    auto end = std::min_element(best[n].begin(), best[n].end(), [](const auto& a, const auto& b) {
+        return a.second.cost < b.second.cost;
+    });
+    const int cost = end->second.cost;
+    std::vector<std::uint32_t> words;
+    std::size_t to = n;
+    std::uint16_t attribute = end->first;
+    while (to > 0) {
+        const Best& b = best[to].at(attribute);
+        words.push_back(b.item);
+        attribute = b.previous;
+        to = b.from;
+    }
+    Text kana;
+    for (auto i = words.rbegin(); i != words.rend(); ++i) {
+        kana += x_.Exact(x_.items[*i]);
+    }
+    return {kana, cost};
+}
+
 bool Search::Emit(std::int32_t at, const std::function<bool(Palindrome&&)>& found) {
     std::vector<std::uint32_t> left;
     std::vector<std::uint32_t> right;
@@ -1128,17 +1413,25 @@ bool Search::Emit(std::int32_t at, const std::function<bool(Palindrome&&)>& foun
     for (auto i = right.rbegin(); i != right.rend(); ++i) {
         kana += x_.Exact(x_.items[*i]);
     }
-    if (!seenKana_.insert(kana).second || !ReadsBackwards(kana) || !engine::IsValidPhrase(kana) ||
-        kana.find(typed_) == Text::npos) {
+    if (!Fresh(kana)) {
         return true;
     }
     Reading reading = table_.reader().Read(kana);
-    if (!limits_.vulgar && table_.HasVulgarWord(kana, reading.words)) {
-        return true;  // not offered unless asked for
-    }
     if (atEnds_ && !ReadsEnds(reading, x_.Exact(x_.items[left.empty() ? middle.front() : left[0]]),
                               x_.Exact(x_.items[right.empty() ? middle.back() : right[0]]))) {
         return true;  // a reader would not meet the two words at the ends
+    }
+    return Offer(std::move(kana), std::move(reading), found);
+}
+
+bool Search::Fresh(const Text& kana) {
+    return seenKana_.insert(kana).second && ReadsBackwards(kana) && engine::IsValidPhrase(kana) &&
+           kana.find(typed_) != Text::npos;
+}
+
+bool Search::Offer(Text kana, Reading reading, const std::function<bool(Palindrome&&)>& found) {
+    if (!limits_.vulgar && table_.HasVulgarWord(kana, reading.words)) {
+        return true;  // not offered unless asked for
     }
     // One idea once: a palindrome that has the letters of another but for voicing
     // marks and small letters, or that is the word again at both ends around
@@ -1204,6 +1497,7 @@ bool Search::Emit(std::int32_t at, const std::function<bool(Palindrome&&)>& foun
     if (heads.empty()) {
         ++delivered_;
     }
+    ++offered_;
     return found(std::move(palindrome));
 }
 
@@ -1229,8 +1523,35 @@ FindEnd Search::Run(const std::function<bool(Palindrome&&)>& found) {
     if (covers_.empty() && !Covered()) {
         return Stopped() ? FindEnd::Stopped : FindEnd::Exhausted;
     }
+    Short();
     Start();
     if (Stopped()) {
+        return FindEnd::Stopped;
+    }
+    // The short palindromes, best first, take turns with those the growth finds.
+    const auto nextShort = [&] {
+        while (shortNext_ < short_.size()) {
+            auto& [kana, reading] = short_[shortNext_++];
+            const std::size_t before = offered_;
+            if (!Offer(std::move(kana), std::move(reading), found)) {
+                return false;
+            }
+            if (offered_ > before) {
+                break;
+            }
+        }
+        return true;
+    };
+    // What is left of them when the growth ends first.
+    const auto rest = [&] {
+        while (shortNext_ < short_.size() && delivered_ < limits_.results) {
+            if (!nextShort()) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!nextShort()) {
         return FindEnd::Stopped;
     }
     std::size_t steps = 0;
@@ -1246,7 +1567,8 @@ FindEnd Search::Run(const std::function<bool(Palindrome&&)>& found) {
         const std::int32_t at = queue_.top().state;
         queue_.pop();
         if (states_[at].lacking == kNone && (!atEnds_ || states_[at].ends == kClosed)) {
-            if (!Emit(at, found)) {
+            const std::size_t before = offered_;
+            if (!Emit(at, found) || (offered_ > before && !nextShort())) {
                 return FindEnd::Stopped;
             }
             if (delivered_ >= limits_.results) {
@@ -1256,13 +1578,17 @@ FindEnd Search::Run(const std::function<bool(Palindrome&&)>& found) {
         if (states_.size() >= limits_.states) {
             // Full: what is queued may still finish, but nothing new is kept.
             if (queue_.empty()) {
-                return FindEnd::Limit;
+                return rest() ? FindEnd::Limit : FindEnd::Stopped;
             }
             continue;
         }
         Expand(at);
     }
-    return states_.size() >= limits_.states ? FindEnd::Limit : FindEnd::Exhausted;
+    if (!rest()) {
+        return FindEnd::Stopped;
+    }
+    return states_.size() >= limits_.states || delivered_ >= limits_.results ? FindEnd::Limit
+                                                                             : FindEnd::Exhausted;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <set>
@@ -179,6 +180,31 @@ TEST(FindPalindromes, FindsTheWellKnownOnesFirst) {
         const std::vector<Palindrome> found = BestPalindromes(*table, word, 5);
         ASSERT_FALSE(found.empty());
         EXPECT_EQ(Utf8(found.front().kana), Utf8(palindrome));
+    }
+}
+
+// The short palindromes of a word are all looked at, however many cheaper chains of
+// words its covers start: one letter between the word and its mirror (滝に来た), the word
+// again overlapping itself (八百屋おや), a particle the mirror completes (牛の仕様).
+// Within fewer letters allowed, none is longer and the short one is still found.
+TEST(FindPalindromes, LooksAtEveryShortPalindromeOfTheWord) {
+    MIRAMO_NEED_TABLE(table);
+    const auto holds = [](const std::vector<Palindrome>& found, const engine::Text& palindrome) {
+        return std::any_of(found.begin(), found.end(), [&](const Palindrome& p) {
+            return Reduced(p.kana) == Reduced(palindrome);
+        });
+    };
+    for (const auto& [word, palindrome] :
+         {std::pair{u"たき", u"たきにきた"}, std::pair{u"すき", u"すきなきす"},
+          std::pair{u"やおや", u"やおやおや"}, std::pair{u"うし", u"うしのしう"}}) {
+        EXPECT_TRUE(holds(BestPalindromes(*table, word, 50), palindrome)) << Utf8(palindrome);
+    }
+    FindLimits five;
+    five.letters = 5;
+    const std::vector<Palindrome> found = BestPalindromes(*table, u"たき", 50, five);
+    EXPECT_TRUE(holds(found, u"たきにきた"));
+    for (const Palindrome& p : found) {
+        EXPECT_LE(ComparedLetters(p.kana).size(), 5u) << Utf8(p.kana);
     }
 }
 
