@@ -41,7 +41,7 @@ constexpr int kLetterCost = 1000;
 constexpr std::size_t kShortLetters = 9;
 constexpr std::size_t kShortFree = 3;
 constexpr std::size_t kShortRead = 200;
-constexpr std::size_t kShortWork = 400000;
+constexpr std::size_t kShortWork = 150000;
 constexpr std::size_t kShortSpelt = 1000;
 // The common words that may spell the letters the word leaves open: those the word
 // list marks common among the kCommonLooked cheapest readings of at most kCommonLetters.
@@ -1040,7 +1040,20 @@ void Search::Start() {
         std::uint32_t centre;
     };
     std::vector<Option> options;
-    for (std::uint32_t c = 0; c < std::min(bare, kOpenCovers); ++c) {
+    // The covers most worth it: cheap, and with few letters beyond the word to mirror.
+    std::vector<std::pair<int, std::uint32_t>> open;
+    for (std::uint32_t c = 0; c < bare; ++c) {
+        std::size_t letters = 0;
+        for (std::uint32_t i : covers_[c].items) {
+            letters += x_.items[i].length;
+        }
+        open.emplace_back(
+            covers_[c].cost + kLetterCost * static_cast<int>(letters - fragment_.size()), c);
+    }
+    const std::size_t opened = std::min(bare, kOpenCovers);
+    std::partial_sort(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(opened), open.end());
+    for (std::size_t k = 0; k < opened; ++k) {
+        const std::uint32_t c = open[k].second;
         if (Stopped()) {
             return;
         }
