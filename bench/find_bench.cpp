@@ -170,6 +170,8 @@ BENCHMARK_CAPTURE(CliFind, たけやぶ_20, "たけやぶ", 20)
 BENCHMARK_CAPTURE(CliFind, たけやぶ_50, "たけやぶ", 50)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK_CAPTURE(CliFind, たき_20, "たき", 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(CliFind, たき_50, "たき", 50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(CliFind, まけ_20, "まけ", 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(CliFind, まけ_50, "まけ", 50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(CliFind, よのなかほか_20, "よのなかほか", 20)

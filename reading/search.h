@@ -5,9 +5,12 @@
 // ReadsBackwards compares): it starts from the dictionary words that cover the
 // word (or its reverse) with a centre inside them, and grows the text outwards,
 // always on the side that still lacks letters, one dictionary word at a time,
-// cheapest first by the dictionary's word and connection costs. A finished text is
-// read again by the Reader, whose cost ranks it. No GUI toolkit; a table is built
-// once and may then be searched from any number of threads at once.
+// cheapest first by the dictionary's word and connection costs. Beside that growth,
+// every short palindrome of the word (a few letters, the word fixing most of them) is
+// spelt whole and read first, and those take turns with the grown ones, best first by
+// the Reader. A finished text is read again by the Reader, whose cost ranks it. No GUI
+// toolkit; a table is built once and may then be searched from any number of threads
+// at once.
 
 #include <chrono>
 #include <cstddef>
