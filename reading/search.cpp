@@ -40,8 +40,8 @@ constexpr int kLetterCost = 1000;
 // cheapest of those read by the Reader.
 constexpr std::size_t kShortLetters = 9;
 constexpr std::size_t kShortFree = 3;
-constexpr std::size_t kShortRead = 200;
-constexpr std::size_t kShortWork = 150000;
+constexpr std::size_t kShortRead = 120;
+constexpr std::size_t kShortWork = 100000;
 constexpr std::size_t kShortSpelt = 1000;
 // The common words that may spell the letters the word leaves open: those the word
 // list marks common among the kCommonLooked cheapest readings of at most kCommonLetters.
