@@ -568,8 +568,9 @@ private:
     // Reads the short palindromes into short_, best first by the Reader's cost.
     void Short();
     // The letters of the short palindrome from pos on, words beginning there; the
-    // letters of a word from pos + length on, the words whose key begins with the
-    // letters before lying in range.
+    // letters of a word from pos + length on, the words whose key begins with its
+    // letters before lying in all (any word) and in common (the common words, the only
+    // ones that may choose a letter the word leaves open); cost: the words' so far.
     void ShortFrom(std::size_t pos, int cost);
     using Span = std::pair<std::size_t, std::size_t>;
     void ShortWord(std::size_t pos, std::size_t length, Span all, Span common, int cost);
