@@ -7,7 +7,8 @@
 // usual writing; then the totals of each part. `reading_quality -v` prints the rows that
 // miss with what was shown; an argument name=value sets the
 // weight of an item of the cost model by its name (reading_quality katakana-word=2000)
-// to try it on both parts.
+// to try it on both parts; sequence=N weighs the model of word sequences at N hundredths
+// of its cost.
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 
 #include "palindromes.h"
 #include "reading.h"
+#include "sequencemodel.h"
 #include "utf8.h"
 
 namespace {
@@ -168,6 +170,12 @@ int main(int argc, char** argv) {
         }
     }
     reader->SetWeights(weights);
+    // The model of word sequences is read only when its weight asks for it.
+    if (weights.sequence != 0 &&
+        !reader->UseSequenceModel(miramo::reading::SequenceModelFolder(), error)) {
+        std::fprintf(stderr, "cannot open the model of word sequences: %s\n", error.file.c_str());
+        return 1;
+    }
 
     std::vector<Row> tuningRows;
     for (const quality::Palindrome& row : quality::kPalindromes) {

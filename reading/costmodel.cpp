@@ -3,7 +3,9 @@
 
 #include "costmodel.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace miramo::reading {
 
@@ -54,7 +56,7 @@ constexpr CostRow kCostRows[] = {
      &W::uncommonWord},
     {CostItem::OldOrRare, CostSource::WordList, "old-or-rare",
      "単語リストで古い・まれな書き方の印がある", &W::oldWord},
-    {CostItem::Sequence, CostSource::Sequence, "sequence", "単語の並びのモデル", nullptr},
+    {CostItem::Sequence, CostSource::Sequence, "sequence", "単語の並びのモデル", &W::sequence},
 };
 
 static_assert(std::size(kCostRows) == static_cast<std::size_t>(CostItem::Sequence) + 1);
@@ -169,6 +171,11 @@ const KanjiList& NoKanji() {
     return none;
 }
 
+// Returns the model's cost counted at weight hundredths.
+int ScaledSequence(int cost, int weight) {
+    return static_cast<int>(static_cast<std::int64_t>(cost) * weight / 100);
+}
+
 }  // namespace
 
 CostModel::CostModel(const Dictionary& dictionary, const WordKnowledge& knowledge)
@@ -227,7 +234,8 @@ int CostModel::LoneLetterCost(char16_t letter, CostParts* parts) const {
     return cost + LetterCost(std::u16string_view(&letter, 1), parts);
 }
 
-int CostModel::Connect(const Node& prev, const Node& next, char16_t first, CostParts* parts) const {
+int CostModel::Connect(const Node& prev, const Node& next, char16_t first, CostParts* parts,
+                       const SequenceWord* prevWord, const SequenceWord* nextWord) const {
     if (prev.right == kNoAttribute || next.left == kNoAttribute) {
         return 0;
     }
@@ -242,10 +250,106 @@ int CostModel::Connect(const Node& prev, const Node& next, char16_t first, CostP
             }
         }
     }
-    if (sequence_ != nullptr) {
-        Add(cost, parts, CostItem::Sequence, sequence_->Cost(prev.token, next.token));
+    if (prevWord != nullptr && nextWord != nullptr && Sequencing()) {
+        Add(cost, parts, CostItem::Sequence,
+            ScaledSequence(sequence_->Cost(prevWord->last, nextWord->first), weights_.sequence));
     }
     return cost;
+}
+
+int CostModel::InnerSequenceCost(const SequenceWord& word, CostParts* parts) const {
+    int cost = 0;
+    if (Sequencing()) {
+        Add(cost, parts, CostItem::Sequence, ScaledSequence(word.inner, weights_.sequence));
+    }
+    return cost;
+}
+
+ModelSequence::ModelSequence(const SequenceModel& model) : model_(model) {
+    model.ForEachWord([this](const SequenceModel::Word& word) {
+        const auto [at, added] = byWriting_.emplace(word.writing, word.id);
+        if (!added && model_.Cost(word.id) < model_.Cost(at->second)) {
+            at->second = word.id;
+        }
+    });
+}
+
+SequenceWord ModelSequence::Start() const {
+    return {model_.BeginId(), model_.BeginId(), 0};
+}
+
+SequenceWord ModelSequence::End() const {
+    return {model_.EndId(), model_.EndId(), 0};
+}
+
+int ModelSequence::Cost(std::uint32_t previous, std::uint32_t next) const {
+    return model_.Cost(previous, next);
+}
+
+std::vector<std::uint32_t> ModelSequence::Pieces(std::u16string_view reading,
+                                                 std::u16string_view writing) const {
+    // A word in kana alone is a word of its own, not pieces of kana (な + す).
+    if (std::all_of(writing.begin(), writing.end(),
+                    [](char16_t letter) { return letter >= 0x3041 && letter <= 0x30FF; })) {
+        return {};
+    }
+    // The cheapest pieces (by their costs alone) that cover the first i letters of the
+    // reading and the first j of the writing.
+    struct Best {
+        int cost = -1;
+        std::vector<std::uint32_t> ids;
+    };
+    const std::size_t n = reading.size();
+    const std::size_t m = writing.size();
+    std::vector<Best> best((n + 1) * (m + 1));
+    best[0].cost = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < m; ++j) {
+            if (best[i * (m + 1) + j].cost < 0) {
+                continue;
+            }
+            const Best from = best[i * (m + 1) + j];
+            for (std::size_t l = 1; i + l <= n; ++l) {
+                for (const SequenceModel::Word& piece : model_.WordsRead(reading.substr(i, l))) {
+                    if (piece.writing.empty() || !writing.substr(j).starts_with(piece.writing)) {
+                        continue;
+                    }
+                    Best& to = best[(i + l) * (m + 1) + j + piece.writing.size()];
+                    const int cost = from.cost + model_.Cost(piece.id);
+                    if (to.cost < 0 || cost < to.cost) {
+                        to.cost = cost;
+                        to.ids = from.ids;
+                        to.ids.push_back(piece.id);
+                    }
+                }
+            }
+        }
+    }
+    return best.back().ids;
+}
+
+SequenceWord ModelSequence::WordOf(std::u16string_view reading, std::u16string_view writing) const {
+    constexpr std::uint32_t kUnknown = SequenceModel::kUnknownWord;
+    if (const std::uint32_t id = model_.Find(reading, writing); id != kUnknown) {
+        return {id, id, 0};
+    }
+    if (const std::vector<std::uint32_t> pieces = Pieces(reading, writing); !pieces.empty()) {
+        SequenceWord word{pieces.front(), pieces.back(), 0};
+        for (std::size_t k = 1; k < pieces.size(); ++k) {
+            word.inner += model_.Cost(pieces[k - 1], pieces[k]);
+        }
+        return word;
+    }
+    if (const auto at = byWriting_.find(std::u16string(writing)); at != byWriting_.end()) {
+        return {at->second, at->second, 0};
+    }
+    std::uint32_t likeliest = kUnknown;
+    for (const SequenceModel::Word& word : model_.WordsRead(reading)) {
+        if (likeliest == kUnknown || model_.Cost(word.id) < model_.Cost(likeliest)) {
+            likeliest = word.id;
+        }
+    }
+    return {likeliest, likeliest, 0};
 }
 
 std::uint16_t CostModel::FormOf(std::uint32_t token) const {

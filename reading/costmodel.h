@@ -10,11 +10,14 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "dictionary.h"
 #include "reading.h"
+#include "sequencemodel.h"
 #include "wordlist.h"
 
 namespace miramo::reading::detail {
@@ -68,15 +71,52 @@ inline constexpr std::uint16_t kNoAttribute = std::numeric_limits<std::uint16_t>
 // The parts of a cost, when they are asked for.
 using CostParts = std::vector<CostPart>;
 
+// A word as a model of word sequences sees it: the model's first and last pieces of it
+// (one piece for most words; the model may hold 行く as 行 and く, a compound as its
+// parts), and what the pieces after the first cost, each after the one before.
+struct SequenceWord {
+    std::uint32_t first = kNoToken;
+    std::uint32_t last = kNoToken;
+    int inner = 0;
+    bool operator==(const SequenceWord&) const = default;
+};
+
 // A model of word sequences: what a word costs after the word before it, beyond the
-// dictionary's connection. The model looks one word back, by the dictionary's tokens
-// (kNoToken: the start or the end of the phrase, or a lone letter). None is given yet;
-// a model that is given must also be told apart by the lattice's search, which now
-// takes two paths that end alike in a word's right attribute as one.
+// dictionary's connection, in the model's unit (-log10 P times 1000). It looks one word
+// back, from the last piece of the word before to the first piece of the word.
 class SequenceSource {
 public:
     virtual ~SequenceSource() = default;
-    virtual int Cost(std::uint32_t previous, std::uint32_t token) const = 0;
+    // Returns the word read reading (hiragana) and written writing.
+    virtual SequenceWord WordOf(std::u16string_view reading, std::u16string_view writing) const = 0;
+    // The start and the end of a phrase.
+    virtual SequenceWord Start() const = 0;
+    virtual SequenceWord End() const = 0;
+    // Returns what a word whose first piece is next costs after one whose last piece is
+    // previous.
+    virtual int Cost(std::uint32_t previous, std::uint32_t next) const = 0;
+};
+
+// The model of word sequences over a SequenceModel (which outlives it). A word goes to
+// the model's word of the same reading and writing; else to the model's pieces that,
+// joined, read and write as it does (the likeliest such pieces; not for a word in kana
+// alone); else to the likeliest word of the model written the same; else to the
+// likeliest read the same; else to no word the model knows.
+class ModelSequence final : public SequenceSource {
+public:
+    explicit ModelSequence(const SequenceModel& model);
+    SequenceWord WordOf(std::u16string_view reading, std::u16string_view writing) const override;
+    SequenceWord Start() const override;
+    SequenceWord End() const override;
+    int Cost(std::uint32_t previous, std::uint32_t next) const override;
+
+private:
+    // Returns the likeliest pieces of a word, or none.
+    std::vector<std::uint32_t> Pieces(std::u16string_view reading,
+                                      std::u16string_view writing) const;
+
+    const SequenceModel& model_;
+    std::unordered_map<std::u16string, std::uint32_t> byWriting_;  // the likeliest of each
 };
 
 class CostModel {
@@ -106,10 +146,18 @@ public:
 
     // Returns the cost of next right after prev, next's first letter being first (any
     // letter when next is the end of the phrase): the dictionary's connection, the
-    // rules on two words side by side, and the sequence model's cost. Nothing joins a
-    // lone letter.
-    int Connect(const Node& prev, const Node& next, char16_t first,
-                CostParts* parts = nullptr) const;
+    // rules on two words side by side, and, when both words are given as the model of
+    // word sequences sees them, its cost. Nothing joins a lone letter.
+    int Connect(const Node& prev, const Node& next, char16_t first, CostParts* parts = nullptr,
+                const SequenceWord* prevWord = nullptr,
+                const SequenceWord* nextWord = nullptr) const;
+
+    // Whether the model of word sequences counts: one is given and its weight is not 0.
+    bool Sequencing() const { return sequence_ != nullptr && weights_.sequence != 0; }
+    // The model of word sequences (only while Sequencing()).
+    const SequenceSource& sequence() const { return *sequence_; }
+    // Returns what the pieces of word after its first add to its own cost.
+    int InnerSequenceCost(const SequenceWord& word, CostParts* parts = nullptr) const;
     // Returns the dictionary's connection alone, of a word with left attribute next
     // after one with right attribute prev.
     int Connection(std::uint16_t prev, std::uint16_t next) const {

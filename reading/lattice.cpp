@@ -119,19 +119,23 @@ void Lattice::AddCompounds(std::size_t start, const Fits& fits) {
                 continue;
             }
             const Compound chosen = list.CompoundAt(best);
-            const int cost = model_.CompoundCost(chosen);
+            const SequenceWord word = SequenceWordOf(chosen.reading, chosen.writing);
+            const int cost = model_.CompoundCost(chosen) + model_.InnerSequenceCost(word);
             Add({static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(start + length),
                  nounToken.left, nounToken.right, cost, noun, static_cast<std::uint32_t>(best), 0,
                  0, 0, kFormCompound | kFormNoun},
-                chosen.reading);
+                chosen.reading, word);
         }
     }
 }
 
-void Lattice::Add(Node node, std::u16string_view letters) {
+void Lattice::Add(Node node, std::u16string_view letters, const SequenceWord& word) {
     node.letters = static_cast<std::uint32_t>(pool_.size());
     pool_ += letters;
     nodes_.push_back(node);
+    if (model_.Sequencing()) {
+        sequence_.push_back(word);
+    }
 }
 
 Lattice::Lattice(const CostModel& model, const Text& phrase, bool exact)
@@ -141,7 +145,9 @@ Lattice::Lattice(const CostModel& model, const Text& phrase, bool exact)
     const auto fits = [&](char16_t letter, std::size_t at) {
         return exact ? letter == written[at] : engine::CycleOf(base_[at]).Holds(letter);
     };
-    Add({0, 0, 0, 0, 0, kNoToken, kNoToken, 0, 0, 0, 0}, {});
+    const bool sequencing = model_.Sequencing();
+    Add({0, 0, 0, 0, 0, kNoToken, kNoToken, 0, 0, 0, 0}, {},
+        sequencing ? model_.sequence().Start() : SequenceWord{});
     bos_ = 0;
     for (std::size_t start = 0; start < length_; ++start) {
         AddWords(start, fits);
@@ -159,7 +165,7 @@ Lattice::Lattice(const CostModel& model, const Text& phrase, bool exact)
     eos_ = static_cast<std::uint32_t>(nodes_.size());
     Add({static_cast<std::uint16_t>(length_), static_cast<std::uint16_t>(length_), 0, 0, 0,
          kNoToken, kNoToken, 0, 0, 0, 0},
-        {});
+        {}, sequencing ? model_.sequence().End() : SequenceWord{});
     startingAt_.assign(length_ + 1, {});
     for (std::uint32_t i = 1; i < nodes_.size(); ++i) {
         startingAt_[nodes_[i].start].push_back(i);
@@ -172,6 +178,7 @@ void Lattice::AddWords(std::size_t start, const Fits& fits) {
     for (std::size_t length = 1; length <= dictionary_.MaxReading() && start + length <= length_;
          ++length) {
         const std::size_t first = nodes_.size();
+        const bool sequencing = model_.Sequencing();
         for (const Entry& entry :
              dictionary_.Lookup(std::u16string_view(base_).substr(start, length))) {
             const std::u16string_view reading = dictionary_.ReadingOf(entry);
@@ -183,7 +190,11 @@ void Lattice::AddWords(std::size_t start, const Fits& fits) {
                 continue;
             }
             const Token& token = dictionary_.TokenAt(entry.token);
-            const int cost = model_.WordCost(entry, reading);
+            // While the model of word sequences counts, homophones it tells apart stay apart.
+            const SequenceWord word =
+                sequencing ? SequenceWordOf(reading, dictionary_.Writing(entry.token))
+                           : SequenceWord{};
+            const int cost = model_.WordCost(entry, reading) + model_.InnerSequenceCost(word);
             // Of homophones, the writing of one with kanji is shown unless it is much dearer.
             const int writingScore = cost - ((entry.flags & kWordKanji) != 0 ? kKanjiWriting : 0) -
                                      ((entry.flags & kWordAllKanji) != 0 ? 1 : 0);
@@ -193,7 +204,7 @@ void Lattice::AddWords(std::size_t start, const Fits& fits) {
                 Node& other = nodes_[k];
                 if (other.left == token.left && other.right == token.right &&
                     (other.flags | kWritingBits) == (entry.flags | kWritingBits) &&
-                    LettersOf(other) == reading) {
+                    LettersOf(other) == reading && (!sequencing || sequence_[k] == word)) {
                     merged = true;
                     if (cost < other.cost) {
                         other.cost = cost;
@@ -209,7 +220,7 @@ void Lattice::AddWords(std::size_t start, const Fits& fits) {
                 Add({static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(start + length),
                      token.left, token.right, cost, entry.token, entry.token, writingScore, 0,
                      entry.flags, model_.FormOf(entry.token)},
-                    reading);
+                    reading, word);
             }
         }
     }
@@ -236,7 +247,7 @@ void Lattice::CostsToEnd() {
             if (toEnd_[next] >= kUnreachable) {
                 continue;
             }
-            best = std::min(best, Connect(node, nodes_[next]) + nodes_[next].cost + toEnd_[next]);
+            best = std::min(best, Connect(i, next) + nodes_[next].cost + toEnd_[next]);
         }
         toEnd_[i] = best;
     }
@@ -247,18 +258,21 @@ std::vector<CostParts> Lattice::Explain(const Path& path) const {
     if (path.nodes.empty()) {
         return parts;  // the empty phrase, which costs nothing
     }
-    const Node* prev = &nodes_[bos_];
+    std::uint32_t prev = bos_;
     for (std::size_t k = 0; k < path.nodes.size(); ++k) {
-        const Node& node = nodes_[path.nodes[k]];
-        model_.Connect(*prev, node, pool_[node.letters], &parts[k]);
-        OwnParts(node, parts[k]);
-        prev = &node;
+        Connect(prev, path.nodes[k], &parts[k]);
+        OwnParts(path.nodes[k], parts[k]);
+        prev = path.nodes[k];
     }
-    model_.Connect(*prev, nodes_[eos_], u'\0', &parts.back());
+    Connect(prev, eos_, &parts.back());
     return parts;
 }
 
-void Lattice::OwnParts(const Node& node, CostParts& parts) const {
+void Lattice::OwnParts(std::uint32_t n, CostParts& parts) const {
+    const Node& node = nodes_[n];
+    if (!sequence_.empty()) {
+        model_.InnerSequenceCost(sequence_[n], &parts);
+    }
     const std::u16string_view letters = LettersOf(node);
     if (node.token == kNoToken) {
         model_.LoneLetterCost(letters.front(), &parts);
@@ -322,8 +336,11 @@ Lattice::SearchEnd Lattice::Search(const std::function<bool(Path&&)>& found,
         queue.pop();
         const State state = states[index];
         const Node& node = nodes_[state.node];
+        // While the model of word sequences counts, the future depends on the word's last
+        // piece as well.
+        const std::uint64_t last = sequence_.empty() ? 0 : sequence_[state.node].last;
         const std::uint64_t key =
-            Mix(state.hash ^ Mix((std::uint64_t{node.end} << 16) | node.right));
+            Mix(state.hash ^ Mix((last << 32) | (std::uint64_t{node.end} << 16) | node.right));
         if (!settled.insert(key).second) {
             continue;
         }
@@ -345,7 +362,7 @@ Lattice::SearchEnd Lattice::Search(const std::function<bool(Path&&)>& found,
                 return SearchEnd::Full;
             }
             const Node& to = nodes_[next];
-            const int cost = state.cost + Connect(node, to) + to.cost;
+            const int cost = state.cost + Connect(state.node, next) + to.cost;
             states.push_back({next, index, cost, Extend(state.hash, LettersOf(to))});
             queue.push({cost + toEnd_[next], static_cast<std::uint32_t>(states.size() - 1)});
         }
@@ -403,9 +420,9 @@ void Lattice::PrepareWalk(Walk& walk) const {
         walk.fromStart[i] = walk.fromCost.size();
         if (i != eos_ && i != bos_) {
             for (std::uint32_t prev : endingAt[nodes_[i].start]) {
-                walk.fromCost.push_back(Connect(nodes_[prev], nodes_[i]));
+                walk.fromCost.push_back(Connect(prev, i));
             }
-            walk.toEnd[i] = Connect(nodes_[i], nodes_[eos_]);
+            walk.toEnd[i] = Connect(i, eos_);
         }
     }
     walk.live.assign(length_ + 1, {});

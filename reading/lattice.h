@@ -71,11 +71,24 @@ public:
     std::vector<CostParts> Explain(const Path& path) const;
 
 private:
-    // Returns the cost of next right after prev.
-    int Connect(const Node& prev, const Node& next) const {
-        return model_.Connect(prev, next, next.start == next.end ? u'\0' : pool_[next.letters]);
+    // Returns the cost of node next right after node prev (the model of word sequences'
+    // too, when it counts), and its parts when they are asked for.
+    int Connect(std::uint32_t prev, std::uint32_t next, CostParts* parts = nullptr) const {
+        const Node& to = nodes_[next];
+        const char16_t first = to.start == to.end ? u'\0' : pool_[to.letters];
+        if (sequence_.empty()) {
+            return model_.Connect(nodes_[prev], to, first, parts);
+        }
+        return model_.Connect(nodes_[prev], to, first, parts, &sequence_[prev], &sequence_[next]);
     }
-    void Add(Node node, std::u16string_view letters);
+    // Adds node with its letters and, while the model of word sequences counts, the word
+    // it is to the model (whose inner cost the node's cost already holds).
+    void Add(Node node, std::u16string_view letters, const SequenceWord& word = {});
+    // Returns the word read letters and written writing to the model of word sequences,
+    // when it counts (else any).
+    SequenceWord SequenceWordOf(std::u16string_view letters, std::u16string_view writing) const {
+        return model_.Sequencing() ? model_.sequence().WordOf(letters, writing) : SequenceWord{};
+    }
     // Adds the dictionary's words that begin at start and that fits allows.
     template <typename Fits>
     void AddWords(std::size_t start, const Fits& fits);
@@ -93,7 +106,7 @@ private:
     // first, in their order and with the variant they spell.
     Path Complete(Path&& path) const;
     // Appends what each source added to the node's own cost.
-    void OwnParts(const Node& node, CostParts& parts) const;
+    void OwnParts(std::uint32_t node, CostParts& parts) const;
     // Finds the cheapest cost from each node's end to the end of the phrase.
     void CostsToEnd();
 
@@ -105,6 +118,8 @@ private:
     std::u16string pool_;
     std::vector<std::vector<std::uint32_t>> startingAt_;  // node indexes by start, EOS last
     std::vector<int> toEnd_;                              // cheapest cost from a node's end on
+    // Each node as the model of word sequences sees it; empty while the model does not count.
+    std::vector<SequenceWord> sequence_;
     std::uint32_t bos_ = 0;
     std::uint32_t eos_ = 0;
 };

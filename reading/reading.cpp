@@ -10,6 +10,7 @@
 #include "costmodel.h"
 #include "dictionary.h"
 #include "lattice.h"
+#include "sequencemodel.h"
 #include "wordlist.h"
 #include "writing.h"
 
@@ -76,6 +77,18 @@ void Reader::SetWeights(const RankWeights& weights) {
 
 void Reader::SetSequence(const detail::SequenceSource* sequence) {
     model_->SetSequence(sequence);
+}
+
+bool Reader::UseSequenceModel(const std::string& folder, DictionaryError& error) {
+    std::unique_ptr<SequenceModel> model = SequenceModel::Open(folder, error);
+    if (!model) {
+        return false;
+    }
+    auto source = std::make_unique<detail::ModelSequence>(*model);
+    model_->SetSequence(source.get());
+    sequence_ = std::move(source);
+    sequenceModel_ = std::move(model);
+    return true;
 }
 
 std::shared_ptr<const Reader> Reader::Shared(const std::string& folder, DictionaryError& error) {

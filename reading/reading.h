@@ -86,6 +86,10 @@ struct RankWeights {
     int unlistedWord = 2000;
     int uncommonWord = 1000;
     int oldWord = 0;
+    // The model of word sequences, in hundredths of its cost (-log10 P times 1000), when
+    // the reader has one (Reader::UseSequenceModel); 0 leaves it out, and the lattice
+    // then merges homophones as the dictionary alone tells them apart.
+    int sequence = 0;
 };
 
 // Where a part of a cost comes from.
@@ -182,6 +186,8 @@ struct WordKnowledge {
 // Returns the lists that the process shares (WordList::Shared, KanjiList::Shared),
 // waiting until they are read.
 WordKnowledge SharedKnowledge();
+
+class SequenceModel;
 
 namespace detail {
 class CostModel;
@@ -311,11 +317,17 @@ public:
     void SetWeights(const RankWeights& weights);
     // Gives the cost model a model of word sequences (null: none); it outlives the reader.
     void SetSequence(const detail::SequenceSource* sequence);
+    // Opens the model of word sequences in folder (SequenceModelFolder()) and gives it to
+    // the cost model, which weighs it by the weight sequence; false, with what went wrong
+    // in error, when it cannot be opened.
+    bool UseSequenceModel(const std::string& folder, DictionaryError& error);
 
 private:
     Reader();
     std::unique_ptr<Dictionary> dictionary_;
     std::unique_ptr<detail::CostModel> model_;
+    std::unique_ptr<SequenceModel> sequenceModel_;
+    std::unique_ptr<detail::SequenceSource> sequence_;
     std::string folder_;
     struct Analyser;
     mutable std::unique_ptr<Analyser> analyser_;

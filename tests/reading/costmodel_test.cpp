@@ -1,18 +1,22 @@
 // The cost model's items, each on its own: a phrase where an item adds to the cost
 // and one where it must not, what the explanation lists, and what its weight does;
-// and explanations that sum to the cost of the reading they explain. The small
-// dictionary and a small word list are written by the test and given to the reader.
+// and explanations that sum to the cost of the reading they explain; the model of word
+// sequences, how it sees a word, and what its weight changes. The small dictionary, a
+// small word list and a small model are written by the test and given to the reader.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "costmodel.h"
 #include "reader_fixture.h"
 #include "reading.h"
+#include "sequencemodel.h"
 #include "small_dictionary.h"
+#include "small_sequence_model.h"
 #include "utf8.h"
 #include "wordlist.h"
 
@@ -168,7 +172,8 @@ TEST_F(CostModelTest, EveryRuleAndMarkHasARowWithANameAndAWeightOfItsOwn) {
         EXPECT_FALSE(row.description.empty());
         names.push_back(row.name);
         const bool weighed = row.source == CostSource::Rules || row.source == CostSource::WordList;
-        EXPECT_EQ(row.weight != nullptr, weighed) << row.name;
+        // The model of word sequences has a weight too; its effect has tests of its own.
+        EXPECT_EQ(row.weight != nullptr, weighed || row.source == CostSource::Sequence) << row.name;
         if (row.weight != nullptr) {
             EXPECT_EQ(std::count(weights.begin(), weights.end(), row.weight), 0)
                 << row.name << " shares its weight";
@@ -222,6 +227,183 @@ TEST(CostModel, ExplanationsOfTheInstalledDictionarySumToTheirCosts) {
     reader->Rank(u"たけやふやけた", 5, [reader](const Reading& row) {
         EXPECT_EQ(reader->Explain(row.phrase).reading.cost, row.cost) << Utf8(row.phrase);
     });
+}
+
+// Two homophones, the cheaper one (多岐) what the dictionary alone reads, and a model of
+// word sequences that likes 滝 before に and 来 and 多岐 before 技.
+std::vector<test::TestWord> SequenceWords() {
+    return {
+        test::Word("滝", "タキ", 600),
+        test::Word("多岐", "タキ", 400),
+        test::Word("に", "ニ", 500, "助詞,格助詞,一般,*,*,*", "に", 3, 3),
+        test::Word("来", "キ", 500),
+        test::Word("技", "ギ", 500),
+    };
+}
+
+std::vector<test::Gram> SequenceGrams() {
+    return {
+        {{"<s>"}, 8000, 500},
+        {{"</s>"}, 3000},
+        {{"たき/滝"}, 4000, 300},
+        {{"たき/多岐"}, 5000, 300},
+        {{"に/に"}, 2000},
+        {{"き/来"}, 4500},
+        {{"ぎ/技"}, 4500},
+        {{"<s>", "たき/滝"}, 3800},
+        {{"たき/滝", "に/に"}, 1500},
+        {{"たき/滝", "き/来"}, 1000},
+        {{"たき/多岐", "ぎ/技"}, 1000},
+        // A trigram, which the lattice does not look at (a model needs one).
+        {{"<s>", "たき/滝", "に/に"}, 100},
+    };
+}
+
+class SequenceCostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const test::SequenceModelFiles files = test::SequenceModelBytes(SequenceGrams());
+        miramo::test::WriteBytes(modelFolder.path() / "data.1gram.index", files.index);
+        miramo::test::WriteBytes(modelFolder.path() / "data.1gram", files.one);
+        miramo::test::WriteBytes(modelFolder.path() / "data.2gram", files.two);
+        miramo::test::WriteBytes(modelFolder.path() / "data.3gram", files.three);
+        DictionaryError error;
+        reader = Reader::Open(folder.string(), error, [] { return WordKnowledge{}; });
+        ASSERT_NE(reader, nullptr);
+        plain = Reader::Open(folder.string(), error, [] { return WordKnowledge{}; });
+        ASSERT_NE(plain, nullptr);
+        ASSERT_TRUE(reader->UseSequenceModel(modelFolder.string(), error)) << error.file;
+    }
+    void SetSequenceWeight(int weight) {
+        RankWeights weights = reader->weights();
+        weights.sequence = weight;
+        reader->SetWeights(weights);
+    }
+    // Returns every variant of phrase that Rank gives, with its cost.
+    static std::map<Text, int> Ranked(const Reader& reader, const Text& phrase) {
+        std::map<Text, int> costs;
+        reader.Rank(phrase, 0, [&costs](const Reading& row) { costs[row.phrase] = row.cost; });
+        return costs;
+    }
+
+    TestDictionary folder{SequenceWords()};
+    miramo::test::TestFolder modelFolder;
+    std::unique_ptr<Reader> reader;
+    std::unique_ptr<Reader> plain;  // the same dictionary, no model given
+};
+
+TEST_F(SequenceCostTest, TheSequenceTheModelFavoursWinsOnlyWithItsWeight) {
+    struct Case {
+        std::u16string_view phrase;
+        std::u16string_view without;  // the writing at weight 0
+        std::u16string_view with;     // at weight 100
+    };
+    constexpr Case kCases[] = {
+        {u"たきに", u"多岐／に", u"滝／に"},
+        {u"たきき", u"多岐／来", u"滝／来"},
+        {u"たきぎ", u"多岐／技", u"多岐／技"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(Utf8(c.phrase));
+        const Text phrase(c.phrase);
+        SetSequenceWeight(0);
+        const Reading off = reader->Read(phrase);
+        EXPECT_EQ(JoinWritings(off.words), c.without);
+        // Given but weighed 0, the model changes nothing.
+        EXPECT_EQ(off.cost, plain->Read(phrase).cost);
+        EXPECT_FALSE(Lists(reader->Explain(phrase), CostItem::Sequence));
+        SetSequenceWeight(100);
+        EXPECT_EQ(JoinWritings(reader->Read(phrase).words), c.with);
+        EXPECT_TRUE(Lists(reader->Explain(phrase), CostItem::Sequence));
+        ExpectExplained(*reader, phrase);
+    }
+}
+
+TEST_F(SequenceCostTest, TheModelsCostIsCountedInHundredthsOfItsWeight) {
+    // In the model's unit: 多岐 after the start (500 + 5000), に after 多岐 (300 + 2000),
+    // the end after に (3000) make 10800; 滝 after the start (3800), に after 滝 (1500)
+    // and the end (3000) make 8300. In the dictionary 滝 is 200 dearer.
+    struct Case {
+        int weight;
+        std::u16string_view writing;
+        int model;
+    };
+    constexpr Case kCases[] = {
+        {1, u"多岐／に", 10800},  // 108 < 200 + 83
+        {10, u"滝／に", 8300},    // 200 + 830 < 1080
+        {50, u"滝／に", 8300},
+    };
+    SetSequenceWeight(0);
+    const int off = reader->Explain(u"たきに").reading.cost;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.weight);
+        SetSequenceWeight(c.weight);
+        const Explanation explained = reader->Explain(u"たきに");
+        EXPECT_EQ(JoinWritings(explained.reading.words), c.writing);
+        const int added = c.model * c.weight / 100;
+        EXPECT_EQ(AddedBy(explained, CostItem::Sequence), added);
+        EXPECT_EQ(explained.reading.cost, off + (c.writing == u"滝／に" ? 200 : 0) + added);
+    }
+}
+
+TEST_F(SequenceCostTest, RankingGivesEachVariantTheCostOfItsBestWords) {
+    // たきき is best read with 滝, たきぎ with 多岐: a search that took the paths ending in
+    // either after たき as one would give one of them the other's words, and cost.
+    SetSequenceWeight(100);
+    for (const std::u16string_view phrase : {u"たきき", u"たきに"}) {
+        SCOPED_TRACE(Utf8(phrase));
+        const std::map<Text, int> ranked = Ranked(*reader, Text(phrase));
+        Reader::RankedList every;
+        ASSERT_TRUE(reader->RankEvery(Text(phrase), every));
+        ASSERT_EQ(every.size(), ranked.size());
+        for (std::size_t i = 0; i < every.size(); ++i) {
+            const Text variant(every.variant(i));
+            ASSERT_EQ(ranked.count(variant), 1u) << Utf8(variant);
+            EXPECT_EQ(ranked.at(variant), every.cost(i)) << Utf8(variant);
+            EXPECT_EQ(reader->Read(variant).cost, every.cost(i)) << Utf8(variant);
+        }
+    }
+    // At weight 0 the ranking is the one without a model.
+    SetSequenceWeight(0);
+    EXPECT_EQ(Ranked(*reader, u"たきき"), Ranked(*plain, u"たきき"));
+}
+
+TEST(ModelSequence, AWordIsTheModelsWordOrItsPiecesOrTheLikeliestWrittenOrReadTheSame) {
+    const miramo::test::TestFolder modelFolder;
+    const test::SequenceModelFiles files = test::SequenceModelBytes(SequenceGrams());
+    miramo::test::WriteBytes(modelFolder.path() / "data.1gram.index", files.index);
+    miramo::test::WriteBytes(modelFolder.path() / "data.1gram", files.one);
+    miramo::test::WriteBytes(modelFolder.path() / "data.2gram", files.two);
+    miramo::test::WriteBytes(modelFolder.path() / "data.3gram", files.three);
+    DictionaryError error;
+    const std::unique_ptr<SequenceModel> model = SequenceModel::Open(modelFolder.string(), error);
+    ASSERT_NE(model, nullptr);
+    const detail::ModelSequence sequence(*model);
+    const std::uint32_t fall = model->Find(u"たき", u"滝");
+    const std::uint32_t ni = model->Find(u"に", u"に");
+    constexpr std::uint32_t kUnknown = SequenceModel::kUnknownWord;
+    struct Case {
+        std::u16string_view reading;
+        std::u16string_view writing;
+        detail::SequenceWord word;
+    };
+    const Case cases[] = {
+        {u"たき", u"滝", {fall, fall, 0}},            // the model's own word
+        {u"たきに", u"滝に", {fall, ni, 1500}},       // its pieces, with 滝→に inside
+        {u"だき", u"滝", {fall, fall, 0}},            // written the same
+        {u"たき", u"瀧", {fall, fall, 0}},            // the likelier of those read the same
+        {u"にに", u"にに", {kUnknown, kUnknown, 0}},  // kana are not cut into pieces
+        {u"ほげ", u"保下", {kUnknown, kUnknown, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.reading) + "/" + Utf8(c.writing));
+        const detail::SequenceWord word = sequence.WordOf(c.reading, c.writing);
+        EXPECT_EQ(word.first, c.word.first);
+        EXPECT_EQ(word.last, c.word.last);
+        EXPECT_EQ(word.inner, c.word.inner);
+    }
+    EXPECT_EQ(sequence.Start().first, model->BeginId());
+    EXPECT_EQ(sequence.End().first, model->EndId());
 }
 
 }  // namespace
