@@ -15,7 +15,10 @@
 #include "textfile.h"
 #include "tform4.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace miramo::test {
 namespace {
@@ -426,6 +429,45 @@ TEST_F(JournalTest, TheWritingCompletesTheRecordItBelongsTo) {
     const QString changed = editor->text();
     editor->completeRecord(QStringLiteral("竹田"));
     EXPECT_EQ(editor->text(), changed);
+}
+
+// A program that found the journal in use kept its changes in a journal of its own
+// beside it (the journal's name, a hyphen and its process number). Killed before a
+// save, its text is not left there unseen: the next program set on the journal puts it
+// into a file of its own (where unsaved text is set aside), says where, and removes
+// that journal; a
+// journal beside it that its program still holds is left alone.
+TEST_F(JournalTest, TheJournalOfAProgramThatRanBesideIsSetAsideAtTheNextStart) {
+    const QString beside = journal + QStringLiteral("-4242");
+    editor->useJournal(beside);
+    Open();
+    editor->addRecord(kRecord);
+    ASSERT_EQ(Journaled(beside), editor->text());
+    Rebuild();  // the program is gone without a save
+    const QString held = journal + QStringLiteral("-4343");
+    WriteFile(held, *ReadBytes(beside));
+    const int holder = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);  // as a running program holds its journal
+
+    dialogs.clear();
+    EXPECT_FALSE(ui::OfferRecovery(program->form1(), *editor, journal));
+    EXPECT_FALSE(QFileInfo::exists(beside));
+    EXPECT_TRUE(QFileInfo::exists(held));
+    const QString aside = AsideFile(journal);
+    ASSERT_FALSE(aside.isEmpty());
+    EXPECT_TRUE(ReadBytes(aside)->contains(kRecord.toUtf8()));
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_TRUE(dialogs.wasShown(aside));
+    EXPECT_TRUE(dialogs.wasShown(beside));
+    ::close(holder);
+
+    // Once set aside, the next start says nothing of it.
+    QFile::remove(held);
+    Rebuild();
+    dialogs.clear();
+    EXPECT_FALSE(ui::OfferRecovery(program->form1(), *editor, journal));
+    EXPECT_TRUE(dialogs.shown().empty());
 }
 
 // A journal that cannot be read is moved aside once, with a message that says where it

@@ -170,6 +170,58 @@ void SetDamagedJournalAside(QWidget* parent, const QString& journalPath, const Q
            Icon::Warning);
 }
 
+// Sets aside what the journals of earlier programs hold that ran beside one holding
+// journalPath (each wrote journalPath-<its process number>, see OfferRecovery) and
+// ended without saving: their text goes into a file of its own beside the palindrome
+// file, the user is told where, and the journal goes. A journal still in use is left
+// to its program.
+void SetLeftoverJournalsAside(TForm1& main, TForm4& editor, const QString& journalPath) {
+    const QFileInfo journal(journalPath);
+    const QString prefix = journal.fileName() + QLatin1Char('-');
+    const QStringList names =
+        journal.dir().entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::System);
+    for (const QString& name : names) {
+        bool number = false;
+        name.mid(prefix.size()).toLongLong(&number);
+        const QString path = journal.dir().filePath(name);
+        if (!number || platform::JournalInUse(path)) {
+            continue;
+        }
+        QString error;
+        std::optional<platform::JournalContents> contents = platform::ReadJournal(path, &error);
+        if (!contents) {
+            if (!error.isEmpty()) {
+                SetDamagedJournalAside(&main, path, error);
+            }
+            continue;
+        }
+        ResolveFileText(*contents);
+        if (contents->text.isEmpty()) {
+            platform::Journal(path).remove();
+            continue;
+        }
+        const QString stem = QFileInfo(contents->base.fileName).completeBaseName();
+        const QString kept = editor.keepAside(contents->text, stem);
+        const QString ran = QStringLiteral(
+                                "同時に動いていたミラモの、保存されなかった文章の復元用の記録 %1 "
+                                "が残っていました。\n\n")
+                                .arg(path);
+        if (!kept.isEmpty()) {
+            platform::Journal(path).remove();
+            Inform(&main,
+                   ran + QStringLiteral("その文章は次のファイルに残しました。\n%1").arg(kept));
+            continue;
+        }
+        const QString moved = platform::MoveJournalAside(path, &error);
+        if (!moved.isEmpty()) {
+            Inform(
+                &main,
+                ran +
+                    QStringLiteral("復元用の記録のまま次のファイルに移しました。\n%1").arg(moved));
+        }
+    }
+}
+
 }  // namespace
 
 QString SetAsideNote(const QString& path) {
@@ -191,6 +243,7 @@ bool OfferRecovery(TForm1& main, TForm4& editor, const QString& journalPath) {
     }
     // From here on the editor keeps its changes there (and text set aside beside it).
     editor.useJournal(journalPath);
+    SetLeftoverJournalsAside(main, editor, journalPath);
     if (!contents) {
         if (!error.isEmpty() &&
             (QFileInfo::exists(journalPath) || QFileInfo(journalPath).isSymLink())) {
