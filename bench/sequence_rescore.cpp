@@ -45,6 +45,7 @@ using miramo::engine::Text;
 using miramo::reading::Reader;
 using miramo::reading::Reading;
 using miramo::reading::SequenceModel;
+using miramo::reading::SequenceWordMap;
 using miramo::reading::Word;
 using WordId = SequenceModel::WordId;
 namespace quality = miramo::reading::quality;
@@ -75,16 +76,12 @@ enum class Mapping { Exact, Writing, Reading, Split };
 constexpr int kMappings = 4;
 constexpr const char* kMappingNames[] = {"exact", "+writing", "+reading", "+split"};
 
-// The model's words by writing alone: the likeliest of each writing.
+// The model's words for the dictionary's, found as each mapping allows.
 class ModelWords {
 public:
-    explicit ModelWords(const SequenceModel& model) : model_(model) {
+    explicit ModelWords(const SequenceModel& model) : model_(model), words_(model) {
         model.ForEachWord([this](const SequenceModel::Word& word) {
             key_[word.id] = Utf8(word.reading) + "/" + Utf8(word.writing);
-            auto [at, added] = byWriting_.emplace(word.writing, word.id);
-            if (!added && model_.Cost(word.id) < model_.Cost(at->second)) {
-                at->second = word.id;
-            }
         });
     }
 
@@ -97,70 +94,20 @@ public:
             return {exact};
         }
         if (mapping == Mapping::Split) {
-            std::vector<WordId> pieces = Pieces(word);
+            std::vector<WordId> pieces = words_.Pieces(word.reading, word.writing);
             if (!pieces.empty()) {
                 return pieces;
             }
         }
-        if (const auto at = byWriting_.find(word.writing); at != byWriting_.end()) {
-            return {at->second};
+        if (const WordId written = words_.Written(word.writing);
+            written != SequenceModel::kUnknownWord) {
+            return {written};
         }
         if (mapping == Mapping::Writing) {
             return {SequenceModel::kUnknownWord};
         }
         // +reading, and +split when the word has no pieces.
-        WordId best = SequenceModel::kUnknownWord;
-        for (const SequenceModel::Word& read : model_.WordsRead(word.reading)) {
-            if (best == SequenceModel::kUnknownWord || model_.Cost(read.id) < model_.Cost(best)) {
-                best = read.id;
-            }
-        }
-        return {best};
-    }
-
-    // Returns the likeliest words of the model (by their costs alone) whose readings
-    // and writings, joined, are the word's reading and writing; none when there are none.
-    std::vector<WordId> Pieces(const Word& word) const {
-        // A word in kana alone is a word of its own, not pieces of kana (な + す).
-        if (std::all_of(word.writing.begin(), word.writing.end(),
-                        [](char16_t letter) { return letter >= 0x3041 && letter <= 0x30FF; })) {
-            return {};
-        }
-        const std::size_t n = word.reading.size();
-        const std::size_t m = word.writing.size();
-        struct Best {
-            int cost = -1;
-            std::vector<WordId> ids;
-        };
-        std::map<std::pair<std::size_t, std::size_t>, Best> best{{{0, 0}, {0, {}}}};
-        for (std::size_t i = 0; i < n; ++i) {
-            for (std::size_t j = 0; j < m; ++j) {
-                const auto here = best.find({i, j});
-                if (here == best.end()) {
-                    continue;
-                }
-                const Best from = here->second;
-                for (std::size_t l = 1; i + l <= n; ++l) {
-                    for (const SequenceModel::Word& piece :
-                         model_.WordsRead(std::u16string_view(word.reading).substr(i, l))) {
-                        if (std::u16string_view(word.writing)
-                                .substr(j)
-                                .starts_with(piece.writing) &&
-                            !piece.writing.empty()) {
-                            Best& to = best[{i + l, j + piece.writing.size()}];
-                            const int cost = from.cost + model_.Cost(piece.id);
-                            if (to.cost < 0 || cost < to.cost) {
-                                to.cost = cost;
-                                to.ids = from.ids;
-                                to.ids.push_back(piece.id);
-                            }
-                        }
-                    }
-                }
-            }
-        }
-        const auto end = best.find({n, m});
-        return end == best.end() ? std::vector<WordId>{} : end->second.ids;
+        return {words_.Read(word.reading)};
     }
 
     int SentenceCost(const std::vector<Word>& words, Mapping mapping) const {
@@ -171,6 +118,11 @@ public:
             }
         }
         return model_.SentenceCost(ids);
+    }
+
+    // Returns the likeliest words of the model that spell the word, or none.
+    std::vector<WordId> Pieces(const Word& word) const {
+        return words_.Pieces(word.reading, word.writing);
     }
 
     // Returns the keys of ids joined by +.
@@ -184,8 +136,8 @@ public:
 
 private:
     const SequenceModel& model_;
+    SequenceWordMap words_;
     std::unordered_map<WordId, std::string> key_;
-    std::unordered_map<std::u16string, WordId> byWriting_;
 };
 
 // The best N of Rank for a row typed without voicing marks, with each one's model

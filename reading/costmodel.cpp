@@ -265,14 +265,7 @@ int CostModel::InnerSequenceCost(const SequenceWord& word, CostParts* parts) con
     return cost;
 }
 
-ModelSequence::ModelSequence(const SequenceModel& model) : model_(model) {
-    model.ForEachWord([this](const SequenceModel::Word& word) {
-        const auto [at, added] = byWriting_.emplace(word.writing, word.id);
-        if (!added && model_.Cost(word.id) < model_.Cost(at->second)) {
-            at->second = word.id;
-        }
-    });
-}
+ModelSequence::ModelSequence(const SequenceModel& model) : model_(model), words_(model) {}
 
 SequenceWord ModelSequence::Start() const {
     return {model_.BeginId(), model_.BeginId(), 0};
@@ -286,70 +279,24 @@ int ModelSequence::Cost(std::uint32_t previous, std::uint32_t next) const {
     return model_.Cost(previous, next);
 }
 
-std::vector<std::uint32_t> ModelSequence::Pieces(std::u16string_view reading,
-                                                 std::u16string_view writing) const {
-    // A word in kana alone is a word of its own, not pieces of kana (な + す).
-    if (std::all_of(writing.begin(), writing.end(),
-                    [](char16_t letter) { return letter >= 0x3041 && letter <= 0x30FF; })) {
-        return {};
-    }
-    // The cheapest pieces (by their costs alone) that cover the first i letters of the
-    // reading and the first j of the writing.
-    struct Best {
-        int cost = -1;
-        std::vector<std::uint32_t> ids;
-    };
-    const std::size_t n = reading.size();
-    const std::size_t m = writing.size();
-    std::vector<Best> best((n + 1) * (m + 1));
-    best[0].cost = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = 0; j < m; ++j) {
-            if (best[i * (m + 1) + j].cost < 0) {
-                continue;
-            }
-            const Best from = best[i * (m + 1) + j];
-            for (std::size_t l = 1; i + l <= n; ++l) {
-                for (const SequenceModel::Word& piece : model_.WordsRead(reading.substr(i, l))) {
-                    if (piece.writing.empty() || !writing.substr(j).starts_with(piece.writing)) {
-                        continue;
-                    }
-                    Best& to = best[(i + l) * (m + 1) + j + piece.writing.size()];
-                    const int cost = from.cost + model_.Cost(piece.id);
-                    if (to.cost < 0 || cost < to.cost) {
-                        to.cost = cost;
-                        to.ids = from.ids;
-                        to.ids.push_back(piece.id);
-                    }
-                }
-            }
-        }
-    }
-    return best.back().ids;
-}
-
 SequenceWord ModelSequence::WordOf(std::u16string_view reading, std::u16string_view writing) const {
     constexpr std::uint32_t kUnknown = SequenceModel::kUnknownWord;
     if (const std::uint32_t id = model_.Find(reading, writing); id != kUnknown) {
         return {id, id, 0};
     }
-    if (const std::vector<std::uint32_t> pieces = Pieces(reading, writing); !pieces.empty()) {
+    if (const std::vector<std::uint32_t> pieces = words_.Pieces(reading, writing);
+        !pieces.empty()) {
         SequenceWord word{pieces.front(), pieces.back(), 0};
         for (std::size_t k = 1; k < pieces.size(); ++k) {
             word.inner += model_.Cost(pieces[k - 1], pieces[k]);
         }
         return word;
     }
-    if (const auto at = byWriting_.find(std::u16string(writing)); at != byWriting_.end()) {
-        return {at->second, at->second, 0};
+    if (const std::uint32_t written = words_.Written(writing); written != kUnknown) {
+        return {written, written, 0};
     }
-    std::uint32_t likeliest = kUnknown;
-    for (const SequenceModel::Word& word : model_.WordsRead(reading)) {
-        if (likeliest == kUnknown || model_.Cost(word.id) < model_.Cost(likeliest)) {
-            likeliest = word.id;
-        }
-    }
-    return {likeliest, likeliest, 0};
+    const std::uint32_t read = words_.Read(reading);
+    return {read, read, 0};
 }
 
 std::uint16_t CostModel::FormOf(std::uint32_t token) const {

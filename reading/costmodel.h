@@ -12,7 +12,6 @@
 #include <limits>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "dictionary.h"
@@ -111,12 +110,8 @@ public:
     int Cost(std::uint32_t previous, std::uint32_t next) const override;
 
 private:
-    // Returns the likeliest pieces of a word, or none.
-    std::vector<std::uint32_t> Pieces(std::u16string_view reading,
-                                      std::u16string_view writing) const;
-
     const SequenceModel& model_;
-    std::unordered_map<std::u16string, std::uint32_t> byWriting_;  // the likeliest of each
+    SequenceWordMap words_;
 };
 
 class CostModel {

@@ -476,4 +476,70 @@ int SequenceModel::SentenceCost(std::span<const WordId> words) const {
     return cost + Cost(prevPrev, prev, end_);
 }
 
+SequenceWordMap::SequenceWordMap(const SequenceModel& model) : model_(model) {
+    model.ForEachWord([this](const SequenceModel::Word& word) {
+        const auto [at, added] = byWriting_.emplace(word.writing, word.id);
+        if (!added && model_.Cost(word.id) < model_.Cost(at->second)) {
+            at->second = word.id;
+        }
+    });
+}
+
+std::vector<SequenceWordMap::WordId> SequenceWordMap::Pieces(std::u16string_view reading,
+                                                             std::u16string_view writing) const {
+    if (std::all_of(writing.begin(), writing.end(),
+                    [](char16_t letter) { return letter >= 0x3041 && letter <= 0x30FF; })) {
+        return {};
+    }
+    // The cheapest pieces (by their costs alone) that cover the first i letters of the
+    // reading and the first j of the writing.
+    struct Best {
+        int cost = -1;
+        std::vector<WordId> ids;
+    };
+    const std::size_t n = reading.size();
+    const std::size_t m = writing.size();
+    std::vector<Best> best((n + 1) * (m + 1));
+    best[0].cost = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < m; ++j) {
+            if (best[i * (m + 1) + j].cost < 0) {
+                continue;
+            }
+            const Best from = best[i * (m + 1) + j];
+            for (std::size_t l = 1; i + l <= n; ++l) {
+                for (const SequenceModel::Word& piece : model_.WordsRead(reading.substr(i, l))) {
+                    if (piece.writing.empty() || !writing.substr(j).starts_with(piece.writing)) {
+                        continue;
+                    }
+                    Best& to = best[(i + l) * (m + 1) + j + piece.writing.size()];
+                    const int cost = from.cost + model_.Cost(piece.id);
+                    if (to.cost < 0 || cost < to.cost) {
+                        to.cost = cost;
+                        to.ids = from.ids;
+                        to.ids.push_back(piece.id);
+                    }
+                }
+            }
+        }
+    }
+    return best.back().ids;
+}
+
+SequenceWordMap::WordId SequenceWordMap::Written(std::u16string_view writing) const {
+    const auto at = byWriting_.find(std::u16string(writing));
+    return at != byWriting_.end() ? at->second : SequenceModel::kUnknownWord;
+}
+
+SequenceWordMap::WordId SequenceWordMap::Read(std::u16string_view reading) const {
+    WordId likeliest = SequenceModel::kUnknownWord;
+    for (const SequenceModel::Word& word : model_.WordsRead(reading)) {
+        if (likeliest == SequenceModel::kUnknownWord ||
+            model_.Cost(word.id) < model_.Cost(likeliest)) {
+            likeliest = word.id;
+        }
+    }
+    return likeliest;
+}
+
 }  // namespace miramo::reading

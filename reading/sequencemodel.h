@@ -29,6 +29,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "dictionary.h"
@@ -130,6 +131,30 @@ private:
     std::vector<std::uint32_t> trigramLast_;
     WordId begin_ = kUnknownWord;
     WordId end_ = kUnknownWord;
+};
+
+// How a word of the dictionary is found among the model's words, which split some
+// words (行く: 行 + く) and lack others: the likeliest pieces that spell it, the
+// likeliest word written the same, or the likeliest read the same.
+class SequenceWordMap {
+public:
+    using WordId = SequenceModel::WordId;
+    // Takes the words of model, which must outlive the map.
+    explicit SequenceWordMap(const SequenceModel& model);
+
+    const SequenceModel& model() const { return model_; }
+    // Returns the likeliest words of the model (by their costs alone) whose readings and
+    // writings, joined, are reading and writing; none when none spell it, or when it is
+    // written in kana alone (a word of its own, not pieces of kana: な + す).
+    std::vector<WordId> Pieces(std::u16string_view reading, std::u16string_view writing) const;
+    // Returns the likeliest word of the model written so, or kUnknownWord.
+    WordId Written(std::u16string_view writing) const;
+    // Returns the likeliest word of the model read so, or kUnknownWord.
+    WordId Read(std::u16string_view reading) const;
+
+private:
+    const SequenceModel& model_;
+    std::unordered_map<std::u16string, WordId> byWriting_;  // the likeliest of each
 };
 
 }  // namespace miramo::reading
