@@ -211,7 +211,7 @@ bool GoesBefore(const Candidate& c, const Judging& judging, const WritingOptions
 Candidate ChooseAmong(const Dictionary& dictionary, const WritingLists& lists, const Node& node,
                       std::u16string_view letters, const WritingOptions& options) {
     const WordList& list = lists.words;
-    const Judging judging{lists, letters, dictionary.FeatureField(node.writing, 4) != "*"};
+    const Judging judging{lists, letters, (dictionary.ClassOf(node.writing) & kClassInflects) != 0};
     Candidate kept{node.writing, dictionary.Writing(node.writing),
                    WordMarks(dictionary, list, node.writing, letters),
                    dictionary.TokenAt(node.writing).cost};
@@ -257,8 +257,7 @@ struct Rewriting {
 };
 
 bool IsCommonNoun(const Rewriting& w) {
-    return w.dictionary.FeatureField(w.chosen.token, 0) == "名詞" &&
-           w.dictionary.FeatureField(w.chosen.token, 1) == "一般";
+    return (w.dictionary.ClassOf(w.chosen.token) & kClassCommonNoun) != 0;
 }
 
 // Whether the word list says that the word is usually written in kana. A form of an
@@ -267,7 +266,7 @@ bool UsuallyInKana(const Rewriting& w) {
     if ((w.chosen.marks & kUsuallyKana) != 0) {
         return true;
     }
-    return w.dictionary.FeatureField(w.chosen.token, 0) == "形容詞" &&
+    return (w.dictionary.ClassOf(w.chosen.token) & kClassAdjective) != 0 &&
            (w.lists.words.Marks(engine::EncodeUtf8(w.writing), engine::EncodeUtf8(w.letters)) &
             kUsuallyKana) != 0;
 }
@@ -278,7 +277,7 @@ bool UsuallyInKana(const Rewriting& w) {
 bool CounterAfterNumber(Rewriting& w) {
     const std::u16string_view letters = w.letters;
     if (HasKanji(w.writing) || letters.empty() || engine::CyclePlace(letters.front()) == 0 ||
-        w.dictionary.FeatureField(w.chosen.token, 2) != "助数詞") {
+        (w.dictionary.ClassOf(w.chosen.token) & kClassCounter) == 0) {
         return false;
     }
     const Token& kind = w.dictionary.TokenAt(w.chosen.token);
@@ -308,8 +307,8 @@ bool CounterAfterNumber(Rewriting& w) {
 // is written anew, and never a name.
 bool StandardKanjiForm(Rewriting& w) {
     const Dictionary& dictionary = w.dictionary;
-    if (!HasKanji(w.chosen.form) || dictionary.FeatureField(w.chosen.token, 4) != "*" ||
-        dictionary.FeatureField(w.chosen.token, 1) == "固有名詞") {
+    if (!HasKanji(w.chosen.form) ||
+        (dictionary.ClassOf(w.chosen.token) & (kClassInflects | kClassProperNoun)) != 0) {
         return false;
     }
     Text standard = w.writing;
@@ -408,7 +407,7 @@ bool IsHonorific(const Dictionary& dictionary, const detail::Lattice& lattice, s
     const std::u16string_view letters = lattice.LettersOf(prefix);
     return prefix.token != detail::kNoToken && (prefix.form & detail::kFormCompound) == 0 &&
            (letters == u"お" || letters == u"ご") &&
-           dictionary.FeatureField(prefix.token, 0) == "接頭詞";
+           (dictionary.ClassOf(prefix.token) & kClassPrefix) != 0;
 }
 
 Word WordOf(const Dictionary& dictionary, const WritingLists& lists, const Lattice& lattice,
