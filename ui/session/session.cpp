@@ -130,23 +130,29 @@ void ResolveFileText(platform::JournalContents& contents) {
                                                    : QByteArray();
 }
 
+// What the user is told when a journal's text is set aside: where the text went, or,
+// where it could not be kept, where the journal itself went.
+struct AsideNotes {
+    QString kept;   // %1: the file with the text
+    QString moved;  // %1: the journal moved aside
+    QString lead;   // said before either, as it stands
+};
+
 // Keeps the journal's text in a file of its own and removes the journal; the message
 // says where the text went. Where it cannot be kept, the journal itself is moved aside.
 void SetRecoveryAside(TForm4& editor, QWidget* parent, const platform::JournalContents& contents,
-                      const QString& journalPath) {
+                      const QString& journalPath, const AsideNotes& notes) {
     const QString stem = QFileInfo(contents.base.fileName).completeBaseName();
     const QString kept = editor.keepAside(contents.text, stem);
     if (!kept.isEmpty()) {
         platform::Journal(journalPath).remove();
-        Inform(parent, SetAsideNote(kept));
+        Inform(parent, notes.lead + notes.kept.arg(kept));
         return;
     }
     QString error;
     const QString moved = platform::MoveJournalAside(journalPath, &error);
     if (!moved.isEmpty()) {
-        Inform(parent, QStringLiteral(
-                           "復元しなかった文章は、復元用の記録のまま次のファイルに残しました。\n%1")
-                           .arg(moved));
+        Inform(parent, notes.lead + notes.moved.arg(moved));
     }
 }
 
@@ -200,25 +206,13 @@ void SetLeftoverJournalsAside(TForm1& main, TForm4& editor, const QString& journ
             platform::Journal(path).remove();
             continue;
         }
-        const QString stem = QFileInfo(contents->base.fileName).completeBaseName();
-        const QString kept = editor.keepAside(contents->text, stem);
-        const QString ran = QStringLiteral(
-                                "同時に動いていたミラモの、保存されなかった文章の復元用の記録 %1 "
-                                "が残っていました。\n\n")
-                                .arg(path);
-        if (!kept.isEmpty()) {
-            platform::Journal(path).remove();
-            Inform(&main,
-                   ran + QStringLiteral("その文章は次のファイルに残しました。\n%1").arg(kept));
-            continue;
-        }
-        const QString moved = platform::MoveJournalAside(path, &error);
-        if (!moved.isEmpty()) {
-            Inform(
-                &main,
-                ran +
-                    QStringLiteral("復元用の記録のまま次のファイルに移しました。\n%1").arg(moved));
-        }
+        SetRecoveryAside(
+            editor, &main, *contents, path,
+            {QStringLiteral("その文章は次のファイルに残しました。\n%1"),
+             QStringLiteral("復元用の記録のまま次のファイルに移しました。\n%1"),
+             QStringLiteral("同時に動いていたミラモの、保存されなかった文章の復元用の記録 %1 "
+                            "が残っていました。\n\n")
+                 .arg(path)});
     }
 }
 
@@ -259,7 +253,11 @@ bool OfferRecovery(TForm1& main, TForm4& editor, const QString& journalPath) {
         return false;  // the program ends now: the journal stays for the next start
     }
     if (target.isEmpty()) {
-        SetRecoveryAside(editor, &main, *contents, journalPath);
+        SetRecoveryAside(editor, &main, *contents, journalPath,
+                         {SetAsideNote(QStringLiteral("%1")),
+                          QStringLiteral("復元しなかった文章は、復元用の記録のまま次のファイルに"
+                                         "残しました。\n%1"),
+                          {}});
         return false;
     }
     editor.restoreText(*contents, target);
