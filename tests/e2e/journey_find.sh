@@ -23,6 +23,19 @@ reduced() {
     sed 'y/がぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽ/かきくけこさしすせそたちつてとはひふへほはひふへほ/' <<<"$1"
 }
 
+# Records the best row of the results list (a click into the list, Home and Enter, OK
+# in the question) and reads the editor that the record opens into EDITOR_TEXT.
+record_best_result() {
+    focus "$FIND"
+    click_at $((x + width / 2)) $((y + height / 2))
+    keys_in "$FIND" Home Return
+    wait_box box "$TITLE" "$FIND"
+    answer_box "$box" Return
+    wait_captioned EDITOR "回文ファイル - $file" "$MAIN" "$FIND"
+    editor_shown
+    copy_editor_text
+}
+
 file=$(default_palindrome_file)
 start_miramo
 menu_item "$MAIN" o w
@@ -38,14 +51,7 @@ keys_in "$FIND" alt+t
 sleep 1
 
 read -r x y width height <<<"$(window_geometry "$FIND")"
-focus "$FIND"
-click_at $((x + width / 2)) $((y + height / 2))
-keys_in "$FIND" Home Return
-wait_box box "$TITLE" "$FIND"
-answer_box "$box" Return
-wait_captioned EDITOR "回文ファイル - $file" "$MAIN" "$FIND"
-editor_shown
-copy_editor_text
+record_best_result
 line=${EDITOR_TEXT%$'\n'}
 IFS=, read -r _ _ phrase writing <<<"$line"
 log "recorded: $line"
@@ -104,14 +110,7 @@ shot find-pair
 keys_in "$FIND" alt+w ctrl+a ctrl+c
 searched=$(clipboard_text)
 [[ "$searched" == さけ／けさ ]] || fail "the box shows \"$searched\", not the pair さけ／けさ"
-focus "$FIND"
-click_at $((x + width / 2)) $((y + height / 2))
-keys_in "$FIND" Home Return
-wait_box box "$TITLE" "$FIND"
-answer_box "$box" Return
-wait_captioned EDITOR "回文ファイル - $file" "$MAIN" "$FIND"
-editor_shown
-copy_editor_text
+record_best_result
 [[ "${EDITOR_TEXT%%$'\n'*}" == "$line" ]] || fail "the editor lost the first record: $EDITOR_TEXT"
 pair_line=${EDITOR_TEXT#*$'\n'}
 pair_line=${pair_line%$'\n'}
