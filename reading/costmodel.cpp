@@ -36,6 +36,8 @@ constexpr CostRow kCostRows[] = {
      "句が「が・を」で終わり、述語がない", &W::caseParticleEnding},
     {CostItem::PlainStemBeforeEnding, CostSource::Rules, "plain-stem-before-ending",
      "「た・て」の前が音の変わらない連用形（炊きた：正しくは炊いた）", &W::plainStemBeforeEnding},
+    {CostItem::SpokenEnding, CostSource::Rules, "spoken-ending",
+     "句が話し言葉の終助詞で終わる（猫の子・ね）：書き言葉の辞書より自然に読む", &W::spokenEnding},
     {CostItem::Word, CostSource::Rules, "word", "一語ごと（少なく長い言葉ほど読みやすい）",
      &W::word},
     {CostItem::VoicedLetter, CostSource::Rules, "voiced-letter", "濁点・半濁点の付いた文字ごと",
@@ -154,6 +156,11 @@ constexpr LinkRule kLinkRules[] = {
      [](const Node& prev, const Node& next, char16_t) {
          return (prev.form & kFormPlainStem) != 0 && (next.flags & kWordTaEnding) != 0;
      }},
+    // 猫・の・子・ね at the end of the phrase.
+    {CostItem::SpokenEnding,
+     [](const Node& prev, const Node& next, char16_t) {
+         return (prev.form & kFormFinalParticle) != 0 && IsEnd(next);
+     }},
     // 旦那・が at the end of the phrase.
     {CostItem::CaseParticleEnding,
      [](const Node& prev, const Node& next, char16_t) {
@@ -169,6 +176,11 @@ const WordList& NoWords() {
 const KanjiList& NoKanji() {
     static const KanjiList none;
     return none;
+}
+
+// Whether a word is a particle or an auxiliary: grammar, not a word of the word list.
+bool IsGrammatical(WordClass classes) {
+    return (classes & (kClassParticle | kClassAuxiliary)) != 0;
 }
 
 // Returns the model's cost counted at weight hundredths.
@@ -200,9 +212,11 @@ int CostModel::WordCost(const Entry& entry, std::u16string_view letters, CostPar
     cost += LetterCost(letters, parts);
     if ((entry.flags & kWordProperNoun) != 0) {
         Add(cost, parts, CostItem::ProperNoun, weights_.properNoun);
-    } else if (!words_->empty() && (weights_.unlistedWord != 0 || weights_.uncommonWord != 0 ||
-                                    weights_.oldWord != 0)) {
-        // What the word list says of the word (a name it need not know).
+    } else if (!words_->empty() && !IsGrammatical(dictionary_.ClassOf(entry.token)) &&
+               (weights_.unlistedWord != 0 || weights_.uncommonWord != 0 ||
+                weights_.oldWord != 0)) {
+        // What the word list says of the word (a name it need not know; a particle or an
+        // auxiliary, which it lists only by chance, as た, is not judged by it).
         const std::uint8_t marks = WordMarks(dictionary_, *words_, entry.token, letters);
         if ((marks & kListed) == 0) {
             Add(cost, parts, CostItem::Unlisted, weights_.unlistedWord);

@@ -210,8 +210,8 @@ WordFeatures FeaturesOf(const Fields& fields) {
 }
 
 // Returns the kWord... bits of a word of classes, written base, or false when the word
-// is a symbol or written with letters outside Japanese script (Latin, Greek), which
-// no reading of a kana phrase should ever show.
+// is a symbol, a particle or an auxiliary in katakana, or written with letters outside
+// Japanese script (Latin, Greek), which no reading of a kana phrase should ever show.
 bool Classify(WordClass classes, std::string_view base, std::uint8_t& flags) {
     if ((classes & kClassSymbol) != 0) {
         return false;
@@ -247,6 +247,11 @@ bool Classify(WordClass classes, std::string_view base, std::uint8_t& flags) {
             allKatakana && (engine::IsKatakana(letter) || (letter >= 0x30FB && letter <= 0x30FF));
     }
     if (allKatakana && !base.empty()) {
+        // A particle or an auxiliary in katakana (ワ, ネ) is the word of its hiragana
+        // entry, which the index keeps: no reading of a kana phrase writes them so.
+        if ((classes & (kClassParticle | kClassAuxiliary)) != 0) {
+            return false;
+        }
         flags |= kWordKatakana;
     }
     if (allKanji && !base.empty()) {

@@ -77,6 +77,9 @@ struct RankWeights {
     int caseParticleEnding = 1000;  // a phrase that ends on が or を: no predicate follows it
     // た or て after the plain 連用形 of a verb whose た form changes its stem (炊き・た).
     int plainStemBeforeEnding = 3000;
+    // A phrase that ends on a particle of speech (ね, よ, わ): a credit, as the dictionary's
+    // costs come from written text, where a sentence seldom ends so and a palindrome often does.
+    int spokenEnding = -1500;
     int katakanaWord = 1000;  // a word the dictionary lists in katakana only
     // A compound noun that the word list has and the dictionary lacks (柿の木, 木の実),
     // besides the word; 0 leaves such compounds out.
@@ -113,6 +116,7 @@ enum class CostItem : std::uint8_t {
     LateInterjection,
     CaseParticleEnding,
     PlainStemBeforeEnding,
+    SpokenEnding,
     // The rules on a word alone.
     Word,
     VoicedLetter,

@@ -53,6 +53,8 @@ std::vector<test::TestWord> RuleWords() {
         test::Word("炊き", "タキ", 500, verb + "五段・カ行イ音便,連用形", "炊く", 2, 2),
         test::Word("炊い", "タイ", 500, verb + "五段・カ行イ音便,連用タ接続", "炊く", 2, 2),
         test::Word("話し", "ハナシ", 500, verb + "五段・サ行,連用形", "話す", 2, 2),
+        // The dictionary lists particles again in katakana, cheaper than in hiragana.
+        test::Word("ヨ", "ヨ", 100, "助詞,終助詞,*,*,*,*", "ヨ", 3, 3),
     };
 }
 
@@ -60,7 +62,10 @@ constexpr const char* kRuleWordList =
     "猫 [ねこ] /(n) cat/(P)/\n"
     "旦那 [だんな] /(n) master/\n"
     "龜 [かめ] /(oK) (n) tortoise/\n"
-    "柿の木 [かきのき] /(n) persimmon tree/(P)/\n";
+    "柿の木 [かきのき] /(n) persimmon tree/(P)/\n"
+    // Homophones of grammatical words, which say nothing of the particle or the ending.
+    "田 [た] /(n) rice field/\n"
+    "蛾 [が] /(n) moth/\n";
 
 class CostModelTest : public ::testing::Test {
 protected:
@@ -121,6 +126,7 @@ constexpr ItemCase kItemCases[] = {
     {CostItem::LateInterjection, u"うだうだああ", u"うだうだ／ああ", u"ああうだうだ"},
     {CostItem::CaseParticleEnding, u"だんなが", u"旦那／が", u"がだんな"},
     {CostItem::PlainStemBeforeEnding, u"たきた", u"炊き／た", u"はなした"},
+    {CostItem::SpokenEnding, u"ねこよ", u"猫／よ", u"よねこ"},
     {CostItem::Word, u"ねこ", u"猫", u"ぬ"},
     {CostItem::VoicedLetter, u"だんな", u"旦那", u"ねこ"},
     {CostItem::Numeral, u"ご", u"五", u"ねこ"},
@@ -185,6 +191,41 @@ TEST_F(CostModelTest, EveryRuleAndMarkHasARowWithANameAndAWeightOfItsOwn) {
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+}
+
+// Returns what item added to the word read reading in an explanation.
+int AddedTo(const Explanation& explained, std::u16string_view reading, CostItem item) {
+    int sum = 0;
+    for (const ExplainedWord& word : explained.words) {
+        for (const CostPart& part : word.parts) {
+            sum += word.word.reading == reading && part.item == item ? part.cost : 0;
+        }
+    }
+    return sum;
+}
+
+TEST_F(CostModelTest, ParticlesAndEndingsAreNotJudgedByTheWordListsHomophones) {
+    // The list knows た and が only as nouns (田, 蛾), not marked common: the ending
+    // and the particle are grammar, not those words.
+    for (const std::u16string_view phrase : {u"すんだ", u"かいた", u"だんなが"}) {
+        SCOPED_TRACE(Utf8(phrase));
+        const Explanation explained = reader->Explain(Text(phrase));
+        for (const std::u16string_view grammar : {u"た", u"だ", u"が"}) {
+            for (CostItem item : {CostItem::Unlisted, CostItem::Uncommon, CostItem::OldOrRare}) {
+                EXPECT_EQ(AddedTo(explained, grammar, item), 0) << RowOf(item).name;
+            }
+        }
+    }
+    // A content word is still judged: 旦那 is listed but not common.
+    EXPECT_EQ(AddedTo(reader->Explain(u"だんなが"), u"だんな", CostItem::Uncommon),
+              reader->weights().uncommonWord);
+}
+
+TEST_F(CostModelTest, AParticleIsNeverReadAsItsKatakanaEntry) {
+    // ヨ costs far less than よ in the dictionary, yet a kana phrase shows its particle
+    // in hiragana.
+    EXPECT_EQ(JoinWritings(reader->Read(u"ねこよ").words), u"猫／よ");
+    EXPECT_EQ(JoinWritings(reader->Read(u"よ").words), u"よ");
 }
 
 // Checks that an explanation is of the reading Read gives and sums to its cost.

@@ -168,13 +168,14 @@ TEST(SmallDictionary, AFormThatMustBeFollowedDoesNotEndThePhraseCheaply) {
     const int base = reader->Read(u"したう").cost;
     const int wrong = reader->weights().endingGoesOn;
     const int oneMore = 500 + reader->weights().word + 100;  // a word of 500 after it
+    const int spoken = reader->weights().spokenEnding;       // the phrase ends on よ
     ExpectReadings(*reader, base,
                    {
                        {u"したわ", u"慕わ", wrong},
                        {u"したっ", u"慕っ", wrong},
                        {u"したい", u"慕い", 0},
-                       {u"したわよ", u"慕わ／よ", wrong + oneMore},
-                       {u"したうよ", u"慕う／よ", oneMore},
+                       {u"したわよ", u"慕わ／よ", wrong + oneMore + spoken},
+                       {u"したうよ", u"慕う／よ", oneMore + spoken},
                        {u"したわない", u"慕わ／ない", oneMore},
                    });
 }
@@ -230,8 +231,9 @@ TEST(SmallDictionary, ParticlesAuxiliariesAndInterjectionsStandWhereTheyBelong) 
     const RankWeights& weights = reader->weights();
     EXPECT_EQ(JoinReadings(reader->Read(u"だんながなんだ").words), u"だんな／が／なん／だ");
     EXPECT_EQ(JoinReadings(reader->Read(u"なんだ").words), u"なんだ");
-    const int two = reader->Read(u"ああよ").cost;  // two words, no rule broken
-    const int three = reader->Read(u"ああうだうだよ").cost;
+    // Two words, no rule broken (the credit of ending on よ taken off).
+    const int two = reader->Read(u"ああよ").cost - weights.spokenEnding;
+    const int three = reader->Read(u"ああうだうだよ").cost - weights.spokenEnding;
     ExpectReadings(
         *reader, two,
         {
@@ -246,7 +248,8 @@ TEST(SmallDictionary, ParticlesAuxiliariesAndInterjectionsStandWhereTheyBelong) 
     ExpectReadings(*reader, three,
                    {
                        {u"うだうだよああ", u"うだうだ／よ／ああ", 0},
-                       {u"うだうだああよ", u"うだうだ／ああ／よ", weights.lateInterjection},
+                       {u"うだうだああよ", u"うだうだ／ああ／よ",
+                        weights.lateInterjection + weights.spokenEnding},
                    });
 }
 
