@@ -94,6 +94,7 @@ WordClass ClassifyWord(const WordFeatures& features) {
         if ((bits & kClassTaForm) != 0 && VoicesEnding(features.type)) {
             bits |= kClassVoicedStem;
         }
+        bits |= StartsWith(features.type, "カ変") ? kClassKuruForm : 0;
         if (Is(kind, "動詞") && Is(features.form, "連用形") && StartsWith(features.type, "五段") &&
             features.type.find("サ行") == std::string_view::npos) {
             bits |= kClassPlainStem;

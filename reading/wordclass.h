@@ -55,6 +55,8 @@ inline constexpr WordClass kClassGaruForm = 1U << 22;         // ガル接続: �
 // The plain 連用形 of a 五段 verb whose た and て forms change the stem (炊き, 行き, 読み;
 // not 話し): た and て follow the changed stem (炊い, 行っ, 読ん), never this one.
 inline constexpr WordClass kClassPlainStem = 1U << 23;
+// A form of 来る (カ変), whose stem is read こ, き or く: 来 read き is 来る read くる.
+inline constexpr WordClass kClassKuruForm = 1U << 24;
 
 // Returns the classes of a word with these features.
 WordClass ClassifyWord(const WordFeatures& features);

@@ -422,6 +422,11 @@ std::uint8_t WordMarks(const Dictionary& dictionary, const WordList& list, std::
     if ((marks & kListed) != 0) {
         return marks;
     }
+    // The stem of 来る changes its sound (来 read き, 来 read こ): the form is 来る as
+    // the list reads it.
+    if ((dictionary.ClassOf(token) & kClassKuruForm) != 0) {
+        return list.Marks(base);
+    }
     // A word the list gives only in kana under this reading (良い read いい: いい) is
     // judged by that kana headword; its kanji writing still stands.
     return static_cast<std::uint8_t>(list.Marks(readingUtf8) & ~kUsuallyKana);

@@ -87,14 +87,19 @@ TEST(WordList, JudgesAnInflectedWordByItsBaseFormAndItsReading) {
               "悪い [にくい] /(suf,adj-i) (uk) difficult to/\n"
               "鰐 [わに] /(n) (1) (uk) crocodile/\n"
               "良い [よい] /(adj-i) (1) good/(P)/\n"
-              "いい /(adj-ix) (1) good/(P)/\n"));
+              "いい /(adj-ix) (1) good/(P)/\n"
+              "来る [くる] /(vk,vi) (1) to come/(P)/\n"));
     const std::string adjective = "形容詞,自立,*,*,形容詞・アウオ段,";
+    const std::string kuru = "動詞,自立,*,*,カ変・来ル,";
     const test::TestDictionary folder({
         test::Word("悪い", "ワルイ", 1000, adjective + "基本形", "悪い"),
         test::Word("悪かっ", "ワルカッ", 1000, adjective + "連用タ接続", "悪い"),
         test::Word("にくい", "ニクイ", 1000, adjective + "基本形", "悪い"),
         test::Word("鰐", "ワニ", 1000),
         test::Word("良い", "イイ", 1000, adjective + "基本形", "良い"),
+        // The stem of 来る sounds otherwise in each form.
+        test::Word("来", "キ", 1000, kuru + "連用形", "来る", 2, 2),
+        test::Word("来", "コ", 1000, kuru + "未然形", "来る", 2, 2),
     });
     DictionaryError error;
     const std::unique_ptr<Dictionary> dictionary = Dictionary::Open(folder.string(), error);
@@ -109,6 +114,8 @@ TEST(WordList, JudgesAnInflectedWordByItsBaseFormAndItsReading) {
         {u"わに", kListed | kUsuallyKana},
         // listed under this reading in kana alone: judged by the kana headword
         {u"いい", kListed | kCommon},
+        {u"き", kListed | kCommon},
+        {u"こ", kListed | kCommon},
     };
     for (const auto& c : cases) {
         const std::vector<Entry> entries = dictionary->Lookup(c.reading);
