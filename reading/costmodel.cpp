@@ -36,6 +36,9 @@ constexpr CostRow kCostRows[] = {
      "句が「が・を」で終わり、述語がない", &W::caseParticleEnding},
     {CostItem::PlainStemBeforeEnding, CostSource::Rules, "plain-stem-before-ending",
      "「た・て」の前が音の変わらない連用形（炊きた：正しくは炊いた）", &W::plainStemBeforeEnding},
+    {CostItem::EndingAfterPlainForm, CostSource::Rules, "ending-after-plain-form",
+     "「た・て」の前が基本形（しないて・書くた：正しくはしなくて・書いた）",
+     &W::endingAfterPlainForm},
     {CostItem::SpokenEnding, CostSource::Rules, "spoken-ending",
      "句が話し言葉の終助詞で終わる（猫の子・ね）：書き言葉の辞書より自然に読む", &W::spokenEnding},
     {CostItem::Word, CostSource::Rules, "word", "一語ごと（少なく長い言葉ほど読みやすい）",
@@ -155,6 +158,12 @@ constexpr LinkRule kLinkRules[] = {
     {CostItem::PlainStemBeforeEnding,
      [](const Node& prev, const Node& next, char16_t) {
          return (prev.form & kFormPlainStem) != 0 && (next.flags & kWordTaEnding) != 0;
+     }},
+    // 心配・し・ない・て, 書く・た (but 書い・た, ない・で).
+    {CostItem::EndingAfterPlainForm,
+     [](const Node& prev, const Node& next, char16_t first) {
+         return (prev.form & kFormPlainForm) != 0 && (next.flags & kWordTaEnding) != 0 &&
+                !engine::IsVoiced(first);
      }},
     // 猫・の・子・ね at the end of the phrase.
     {CostItem::SpokenEnding,
@@ -339,7 +348,10 @@ std::uint16_t CostModel::FormOf(std::uint32_t token) const {
     if ((classes & kClassCaseParticle) != 0) {
         return kFormCaseParticle;
     }
-    return (classes & kClassInterjection) != 0 ? kFormInterjection : 0;
+    if ((classes & kClassInterjection) != 0) {
+        return kFormInterjection;
+    }
+    return (classes & kClassPlainForm) != 0 ? kFormPlainForm : 0;
 }
 
 }  // namespace detail

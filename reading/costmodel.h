@@ -63,6 +63,8 @@ inline constexpr std::uint16_t kFormIrrealis = 128;
 inline constexpr std::uint16_t kFormVolitional = 256;
 // The plain 連用形 of a 五段 verb whose た form changes its stem (炊き: 炊いた, not 炊きた).
 inline constexpr std::uint16_t kFormPlainStem = 512;
+// The 基本形 of an inflecting word (書く, ない): た and て do not follow it.
+inline constexpr std::uint16_t kFormPlainForm = 1024;
 
 inline constexpr std::uint32_t kNoToken = std::numeric_limits<std::uint32_t>::max();
 inline constexpr std::uint16_t kNoAttribute = std::numeric_limits<std::uint16_t>::max();

@@ -77,6 +77,8 @@ struct RankWeights {
     int caseParticleEnding = 1000;  // a phrase that ends on が or を: no predicate follows it
     // た or て after the plain 連用形 of a verb whose た form changes its stem (炊き・た).
     int plainStemBeforeEnding = 3000;
+    // た or て after the 基本形 of an inflecting word (ない・て, 書く・た).
+    int endingAfterPlainForm = 3000;
     // A phrase that ends on a particle of speech (ね, よ, わ): a credit, as the dictionary's
     // costs come from written text, where a sentence seldom ends so and a palindrome often does.
     int spokenEnding = -1500;
@@ -116,6 +118,7 @@ enum class CostItem : std::uint8_t {
     LateInterjection,
     CaseParticleEnding,
     PlainStemBeforeEnding,
+    EndingAfterPlainForm,
     SpokenEnding,
     // The rules on a word alone.
     Word,

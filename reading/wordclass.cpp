@@ -37,6 +37,9 @@ WordClass FormClass(std::string_view form) {
     if (StartsWith(form, "仮定形")) {
         return kClassConditionalForm;
     }
+    if (Is(form, "基本形")) {
+        return kClassPlainForm;
+    }
     return StartsWith(form, "ガル接続") ? kClassGaruForm : 0;
 }
 

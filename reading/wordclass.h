@@ -57,6 +57,9 @@ inline constexpr WordClass kClassGaruForm = 1U << 22;         // ガル接続: �
 inline constexpr WordClass kClassPlainStem = 1U << 23;
 // A form of 来る (カ変), whose stem is read こ, き or く: 来 read き is 来る read くる.
 inline constexpr WordClass kClassKuruForm = 1U << 24;
+// The 基本形 of an inflecting word (書く, ない, 大きい), which ends a sentence or comes
+// before a noun: た and て never follow it (書くた, ないて).
+inline constexpr WordClass kClassPlainForm = 1U << 25;
 
 // Returns the classes of a word with these features.
 WordClass ClassifyWord(const WordFeatures& features);

@@ -53,6 +53,8 @@ std::vector<test::TestWord> RuleWords() {
         test::Word("炊き", "タキ", 500, verb + "五段・カ行イ音便,連用形", "炊く", 2, 2),
         test::Word("炊い", "タイ", 500, verb + "五段・カ行イ音便,連用タ接続", "炊く", 2, 2),
         test::Word("話し", "ハナシ", 500, verb + "五段・サ行,連用形", "話す", 2, 2),
+        test::Word("ない", "ナイ", 500, "助動詞,*,*,*,特殊・ナイ,基本形", "ない", 3, 3),
+        test::Word("て", "テ", 500, "助詞,接続助詞,*,*,*,*", "て", 3, 3),
         // The dictionary lists particles again in katakana, cheaper than in hiragana.
         test::Word("ヨ", "ヨ", 100, "助詞,終助詞,*,*,*,*", "ヨ", 3, 3),
     };
@@ -126,6 +128,7 @@ constexpr ItemCase kItemCases[] = {
     {CostItem::LateInterjection, u"うだうだああ", u"うだうだ／ああ", u"ああうだうだ"},
     {CostItem::CaseParticleEnding, u"だんなが", u"旦那／が", u"がだんな"},
     {CostItem::PlainStemBeforeEnding, u"たきた", u"炊き／た", u"はなした"},
+    {CostItem::EndingAfterPlainForm, u"ないて", u"ない／て", u"かいて"},
     {CostItem::SpokenEnding, u"ねこよ", u"猫／よ", u"よねこ"},
     {CostItem::Word, u"ねこ", u"猫", u"ぬ"},
     {CostItem::VoicedLetter, u"だんな", u"旦那", u"ねこ"},

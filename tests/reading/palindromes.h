@@ -140,6 +140,8 @@ inline constexpr RankCase kRankCases[] = {
     {u"ままかまま", u"ままがまま", 1, "ママがママ"},
     {u"うだうだう", u"うたうたう", 1, "歌歌う"},
     {u"ぎずかずぎ", u"きすがすき", 3, "キスが好き; 傷が好き (きずがすき) is as good a sentence"},
+    // Not a palindrome: で, not て, follows ない.
+    {u"いかないて", u"いかないで", 1, "行かないで"},
 };
 
 // Returns text without punctuation and spaces (a palindrome's writing is compared so).
