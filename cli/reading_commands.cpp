@@ -181,6 +181,11 @@ void PrintExplanation(const reading::Explanation& explained, Output& out) {
                                                                  ? u"（" + word.word.writing + u"）"
                                                                  : engine::Text());
         out.Line(u"  " + Padded(shown, head - 2) + CostColumn(word.cost(), kCost));
+        // The homophone the cost is of, when another writing is shown.
+        if (!word.costedAs.empty()) {
+            out.Line(u"    " + Padded(u"同音", kSource) + Padded(u"", name + kCost) + u"  " +
+                     u"コストは同じ読み・同じ種類の「" + word.costedAs + u"」のもの");
+        }
         for (const reading::CostPart& part : word.parts) {
             const reading::CostRow& row = reading::RowOf(part.item);
             out.Line(u"    " + Padded(FromUtf8(reading::SourceDescription(row.source)), kSource) +

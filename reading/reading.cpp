@@ -131,6 +131,14 @@ Explanation Reader::Explain(const Text& phrase) const {
     const detail::Lattice lattice(*model_, phrase, true);
     detail::Lattice::Path path = BestPath(lattice, phrase);
     std::vector<detail::CostParts> parts = lattice.Explain(path);
+    std::vector<Text> costed;
+    for (const std::uint32_t n : path.nodes) {
+        const detail::Node& node = lattice.NodeAt(n);
+        const bool word =
+            node.token != detail::kNoToken && (node.form & detail::kFormCompound) == 0;
+        costed.push_back(word && node.token != node.writing ? dictionary_->Writing(node.token)
+                                                            : Text());
+    }
     const detail::WritingLists lists{model_->words(), model_->kanji()};
     std::vector<std::vector<detail::WritingStep>> steps;
     Explanation explained{detail::ToReading(*dictionary_, lists, lattice, std::move(path), &steps),
@@ -139,10 +147,14 @@ Explanation Reader::Explain(const Text& phrase) const {
         ExplainedWord word{
             k < explained.reading.words.size() ? explained.reading.words[k] : Word{{}, {}, false},
             std::move(parts[k]),
+            {},
             {}};
         for (const detail::WritingStep step :
              k < steps.size() ? steps[k] : std::vector<detail::WritingStep>()) {
             word.writingSteps.emplace_back(detail::InfoOf(step).name, detail::InfoOf(step).what);
+        }
+        if (k < costed.size() && costed[k] != word.word.writing) {
+            word.costedAs = std::move(costed[k]);
         }
         explained.words.push_back(std::move(word));
     }

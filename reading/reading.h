@@ -171,6 +171,10 @@ struct ExplainedWord {
     // The writing steps that made the word's writing what it is, in order: each one's
     // name and what it does (UTF-8). They add nothing to the cost.
     std::vector<std::pair<std::string_view, std::string_view>> writingSteps;
+    // How the dictionary writes the homophone whose cost the word took, when that is not
+    // the writing shown: homophones of one kind are one word to the lattice, which costs
+    // it as the cheapest of them (亀 costs what カメ costs); else empty.
+    Text costedAs;
     int cost() const;
 };
 

@@ -55,6 +55,9 @@ std::vector<test::TestWord> RuleWords() {
         test::Word("話し", "ハナシ", 500, verb + "五段・サ行,連用形", "話す", 2, 2),
         test::Word("ない", "ナイ", 500, "助動詞,*,*,*,特殊・ナイ,基本形", "ない", 3, 3),
         test::Word("て", "テ", 500, "助詞,接続助詞,*,*,*,*", "て", 3, 3),
+        // One word in two writings, the katakana one cheaper.
+        test::Word("鯉", "コイ", 2000),
+        test::Word("コイ", "コイ", 0),
         // The dictionary lists particles again in katakana, cheaper than in hiragana.
         test::Word("ヨ", "ヨ", 100, "助詞,終助詞,*,*,*,*", "ヨ", 3, 3),
     };
@@ -229,6 +232,19 @@ TEST_F(CostModelTest, AParticleIsNeverReadAsItsKatakanaEntry) {
     // in hiragana.
     EXPECT_EQ(JoinWritings(reader->Read(u"ねこよ").words), u"猫／よ");
     EXPECT_EQ(JoinWritings(reader->Read(u"よ").words), u"よ");
+}
+
+TEST_F(CostModelTest, AnExplanationNamesTheHomophoneWhoseCostAWordTook) {
+    // 鯉 is shown, but the word costs what the cheaper コイ costs, rules and all.
+    const Explanation koi = reader->Explain(u"こい");
+    ASSERT_EQ(koi.words.size(), 2u);
+    EXPECT_EQ(koi.words[0].word.writing, u"鯉");
+    EXPECT_EQ(koi.words[0].costedAs, u"コイ");
+    EXPECT_EQ(AddedBy(koi, CostItem::KatakanaWord), reader->weights().katakanaWord);
+    // A word that costs what its own writing costs says nothing more.
+    for (const ExplainedWord& word : reader->Explain(u"ねこよ").words) {
+        EXPECT_TRUE(word.costedAs.empty()) << Utf8(word.word.writing);
+    }
 }
 
 // Checks that an explanation is of the reading Read gives and sums to its cost.
