@@ -129,6 +129,8 @@ std::size_t ExpectExplanation(const std::vector<std::string>& lines, std::size_t
     const std::regex item("^    \\S+ +([a-z-]+) +(-?[0-9]+)  \\S.*$");
     // A writing step says how the word is written and adds nothing.
     const std::regex writing("^    書き方 +[a-z-]+ +\\S.*$");
+    // So does the line that names the homophone whose cost the word took.
+    const std::regex homophone("^    同音 +コストは同じ読み・同じ種類の「\\S+」のもの$");
     EXPECT_LT(at, lines.size());
     EXPECT_NE(lines[at].find("コスト"), std::string::npos) << lines[at];
     int total = 0;
@@ -137,7 +139,7 @@ std::size_t ExpectExplanation(const std::vector<std::string>& lines, std::size_t
     bool inWord = false;
     for (++at; at < lines.size() && lines[at].rfind("  ", 0) == 0; ++at) {
         std::smatch match;
-        if (std::regex_match(lines[at], writing)) {
+        if (std::regex_match(lines[at], writing) || std::regex_match(lines[at], homophone)) {
             EXPECT_TRUE(inWord) << lines[at];
             continue;
         }
