@@ -1,14 +1,15 @@
-// The quality report of reading, in two parts reported apart: the tuning part (the
-// tests' table of well-known palindromes and its rank cases) and the hold-out part that
-// no rule or weight is chosen on (bench/holdout_palindromes.tsv and
-// bench/holdout_rank_cases.tsv). For every palindrome it measures the writing that Read
-// shows (the usual one, or one a careful reader accepts), the place that ranking gives
-// it when typed without voicing marks or small kana, and what ReadText makes of its
-// usual writing; then the totals of each part. `reading_quality -v` prints the rows that
-// miss with what was shown; an argument name=value sets the
-// weight of an item of the cost model by its name (reading_quality katakana-word=2000)
-// to try it on both parts; sequence=N weighs the model of word sequences at N hundredths
-// of its cost.
+// The quality report of reading, in parts reported apart: the tuning part (the tests'
+// table of well-known palindromes and its rank cases) and the hold-out parts that no
+// rule or weight is chosen on (bench/holdout_palindromes.tsv with
+// bench/holdout_rank_cases.tsv, and a second one set down later,
+// bench/holdout2_palindromes.tsv with bench/holdout2_rank_cases.tsv). For every
+// palindrome it measures the writing that Read shows (the usual one, or one a careful
+// reader accepts), the place that ranking gives it when typed without voicing marks or
+// small kana, and what ReadText makes of its usual writing; then the totals of each
+// part. `reading_quality -v` prints the rows that miss with what was shown; an argument
+// name=value sets the weight of an item of the cost model by its name (reading_quality
+// katakana-word=2000) to try it on every part; sequence=N weighs the model of word
+// sequences at N hundredths of its cost.
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,8 +29,17 @@ using miramo::engine::Text;
 using miramo::reading::Reader;
 namespace quality = miramo::reading::quality;
 
-constexpr const char* kHeldOutPalindromes = "bench/holdout_palindromes.tsv";
-constexpr const char* kHeldOutRankCases = "bench/holdout_rank_cases.tsv";
+// The hold-out parts: the first, and a second one set down later, reported apart so
+// that the first one's figures stay comparable with earlier ones.
+struct HeldOutPart {
+    const char* name;
+    const char* palindromes;
+    const char* rankCases;
+};
+constexpr HeldOutPart kHeldOutParts[] = {
+    {"hold-out", "bench/holdout_palindromes.tsv", "bench/holdout_rank_cases.tsv"},
+    {"second hold-out", "bench/holdout2_palindromes.tsv", "bench/holdout2_rank_cases.tsv"},
+};
 
 std::string Utf8(std::u16string_view text) {
     return miramo::engine::EncodeUtf8(text);
@@ -144,16 +154,19 @@ int main(int argc, char** argv) {
         }
     }
     // The hold-out files are found in the source tree, wherever the report runs from.
-    std::vector<quality::HeldOutPalindrome> heldOut;
-    std::vector<quality::HeldOutRankCase> heldOutCases;
-    for (const std::string& problem :
-         {quality::ReadHeldOutPalindromes(std::string(MIRAMO_SOURCE_DIR "/") + kHeldOutPalindromes,
-                                          heldOut),
-          quality::ReadHeldOutRankCases(std::string(MIRAMO_SOURCE_DIR "/") + kHeldOutRankCases,
-                                        heldOutCases)}) {
-        if (!problem.empty()) {
-            std::fprintf(stderr, "%s\n", problem.c_str());
-            return 1;
+    std::vector<std::vector<quality::HeldOutPalindrome>> heldOut(std::size(kHeldOutParts));
+    std::vector<std::vector<quality::HeldOutRankCase>> heldOutCases(std::size(kHeldOutParts));
+    for (std::size_t part = 0; part < std::size(kHeldOutParts); ++part) {
+        const std::string source = MIRAMO_SOURCE_DIR "/";
+        for (const std::string& problem :
+             {quality::ReadHeldOutPalindromes(source + kHeldOutParts[part].palindromes,
+                                              heldOut[part]),
+              quality::ReadHeldOutRankCases(source + kHeldOutParts[part].rankCases,
+                                            heldOutCases[part])}) {
+            if (!problem.empty()) {
+                std::fprintf(stderr, "%s\n", problem.c_str());
+                return 1;
+            }
         }
     }
     miramo::reading::DictionaryError error;
@@ -185,20 +198,22 @@ int main(int argc, char** argv) {
     for (const quality::RankCase& c : quality::kRankCases) {
         tuningCases.push_back({Text(c.typed), c.meant});
     }
-    std::vector<Row> heldOutRows;
-    for (const quality::HeldOutPalindrome& row : heldOut) {
-        heldOutRows.push_back({row.kana, row.writing, row.accepted});
-    }
-    std::vector<Case> heldOutRankCases;
-    for (const quality::HeldOutRankCase& c : heldOutCases) {
-        heldOutRankCases.push_back({miramo::engine::NormalizeVoicing(c.meant), c.meant});
-    }
-
     std::printf("tuning (tests/reading/palindromes.h): %zu well-known palindromes\n",
                 tuningRows.size());
     Print(Measure(*reader, tuningRows, tuningCases, verbose), "");
-    std::printf("hold-out (%s): %zu palindromes\n", kHeldOutPalindromes, heldOutRows.size());
-    const std::string casesLabel = std::string(" (") + kHeldOutRankCases + ")";
-    Print(Measure(*reader, heldOutRows, heldOutRankCases, verbose), casesLabel.c_str());
+    for (std::size_t part = 0; part < std::size(kHeldOutParts); ++part) {
+        std::vector<Row> rows;
+        for (const quality::HeldOutPalindrome& row : heldOut[part]) {
+            rows.push_back({row.kana, row.writing, row.accepted});
+        }
+        std::vector<Case> cases;
+        for (const quality::HeldOutRankCase& c : heldOutCases[part]) {
+            cases.push_back({miramo::engine::NormalizeVoicing(c.meant), c.meant});
+        }
+        std::printf("%s (%s): %zu palindromes\n", kHeldOutParts[part].name,
+                    kHeldOutParts[part].palindromes, rows.size());
+        const std::string label = std::string(" (") + kHeldOutParts[part].rankCases + ")";
+        Print(Measure(*reader, rows, cases, verbose), label.c_str());
+    }
     return 0;
 }

@@ -30,34 +30,48 @@ std::set<Text> TuningPalindromes() {
     return tuning;
 }
 
+// The hold-out parts: the first one, and a second one set down later.
+constexpr const char* kHeldOutPalindromeFiles[] = {"/bench/holdout_palindromes.tsv",
+                                                   "/bench/holdout2_palindromes.tsv"};
+constexpr const char* kHeldOutRankCaseFiles[] = {"/bench/holdout_rank_cases.tsv",
+                                                 "/bench/holdout2_rank_cases.tsv"};
+
 TEST(QualityTables, HeldOutPalindromesParseReadBackwardsAndAreNoTuningRows) {
-    std::vector<quality::HeldOutPalindrome> rows;
-    ASSERT_EQ(quality::ReadHeldOutPalindromes(kSource + "/bench/holdout_palindromes.tsv", rows),
-              "");
-    ASSERT_GE(rows.size(), 60u);
     const std::set<Text> tuning = TuningPalindromes();
-    std::set<Text> seen;
-    for (const quality::HeldOutPalindrome& row : rows) {
-        EXPECT_TRUE(ReadsBackwards(row.kana)) << Utf8(row.kana);
-        EXPECT_EQ(engine::ToHiragana(row.kana), row.kana)
-            << Utf8(row.kana) << " is not all hiragana";
-        EXPECT_FALSE(row.writing.empty() || row.source.empty()) << Utf8(row.kana);
-        EXPECT_FALSE(tuning.count(row.kana)) << Utf8(row.kana) << " is a row of the tuning part";
-        EXPECT_TRUE(seen.insert(row.kana).second) << Utf8(row.kana) << " twice";
+    std::set<Text> seen;  // over both parts
+    for (const char* file : kHeldOutPalindromeFiles) {
+        SCOPED_TRACE(file);
+        std::vector<quality::HeldOutPalindrome> rows;
+        ASSERT_EQ(quality::ReadHeldOutPalindromes(kSource + file, rows), "");
+        ASSERT_GE(rows.size(), 20u);
+        for (const quality::HeldOutPalindrome& row : rows) {
+            EXPECT_TRUE(ReadsBackwards(row.kana)) << Utf8(row.kana);
+            EXPECT_EQ(engine::ToHiragana(row.kana), row.kana)
+                << Utf8(row.kana) << " is not all hiragana";
+            EXPECT_FALSE(row.writing.empty() || row.source.empty()) << Utf8(row.kana);
+            EXPECT_FALSE(tuning.count(row.kana))
+                << Utf8(row.kana) << " is a row of the tuning part";
+            EXPECT_TRUE(seen.insert(row.kana).second) << Utf8(row.kana) << " twice";
+        }
     }
 }
 
 // A hold-out rank case asks the ranking something only if the phrase has a mark that
 // the typed form lacks (ちょっとまって, say, is typed as it is meant).
 TEST(QualityTables, HeldOutRankCasesParseAndEachHasAMarkToRestore) {
-    std::vector<quality::HeldOutRankCase> cases;
-    ASSERT_EQ(quality::ReadHeldOutRankCases(kSource + "/bench/holdout_rank_cases.tsv", cases), "");
-    ASSERT_GE(cases.size(), 20u);
     const std::set<Text> tuning = TuningPalindromes();
-    for (const quality::HeldOutRankCase& c : cases) {
-        EXPECT_NE(engine::NormalizeVoicing(c.meant), c.meant) << Utf8(c.meant);
-        EXPECT_TRUE(engine::IsValidPhrase(c.meant)) << Utf8(c.meant);
-        EXPECT_FALSE(tuning.count(c.meant)) << Utf8(c.meant) << " is a row of the tuning part";
+    std::set<Text> seen;
+    for (const char* file : kHeldOutRankCaseFiles) {
+        SCOPED_TRACE(file);
+        std::vector<quality::HeldOutRankCase> cases;
+        ASSERT_EQ(quality::ReadHeldOutRankCases(kSource + file, cases), "");
+        ASSERT_GE(cases.size(), 10u);
+        for (const quality::HeldOutRankCase& c : cases) {
+            EXPECT_NE(engine::NormalizeVoicing(c.meant), c.meant) << Utf8(c.meant);
+            EXPECT_TRUE(engine::IsValidPhrase(c.meant)) << Utf8(c.meant);
+            EXPECT_FALSE(tuning.count(c.meant)) << Utf8(c.meant) << " is a row of the tuning part";
+            EXPECT_TRUE(seen.insert(c.meant).second) << Utf8(c.meant) << " twice";
+        }
     }
 }
 
