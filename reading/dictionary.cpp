@@ -338,73 +338,85 @@ bool Dictionary::Load(const std::string& folder, DictionaryError& error) {
 }
 
 void Dictionary::BuildIndex() {
-    struct Keyed {
-        std::uint64_t hash;
-        Entry entry;
-    };
     // The feature texts lie in the order the words were compiled in, not in token
     // order: read in their own order they are read front to back, and the pages the
     // reading has passed go back to the page cache as it goes, so that they never all
     // take memory at once (a text read again later comes back from the file).
+    std::vector<std::uint64_t> byFeature = TokensByFeature();
+    classes_.assign(tokens_.size(), 0);
+    std::vector<KeyedEntry> keyed;  // in the order of the feature texts
+    keyed.reserve(tokens_.size());
+    pool_.reserve(tokens_.size() * 5);
+    FeaturePages pages;
+    for (std::size_t k = 0; k < byFeature.size(); ++k) {
+        const auto t = static_cast<std::uint32_t>(byFeature[k]);
+        if (k % kReleaseEvery == 0) {
+            MoveFeaturePages(pages, tokens_[t].feature);
+        }
+        KeyedEntry entry{};
+        if (IndexWord(t, entry)) {
+            keyed.push_back(entry);
+            maxReading_ = std::max<std::size_t>(maxReading_, entry.entry.length);
+        }
+    }
+    byFeature = {};
+    FillBuckets(keyed);
+}
+
+std::vector<std::uint64_t> Dictionary::TokensByFeature() const {
     std::vector<std::uint64_t> byFeature(tokens_.size());
     for (std::uint32_t t = 0; t < tokens_.size(); ++t) {
         byFeature[t] = (std::uint64_t{tokens_[t].feature} << 32) | t;
     }
     SortByHighHalf(byFeature);
-    classes_.assign(tokens_.size(), 0);
-    std::vector<Keyed> keyed;  // in the order of the feature texts
-    keyed.reserve(tokens_.size());
-    pool_.reserve(tokens_.size() * 5);
-    const char* const features = features_.data();
-    const char* const featuresEnd = features + features_.size();
-    Fields fields;
-    std::size_t released = 0;   // the feature bytes given back so far
-    std::size_t populated = 0;  // the feature bytes brought in so far
-    for (std::size_t k = 0; k < byFeature.size(); ++k) {
-        const auto t = static_cast<std::uint32_t>(byFeature[k]);
-        if (k % kReleaseEvery == 0) {
-            if (tokens_[t].feature > released + kReleaseBytes) {
-                ReleaseFeatures(released, tokens_[t].feature - kReleaseBytes / 2);
-                released = tokens_[t].feature - kReleaseBytes / 2;
-            }
-            // The next stretch comes in at once, not a page at a time.
-            if (tokens_[t].feature + kReleaseBytes / 2 > populated) {
-                PopulateFeatures(std::max<std::size_t>(populated, tokens_[t].feature),
-                                 kReleaseBytes);
-                populated = std::max<std::size_t>(populated, tokens_[t].feature) + kReleaseBytes;
-            }
-        }
-        if (tokens_[t].feature >= features_.size() ||
-            !Split(features + tokens_[t].feature, featuresEnd, fields)) {
-            continue;
-        }
-        const WordClass classes = ClassifyWord(FeaturesOf(fields));
-        std::uint8_t flags = 0;
-        if (!Classify(classes, fields.field[6], flags)) {
-            continue;
-        }
-        classes_[t] = classes;
-        if (t < commonNoun_ && (classes & kClassCommonNoun) != 0 &&
-            (flags & kWordProperNoun) == 0) {
-            commonNoun_ = t;
-        }
-        const std::string_view reading = fields.field[kReadingField];
-        const std::size_t offset = pool_.size();
-        if (reading.size() > kMaxReading * 3 || !AppendKanaReading(reading, pool_)) {
-            pool_.resize(offset);
-            continue;
-        }
-        const std::size_t length = pool_.size() - offset;
-        std::uint64_t hash = detail::kHashStart;
-        for (std::size_t i = offset; i < pool_.size(); ++i) {
-            hash = detail::HashStep(hash, engine::CycleBase(pool_[i]));
-        }
-        keyed.push_back(
-            {hash,
-             {t, static_cast<std::uint32_t>(offset), static_cast<std::uint16_t>(length), flags}});
-        maxReading_ = std::max(maxReading_, length);
+    return byFeature;
+}
+
+void Dictionary::MoveFeaturePages(FeaturePages& pages, std::size_t feature) {
+    if (feature > pages.released + kReleaseBytes) {
+        ReleaseFeatures(pages.released, feature - kReleaseBytes / 2);
+        pages.released = feature - kReleaseBytes / 2;
     }
-    byFeature = {};
+    // The next stretch comes in at once, not a page at a time.
+    if (feature + kReleaseBytes / 2 > pages.populated) {
+        PopulateFeatures(std::max<std::size_t>(pages.populated, feature), kReleaseBytes);
+        pages.populated = std::max<std::size_t>(pages.populated, feature) + kReleaseBytes;
+    }
+}
+
+bool Dictionary::IndexWord(std::uint32_t t, KeyedEntry& keyed) {
+    Fields fields;
+    if (tokens_[t].feature >= features_.size() ||
+        !Split(features_.data() + tokens_[t].feature, features_.data() + features_.size(),
+               fields)) {
+        return false;
+    }
+    const WordClass classes = ClassifyWord(FeaturesOf(fields));
+    std::uint8_t flags = 0;
+    if (!Classify(classes, fields.field[6], flags)) {
+        return false;
+    }
+    classes_[t] = classes;
+    if (t < commonNoun_ && (classes & kClassCommonNoun) != 0 && (flags & kWordProperNoun) == 0) {
+        commonNoun_ = t;
+    }
+    const std::string_view reading = fields.field[kReadingField];
+    const std::size_t offset = pool_.size();
+    if (reading.size() > kMaxReading * 3 || !AppendKanaReading(reading, pool_)) {
+        pool_.resize(offset);
+        return false;
+    }
+    const std::size_t length = pool_.size() - offset;
+    std::uint64_t hash = detail::kHashStart;
+    for (std::size_t i = offset; i < pool_.size(); ++i) {
+        hash = detail::HashStep(hash, engine::CycleBase(pool_[i]));
+    }
+    keyed = {hash,
+             {t, static_cast<std::uint32_t>(offset), static_cast<std::uint16_t>(length), flags}};
+    return true;
+}
+
+void Dictionary::FillBuckets(const std::vector<KeyedEntry>& keyed) {
     // A counting sort into buckets by the hash's top bits, then each bucket (a few
     // entries) in token order.
     bucketBits_ = 1;
@@ -413,7 +425,7 @@ void Dictionary::BuildIndex() {
     }
     const std::size_t buckets = std::size_t{1} << bucketBits_;
     bucketStart_.assign(buckets + 1, 0);
-    for (const Keyed& k : keyed) {
+    for (const KeyedEntry& k : keyed) {
         ++bucketStart_[Bucket(k.hash) + 1];
     }
     for (std::size_t b = 0; b < buckets; ++b) {
@@ -422,7 +434,7 @@ void Dictionary::BuildIndex() {
     hashes_.resize(keyed.size());
     entries_.resize(keyed.size());
     std::vector<std::uint32_t> next(bucketStart_.begin(), bucketStart_.end() - 1);
-    for (const Keyed& k : keyed) {
+    for (const KeyedEntry& k : keyed) {
         const std::uint32_t at = next[Bucket(k.hash)]++;
         hashes_[at] = k.hash;
         entries_[at] = k.entry;

@@ -152,6 +152,30 @@ private:
     Dictionary() = default;
     bool Load(const std::string& folder, DictionaryError& error);
     void BuildIndex();
+    // An entry with the hash of its key, while the index is built.
+    struct KeyedEntry {
+        std::uint64_t hash;
+        Entry entry;
+    };
+    // Returns every token as its feature text's offset << 32 | its number, sorted by the
+    // offsets (tokens of one text in token order).
+    std::vector<std::uint64_t> TokensByFeature() const;
+    // How far the feature texts have been given back to the page cache, and brought
+    // in, while the index reads them front to back.
+    struct FeaturePages {
+        std::size_t released = 0;
+        std::size_t populated = 0;
+    };
+    // As the index reaches byte feature of the feature texts: gives back what lies well
+    // before it (all but the last kReleaseBytes / 2) and brings in the stretch after it,
+    // kReleaseBytes at a time.
+    void MoveFeaturePages(FeaturePages& pages, std::size_t feature);
+    // Sets the classes of token t by its feature text and returns in keyed its entry,
+    // its reading added to pool_; false for a word that the index leaves out.
+    bool IndexWord(std::uint32_t t, KeyedEntry& keyed);
+    // Puts the entries keyed into the buckets by their hashes' top bits (bucketStart_,
+    // hashes_, entries_), each bucket in token order.
+    void FillBuckets(const std::vector<KeyedEntry>& keyed);
     // Lets the kernel drop the pages of the feature texts from byte from to byte to out of
     // memory (they come back when read).
     void ReleaseFeatures(std::size_t from, std::size_t to);

@@ -263,101 +263,30 @@ std::unique_ptr<SequenceModel> SequenceModel::Open(const std::string& folder,
     return model;
 }
 
+namespace {
+
+// Sets error to say that the file at path is damaged; returns false.
+bool Damaged(const std::string& path, DictionaryError& error) {
+    error = {DictionaryFault::Damaged, path, 0};
+    return false;
+}
+
+}  // namespace
+
 bool SequenceModel::Load(const std::string& folder, DictionaryError& error) {
     const std::string index = folder + "/data.1gram.index";
     const std::string one = folder + "/data.1gram";
     const std::string two = folder + "/data.2gram";
     const std::string three = folder + "/data.3gram";
-    if (!one_.Map(one, true, kMostSequenceFileBytes, error) ||
-        !two_.Map(two, true, kMostSequenceFileBytes, error) ||
-        !three_.Map(three, true, kMostSequenceFileBytes, error)) {
+    if (!MapRecords(one, two, three, error)) {
         return false;
     }
-    const auto damaged = [&error](const std::string& path) {
-        error = {DictionaryFault::Damaged, path, 0};
-        return false;
-    };
-    if (one_.size() % kUnigramBytes != 0) {
-        return damaged(one);
-    }
-    if (two_.size() % kBigramBytes != 0) {
-        return damaged(two);
-    }
-    if (three_.size() % kTrigramBytes != 0) {
-        return damaged(three);
-    }
-    words_ = one_.size() / kUnigramBytes;
-    bigrams_ = two_.size() / kBigramBytes;
-    trigrams_ = three_.size() / kTrigramBytes;
-    // Ids and record numbers are 32 bits in the records.
-    if (words_ > std::numeric_limits<std::uint32_t>::max()) {
-        return damaged(one);
-    }
-    if (bigrams_ > std::numeric_limits<std::uint32_t>::max()) {
-        return damaged(two);
-    }
-
-    // The trie's keys, read apart (while the records are checked), then checked here:
-    // whole records, every id once.
     std::string keys;
-    const auto wordBound = static_cast<std::uint32_t>(words_);
-    for (std::vector<std::uint32_t>* bounds :
-         {&bigramFirst_, &bigramLast_, &trigramFirst_, &trigramLast_}) {
-        bounds->assign(words_, 0);
-    }
     bool bigramsInOrder = false;
     bool trigramsInOrder = false;
-    {
-        MappedFile file;
-        if (!file.Map(index, false, kMostSequenceFileBytes, error)) {
-            return false;
-        }
-        int errnum = 0;
-        if (!ReadKeysApart(file.data(), file.size(), words_, keys, errnum, [&] {
-                bigramsInOrder = IndexRecords(two_, kBigramBytes, wordBound, wordBound,
-                                              bigramFirst_, bigramLast_);
-                trigramsInOrder =
-                    IndexRecords(three_, kTrigramBytes, wordBound,
-                                 static_cast<std::uint32_t>(bigrams_), trigramFirst_, trigramLast_);
-            })) {
-            error = {DictionaryFault::Unreadable, index, errnum};
-            return false;
-        }
-    }
-    keys_.reserve(words_);
-    keyText_.reserve(keys.size());
-    std::vector<bool> seen(words_, false);
-    std::size_t at = 0;
-    for (;;) {
-        if (keys.size() - at < 8) {
-            return damaged(index);  // the reading crashed or stalled
-        }
-        const std::uint32_t id = U32(keys.data() + at);
-        const std::uint32_t length = U32(keys.data() + at + 4);
-        at += 8;
-        if (id == kEndOfKeys) {
-            if (at != keys.size()) {
-                return damaged(index);
-            }
-            if (length == static_cast<std::uint32_t>(KeysRead::NotTrie)) {
-                error = {DictionaryFault::NotDictionary, index, 0};
-                return false;
-            }
-            if (length == static_cast<std::uint32_t>(KeysRead::WrongCount)) {
-                return damaged(one);
-            }
-            if (length != static_cast<std::uint32_t>(KeysRead::Read) || keys_.size() != words_) {
-                return damaged(index);
-            }
-            break;
-        }
-        if (id >= words_ || seen[id] || keys.size() - at < length) {
-            return damaged(index);
-        }
-        seen[id] = true;
-        keys_.push_back({static_cast<std::uint32_t>(keyText_.size()), length, id});
-        keyText_.append(keys, at, length);
-        at += length;
+    if (!ReadKeysIndexingRecords(index, keys, bigramsInOrder, trigramsInOrder, error) ||
+        !TakeKeys(keys, index, one, error)) {
+        return false;
     }
     std::sort(keys_.begin(), keys_.end(),
               [this](const Key& a, const Key& b) { return KeyText(a) < KeyText(b); });
@@ -368,12 +297,107 @@ bool SequenceModel::Load(const std::string& folder, DictionaryError& error) {
         return false;
     }
     if (!bigramsInOrder) {
-        return damaged(two);
+        return Damaged(two, error);
     }
     if (!trigramsInOrder) {
-        return damaged(three);
+        return Damaged(three, error);
     }
     return true;
+}
+
+bool SequenceModel::MapRecords(const std::string& one, const std::string& two,
+                               const std::string& three, DictionaryError& error) {
+    if (!one_.Map(one, true, kMostSequenceFileBytes, error) ||
+        !two_.Map(two, true, kMostSequenceFileBytes, error) ||
+        !three_.Map(three, true, kMostSequenceFileBytes, error)) {
+        return false;
+    }
+    if (one_.size() % kUnigramBytes != 0) {
+        return Damaged(one, error);
+    }
+    if (two_.size() % kBigramBytes != 0) {
+        return Damaged(two, error);
+    }
+    if (three_.size() % kTrigramBytes != 0) {
+        return Damaged(three, error);
+    }
+    words_ = one_.size() / kUnigramBytes;
+    bigrams_ = two_.size() / kBigramBytes;
+    trigrams_ = three_.size() / kTrigramBytes;
+    // Ids and record numbers are 32 bits in the records.
+    if (words_ > std::numeric_limits<std::uint32_t>::max()) {
+        return Damaged(one, error);
+    }
+    if (bigrams_ > std::numeric_limits<std::uint32_t>::max()) {
+        return Damaged(two, error);
+    }
+    return true;
+}
+
+bool SequenceModel::ReadKeysIndexingRecords(const std::string& index, std::string& keys,
+                                            bool& bigramsInOrder, bool& trigramsInOrder,
+                                            DictionaryError& error) {
+    const auto wordBound = static_cast<std::uint32_t>(words_);
+    for (std::vector<std::uint32_t>* bounds :
+         {&bigramFirst_, &bigramLast_, &trigramFirst_, &trigramLast_}) {
+        bounds->assign(words_, 0);
+    }
+    MappedFile file;
+    if (!file.Map(index, false, kMostSequenceFileBytes, error)) {
+        return false;
+    }
+    int errnum = 0;
+    if (!ReadKeysApart(file.data(), file.size(), words_, keys, errnum, [&] {
+            bigramsInOrder =
+                IndexRecords(two_, kBigramBytes, wordBound, wordBound, bigramFirst_, bigramLast_);
+            trigramsInOrder =
+                IndexRecords(three_, kTrigramBytes, wordBound, static_cast<std::uint32_t>(bigrams_),
+                             trigramFirst_, trigramLast_);
+        })) {
+        error = {DictionaryFault::Unreadable, index, errnum};
+        return false;
+    }
+    return true;
+}
+
+bool SequenceModel::TakeKeys(const std::string& keys, const std::string& index,
+                             const std::string& one, DictionaryError& error) {
+    keys_.reserve(words_);
+    keyText_.reserve(keys.size());
+    std::vector<bool> seen(words_, false);
+    std::size_t at = 0;
+    for (;;) {
+        if (keys.size() - at < 8) {
+            return Damaged(index, error);  // the reading crashed or stalled
+        }
+        const std::uint32_t id = U32(keys.data() + at);
+        const std::uint32_t length = U32(keys.data() + at + 4);
+        at += 8;
+        if (id == kEndOfKeys) {
+            // length: how the reading ended.
+            if (at != keys.size()) {
+                return Damaged(index, error);
+            }
+            if (length == static_cast<std::uint32_t>(KeysRead::NotTrie)) {
+                error = {DictionaryFault::NotDictionary, index, 0};
+                return false;
+            }
+            if (length == static_cast<std::uint32_t>(KeysRead::WrongCount)) {
+                return Damaged(one, error);
+            }
+            if (length != static_cast<std::uint32_t>(KeysRead::Read) || keys_.size() != words_) {
+                return Damaged(index, error);
+            }
+            return true;
+        }
+        if (id >= words_ || seen[id] || keys.size() - at < length) {
+            return Damaged(index, error);
+        }
+        seen[id] = true;
+        keys_.push_back({static_cast<std::uint32_t>(keyText_.size()), length, id});
+        keyText_.append(keys, at, length);
+        at += length;
+    }
 }
 
 std::string_view SequenceModel::KeyText(const Key& key) const {

@@ -99,6 +99,22 @@ public:
 private:
     SequenceModel();
     bool Load(const std::string& folder, DictionaryError& error);
+    // The steps of Load, each false with what went wrong in error. Maps the files of
+    // records (paths one, two and three) and checks that they hold whole records, as
+    // many as 32-bit ids and record numbers can count.
+    bool MapRecords(const std::string& one, const std::string& two, const std::string& three,
+                    DictionaryError& error);
+    // Reads the keys of the trie in the file index apart (ReadKeysApart) into keys,
+    // indexing the records of data.2gram and data.3gram meanwhile; whether each was in
+    // order goes to bigramsInOrder and trigramsInOrder.
+    bool ReadKeysIndexingRecords(const std::string& index, std::string& keys, bool& bigramsInOrder,
+                                 bool& trigramsInOrder, DictionaryError& error);
+    // Takes the keys that ReadKeysApart wrote into keys_ and keyText_, unsorted. They
+    // must be whole records, every id once, and the reading must have ended well; else
+    // error names index (not a dictionary when it is no trie), or one when the trie
+    // holds another number of keys than data.1gram has words.
+    bool TakeKeys(const std::string& keys, const std::string& index, const std::string& one,
+                  DictionaryError& error);
     // Returns the record number in data.2gram of word after prev, or -1.
     std::int64_t FindBigram(WordId prev, WordId word) const;
     // Return the stored value (-log10 P times 65535 / 8) of word alone and after prev.

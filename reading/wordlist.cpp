@@ -476,112 +476,148 @@ bool KanjiList::Load(const std::string& path) {
     return !readings_.empty();
 }
 
+namespace {
+
+// Returns the number that digits spell (the 4088 of N4088), or -1 when they are none,
+// hold anything but digits, or go on after reaching 100000.
+int FieldNumber(std::u16string_view digits) {
+    int value = 0;
+    for (char16_t digit : digits) {
+        if (digit < u'0' || digit > u'9' || value >= 100000) {
+            return -1;
+        }
+        value = value * 10 + (digit - u'0');
+    }
+    return digits.empty() ? -1 : value;
+}
+
+// Returns the rank that a frequency field's digits give: any other letter among them
+// is passed over, and so is any digit after the number has reached 100000.
+int FrequencyDigits(std::u16string_view digits) {
+    int rank = 0;
+    for (char16_t digit : digits) {
+        rank = digit >= u'0' && digit <= u'9' && rank < 100000 ? rank * 10 + (digit - u'0') : rank;
+    }
+    return rank;
+}
+
+// What one line of the kanji list says of its kanji.
+struct KanjiFields {
+    Text kun;            // its first Japanese reading, without the kana ending and the dashes
+    Text on;             // its first Sino-Japanese reading in hiragana, without the dashes
+    int grade = 0;       // G: the list gives one to the 常用漢字 and the 人名用漢字 alone
+    int variantOf = -1;  // XN: the number in Nelson's dictionary of the kanji it is a variant of
+    std::vector<int> numbers;  // N: its own numbers there
+    std::vector<int> ranks;    // F: its place among the kanji that newspapers use most
+};
+
+// Reads the fields of a line after its kanji, each followed by a space, up to "T1" or
+// "T2" (readings in names) or the first "{" (meanings).
+KanjiFields ReadKanjiFields(std::u16string_view fields) {
+    KanjiFields kanji;
+    std::size_t at = 0;
+    while (at < fields.size() && fields[at] != u'{') {
+        std::size_t stop = fields.find(u' ', at);
+        if (stop == std::u16string_view::npos) {
+            stop = fields.size();
+        }
+        const std::u16string_view field = fields.substr(at, stop - at);
+        at = stop + 1;
+        if (field == u"T1" || field == u"T2") {
+            break;
+        }
+        const char16_t first = field.empty() ? u' ' : field.front();
+        if (first == u'N' && FieldNumber(field.substr(1)) >= 0) {
+            kanji.numbers.push_back(FieldNumber(field.substr(1)));
+        } else if (field.starts_with(u"XN") && kanji.variantOf < 0) {
+            kanji.variantOf = FieldNumber(field.substr(2));
+        } else if (first == u'G' && FieldNumber(field.substr(1)) >= 0) {
+            kanji.grade = FieldNumber(field.substr(1));
+        } else if (first == u'F' && field.size() > 1 && field[1] >= u'0' && field[1] <= u'9') {
+            kanji.ranks.push_back(FrequencyDigits(field.substr(1)));
+        } else if (kanji.kun.empty() && engine::IsHiragana(first)) {
+            // "た.える": the letters after the dot are the kana ending.
+            for (char16_t letter : field.substr(0, field.find(u'.'))) {
+                if (letter != u'-') {
+                    kanji.kun += letter;
+                }
+            }
+        } else if (kanji.on.empty() && engine::IsKatakana(first)) {
+            for (char16_t letter : field) {
+                if (letter != u'-') {
+                    kanji.on += engine::ToHiragana(letter);
+                }
+            }
+        }
+    }
+    return kanji;
+}
+
+// A kanji with no number of its own in Nelson's dictionary that points to another
+// kanji's entry there (薮 to 藪's), with its grade.
+struct KanjiVariant {
+    char32_t kanji;
+    int number;
+    int grade;
+};
+
+// Returns each variant with the kanji that owns its number (byNumber: each kanji by
+// its own numbers), sorted by variant. A kanji of the 常用漢字 or the 人名用漢字 (the
+// list gives them a grade) is standard whatever it points to.
+std::vector<std::pair<char32_t, char32_t>> StandardsOf(
+    const std::vector<KanjiVariant>& variants, std::vector<std::pair<int, char32_t>> byNumber) {
+    std::sort(byNumber.begin(), byNumber.end());
+    std::vector<std::pair<char32_t, char32_t>> standards;
+    for (const KanjiVariant& variant : variants) {
+        const auto standard = std::lower_bound(byNumber.begin(), byNumber.end(),
+                                               std::pair<int, char32_t>(variant.number, 0));
+        if (variant.grade == 0 && standard != byNumber.end() && standard->first == variant.number &&
+            standard->second != variant.kanji) {
+            standards.emplace_back(variant.kanji, standard->second);
+        }
+    }
+    std::sort(standards.begin(), standards.end());
+    return standards;
+}
+
+}  // namespace
+
 void KanjiList::Parse(std::string_view text) {
     // A line: the kanji, codes and indexes, then its readings in katakana (Sino-
-    // Japanese) and hiragana (Japanese; "た.える" marks its kana ending, "-" a prefix or
-    // suffix), up to "T1" (readings in names) or the first "{" (meanings).
+    // Japanese) and hiragana (Japanese; "-" marks a prefix or suffix).
     readings_.clear();
     sinoJapaneseOnly_.clear();
     ranks_.clear();
-    standards_.clear();
-    // A number of digits from a field's code on (N4088), or -1 when it is none.
-    const auto number = [](std::u16string_view digits) {
-        int value = 0;
-        for (char16_t digit : digits) {
-            if (digit < u'0' || digit > u'9' || value >= 100000) {
-                return -1;
-            }
-            value = value * 10 + (digit - u'0');
-        }
-        return digits.empty() ? -1 : value;
-    };
-    // Each kanji by its own number in Nelson's dictionary, and the variants, which
-    // have no entry of their own there but point to another kanji's (薮 to 藪's), with
-    // their grade.
     std::vector<std::pair<int, char32_t>> byNumber;
-    struct Variant {
-        char32_t kanji;
-        int number;
-        int grade;
-    };
-    std::vector<Variant> variants;
+    std::vector<KanjiVariant> variants;
     ForEachLine(text, [&](std::string_view line) {
         const Text letters = engine::DecodeUtf8Lossy(line);
         if (letters.size() < 2 || letters[1] != u' ' || letters[0] < 0x3400) {
             return;
         }
-        Text kun;
-        Text on;
-        int grade = 0;
-        int variantOf = -1;
-        bool ownNumber = false;
-        std::size_t at = 2;
-        while (at < letters.size() && letters[at] != u'{') {
-            std::size_t stop = letters.find(u' ', at);
-            if (stop == Text::npos) {
-                stop = letters.size();
-            }
-            const std::u16string_view field = std::u16string_view(letters).substr(at, stop - at);
-            at = stop + 1;
-            if (field == u"T1" || field == u"T2") {
-                break;
-            }
-            const char16_t first = field.empty() ? u' ' : field.front();
-            if (first == u'N' && number(field.substr(1)) >= 0) {
-                byNumber.emplace_back(number(field.substr(1)), letters[0]);
-                ownNumber = true;
-            } else if (field.starts_with(u"XN") && variantOf < 0) {
-                variantOf = number(field.substr(2));
-            } else if (first == u'G' && number(field.substr(1)) >= 0) {
-                grade = number(field.substr(1));
-            } else if (first == u'F' && field.size() > 1 && field[1] >= u'0' && field[1] <= u'9') {
-                int rank = 0;
-                for (char16_t digit : field.substr(1)) {
-                    rank = digit >= u'0' && digit <= u'9' && rank < 100000
-                               ? rank * 10 + (digit - u'0')
-                               : rank;
-                }
-                ranks_.emplace_back(letters[0], rank);
-            } else if (kun.empty() && engine::IsHiragana(first)) {
-                for (char16_t letter : field.substr(0, field.find(u'.'))) {
-                    if (letter != u'-') {
-                        kun += letter;
-                    }
-                }
-            } else if (on.empty() && engine::IsKatakana(first)) {
-                for (char16_t letter : field) {
-                    if (letter != u'-') {
-                        on += engine::ToHiragana(letter);
-                    }
-                }
-            }
+        const char32_t kanji = letters[0];
+        const KanjiFields fields = ReadKanjiFields(std::u16string_view(letters).substr(2));
+        for (const int number : fields.numbers) {
+            byNumber.emplace_back(number, kanji);
         }
-        const Text& reading = kun.empty() ? on : kun;
+        for (const int rank : fields.ranks) {
+            ranks_.emplace_back(kanji, rank);
+        }
+        const Text& reading = fields.kun.empty() ? fields.on : fields.kun;
         if (!reading.empty()) {
-            readings_.emplace_back(letters[0], reading);
-            if (kun.empty()) {
-                sinoJapaneseOnly_.push_back(letters[0]);
+            readings_.emplace_back(kanji, reading);
+            if (fields.kun.empty()) {
+                sinoJapaneseOnly_.push_back(kanji);
             }
         }
-        if (variantOf >= 0 && !ownNumber) {
-            variants.push_back({letters[0], variantOf, grade});
+        if (fields.variantOf >= 0 && fields.numbers.empty()) {
+            variants.push_back({kanji, fields.variantOf, fields.grade});
         }
     });
     std::sort(readings_.begin(), readings_.end());
     std::sort(sinoJapaneseOnly_.begin(), sinoJapaneseOnly_.end());
     std::sort(ranks_.begin(), ranks_.end());
-    // A kanji of the 常用漢字 or the 人名用漢字 (the list gives them a grade) is standard
-    // whatever it points to.
-    std::sort(byNumber.begin(), byNumber.end());
-    for (const Variant& variant : variants) {
-        const auto standard = std::lower_bound(byNumber.begin(), byNumber.end(),
-                                               std::pair<int, char32_t>(variant.number, 0));
-        if (variant.grade == 0 && standard != byNumber.end() && standard->first == variant.number &&
-            standard->second != variant.kanji) {
-            standards_.emplace_back(variant.kanji, standard->second);
-        }
-    }
-    std::sort(standards_.begin(), standards_.end());
+    standards_ = StandardsOf(variants, std::move(byNumber));
 }
 
 char32_t KanjiList::StandardOf(char32_t kanji) const {
