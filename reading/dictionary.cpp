@@ -260,6 +260,35 @@ bool Classify(WordClass classes, std::string_view base, std::uint8_t& flags) {
     return true;
 }
 
+// Splits the feature text at byte at of features into fields and tells the word's
+// classes and kWord... bits by it; false for a word that the index leaves out (a text
+// outside features or of too few fields, or a word Classify refuses).
+bool ReadFeatures(std::string_view features, std::uint32_t at, Fields& fields, WordClass& classes,
+                  std::uint8_t& flags) {
+    if (at >= features.size() ||
+        !Split(features.data() + at, features.data() + features.size(), fields)) {
+        return false;
+    }
+    classes = ClassifyWord(FeaturesOf(fields));
+    return Classify(classes, fields.field[6], flags);
+}
+
+// Appends a reading (UTF-8 kana of at most kMaxReading letters) to pool in hiragana,
+// and sets hash to the hash of its key, each letter's cycle base; false, with pool as
+// it was, when the reading is longer or holds anything but kana.
+bool AppendReadingKey(std::string_view reading, std::u16string& pool, std::uint64_t& hash) {
+    const std::size_t offset = pool.size();
+    if (reading.size() > kMaxReading * 3 || !AppendKanaReading(reading, pool)) {
+        pool.resize(offset);
+        return false;
+    }
+    hash = detail::kHashStart;
+    for (const char16_t letter : std::u16string_view(pool).substr(offset)) {
+        hash = detail::HashStep(hash, engine::CycleBase(letter));
+    }
+    return true;
+}
+
 }  // namespace
 
 std::uint64_t KeyHash(std::u16string_view key) {
@@ -347,17 +376,33 @@ void Dictionary::BuildIndex() {
     std::vector<KeyedEntry> keyed;  // in the order of the feature texts
     keyed.reserve(tokens_.size());
     pool_.reserve(tokens_.size() * 5);
+    Fields fields;
     FeaturePages pages;
     for (std::size_t k = 0; k < byFeature.size(); ++k) {
         const auto t = static_cast<std::uint32_t>(byFeature[k]);
         if (k % kReleaseEvery == 0) {
             MoveFeaturePages(pages, tokens_[t].feature);
         }
-        KeyedEntry entry{};
-        if (IndexWord(t, entry)) {
-            keyed.push_back(entry);
-            maxReading_ = std::max<std::size_t>(maxReading_, entry.entry.length);
+        WordClass classes = 0;
+        std::uint8_t flags = 0;
+        if (!ReadFeatures(features_, tokens_[t].feature, fields, classes, flags)) {
+            continue;
         }
+        classes_[t] = classes;
+        if (t < commonNoun_ && (classes & kClassCommonNoun) != 0 &&
+            (flags & kWordProperNoun) == 0) {
+            commonNoun_ = t;
+        }
+        const std::size_t offset = pool_.size();
+        std::uint64_t hash = 0;
+        if (!AppendReadingKey(fields.field[kReadingField], pool_, hash)) {
+            continue;
+        }
+        const std::size_t length = pool_.size() - offset;
+        keyed.push_back(
+            {hash,
+             {t, static_cast<std::uint32_t>(offset), static_cast<std::uint16_t>(length), flags}});
+        maxReading_ = std::max(maxReading_, length);
     }
     byFeature = {};
     FillBuckets(keyed);
@@ -382,38 +427,6 @@ void Dictionary::MoveFeaturePages(FeaturePages& pages, std::size_t feature) {
         PopulateFeatures(std::max<std::size_t>(pages.populated, feature), kReleaseBytes);
         pages.populated = std::max<std::size_t>(pages.populated, feature) + kReleaseBytes;
     }
-}
-
-bool Dictionary::IndexWord(std::uint32_t t, KeyedEntry& keyed) {
-    Fields fields;
-    if (tokens_[t].feature >= features_.size() ||
-        !Split(features_.data() + tokens_[t].feature, features_.data() + features_.size(),
-               fields)) {
-        return false;
-    }
-    const WordClass classes = ClassifyWord(FeaturesOf(fields));
-    std::uint8_t flags = 0;
-    if (!Classify(classes, fields.field[6], flags)) {
-        return false;
-    }
-    classes_[t] = classes;
-    if (t < commonNoun_ && (classes & kClassCommonNoun) != 0 && (flags & kWordProperNoun) == 0) {
-        commonNoun_ = t;
-    }
-    const std::string_view reading = fields.field[kReadingField];
-    const std::size_t offset = pool_.size();
-    if (reading.size() > kMaxReading * 3 || !AppendKanaReading(reading, pool_)) {
-        pool_.resize(offset);
-        return false;
-    }
-    const std::size_t length = pool_.size() - offset;
-    std::uint64_t hash = detail::kHashStart;
-    for (std::size_t i = offset; i < pool_.size(); ++i) {
-        hash = detail::HashStep(hash, engine::CycleBase(pool_[i]));
-    }
-    keyed = {hash,
-             {t, static_cast<std::uint32_t>(offset), static_cast<std::uint16_t>(length), flags}};
-    return true;
 }
 
 void Dictionary::FillBuckets(const std::vector<KeyedEntry>& keyed) {

@@ -170,9 +170,6 @@ private:
     // before it (all but the last kReleaseBytes / 2) and brings in the stretch after it,
     // kReleaseBytes at a time.
     void MoveFeaturePages(FeaturePages& pages, std::size_t feature);
-    // Sets the classes of token t by its feature text and returns in keyed its entry,
-    // its reading added to pool_; false for a word that the index leaves out.
-    bool IndexWord(std::uint32_t t, KeyedEntry& keyed);
     // Puts the entries keyed into the buckets by their hashes' top bits (bucketStart_,
     // hashes_, entries_), each bucket in token order.
     void FillBuckets(const std::vector<KeyedEntry>& keyed);
