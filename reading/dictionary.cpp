@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <numeric>
 
@@ -59,6 +60,11 @@ long DataFile::Read(char* to, std::size_t bytes) {
             return static_cast<long>(got);
         }
     }
+}
+
+std::string PathFromEnvironment(const char* name, const char* fallback) {
+    const char* path = std::getenv(name);
+    return path != nullptr && *path != '\0' ? path : fallback;
 }
 
 bool CheckAnalyserFiles(const std::string& folder, DictionaryError& error) {

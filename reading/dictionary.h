@@ -105,6 +105,10 @@ private:
     std::size_t size_ = 0;
 };
 
+// Returns the path in the environment variable name when it is set and not empty, else
+// fallback: how each file and folder of the reading layer may be put elsewhere.
+std::string PathFromEnvironment(const char* name, const char* fallback);
+
 // Checks that every file the analyser of texts reads from folder (dicrc, char.bin,
 // unk.dic, sys.dic, matrix.bin) is a regular file of bounded size, so that it never
 // waits on a FIFO or reads a device without end; false, with the reason, when not.

@@ -2,7 +2,6 @@
 
 #include "reading.h"
 
-#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -32,8 +31,7 @@ Text Join(const std::vector<Word>& words, Text Word::*part, std::u16string_view 
 }  // namespace
 
 std::string DictionaryFolder() {
-    const char* folder = std::getenv("MIRAMO_DICTIONARY");
-    return folder != nullptr && *folder != '\0' ? folder : kDefaultDictionaryFolder;
+    return PathFromEnvironment("MIRAMO_DICTIONARY", kDefaultDictionaryFolder);
 }
 
 Text JoinReadings(const std::vector<Word>& words, std::u16string_view separator) {

@@ -16,7 +16,6 @@
 #include <bit>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -246,8 +245,7 @@ bool ReadKeysApart(const char* bytes, std::size_t size, std::size_t most, std::s
 }  // namespace
 
 std::string SequenceModelFolder() {
-    const char* folder = std::getenv("MIRAMO_SEQUENCE_MODEL");
-    return folder != nullptr && *folder != '\0' ? folder : kDefaultSequenceModelFolder;
+    return PathFromEnvironment("MIRAMO_SEQUENCE_MODEL", kDefaultSequenceModelFolder);
 }
 
 SequenceModel::SequenceModel() = default;

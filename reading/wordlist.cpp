@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <future>
 #include <mutex>
 
@@ -159,15 +158,13 @@ std::shared_future<const WordList*> StartLoading() {
     // The list is never destroyed, so a load still running when the program ends
     // writes into nothing freed; nor is the future (see Loading), whose destruction
     // would wait for the load.
-    return std::async(
-               std::launch::async,
-               [] {
-                   auto* list = new WordList();
-                   sharedList.store(list);
-                   const char* path = std::getenv("MIRAMO_WORDLIST");
-                   list->Load(path != nullptr && *path != '\0' ? path : kDefaultWordListPath);
-                   return static_cast<const WordList*>(list);
-               })
+    return std::async(std::launch::async,
+                      [] {
+                          auto* list = new WordList();
+                          sharedList.store(list);
+                          list->Load(PathFromEnvironment("MIRAMO_WORDLIST", kDefaultWordListPath));
+                          return static_cast<const WordList*>(list);
+                      })
         .share();
 }
 
@@ -435,8 +432,7 @@ std::uint8_t WordMarks(const Dictionary& dictionary, const WordList& list, std::
 const KanjiList& KanjiList::Shared() {
     static const KanjiList* const list = [] {
         auto* loaded = new KanjiList();
-        const char* path = std::getenv("MIRAMO_KANJILIST");
-        loaded->Load(path != nullptr && *path != '\0' ? path : kDefaultKanjiListPath);
+        loaded->Load(PathFromEnvironment("MIRAMO_KANJILIST", kDefaultKanjiListPath));
         return loaded;
     }();
     return *list;
@@ -620,26 +616,32 @@ void KanjiList::Parse(std::string_view text) {
     standards_ = StandardsOf(variants, std::move(byNumber));
 }
 
-char32_t KanjiList::StandardOf(char32_t kanji) const {
+namespace {
+
+// Returns what entries (sorted by kanji) give kanji, or null when they give it nothing.
+template <typename Value>
+const Value* ValueOf(const std::vector<std::pair<char32_t, Value>>& entries, char32_t kanji) {
     const auto at = std::lower_bound(
-        standards_.begin(), standards_.end(), kanji,
-        [](const std::pair<char32_t, char32_t>& entry, char32_t k) { return entry.first < k; });
-    return at != standards_.end() && at->first == kanji ? at->second : 0;
+        entries.begin(), entries.end(), kanji,
+        [](const std::pair<char32_t, Value>& entry, char32_t k) { return entry.first < k; });
+    return at != entries.end() && at->first == kanji ? &at->second : nullptr;
+}
+
+}  // namespace
+
+char32_t KanjiList::StandardOf(char32_t kanji) const {
+    const char32_t* standard = ValueOf(standards_, kanji);
+    return standard != nullptr ? *standard : 0;
 }
 
 int KanjiList::FrequencyRank(char32_t kanji) const {
-    const auto at = std::lower_bound(
-        ranks_.begin(), ranks_.end(), kanji,
-        [](const std::pair<char32_t, int>& entry, char32_t k) { return entry.first < k; });
-    return at != ranks_.end() && at->first == kanji ? at->second : 0;
+    const int* rank = ValueOf(ranks_, kanji);
+    return rank != nullptr ? *rank : 0;
 }
 
 std::u16string_view KanjiList::ReadingOf(char32_t kanji) const {
-    const auto at = std::lower_bound(readings_.begin(), readings_.end(), kanji,
-                                     [](const std::pair<char32_t, std::u16string>& entry,
-                                        char32_t k) { return entry.first < k; });
-    return at != readings_.end() && at->first == kanji ? std::u16string_view(at->second)
-                                                       : std::u16string_view();
+    const std::u16string* reading = ValueOf(readings_, kanji);
+    return reading != nullptr ? std::u16string_view(*reading) : std::u16string_view();
 }
 
 std::u16string_view KanjiList::JapaneseReadingOf(char32_t kanji) const {
