@@ -59,11 +59,15 @@ std::uint64_t Hash(std::string_view writing, std::string_view reading) {
 constexpr char kEucJp[] = "EUC-JP";
 constexpr char kUtf8[] = "UTF-8";
 
-// Returns text converted from encoding From to encoding To, with room for size bytes,
-// or nothing when it does not convert. One converter per thread and direction, opened
-// once: a lattice asks for thousands of words.
+// What Convert does with a byte that does not convert: gives nothing at all for the
+// text, or passes over the byte (and keeps what fits when the room runs out).
+enum class BadByte { Fail, Skip };
+
+// Returns text converted from encoding From to encoding To, with room for size bytes;
+// a byte that does not convert is dealt with as bad says. One converter per thread and
+// direction, opened once: a lattice asks for thousands of words.
 template <const char* To, const char* From>
-std::string Convert(std::string_view text, std::size_t size) {
+std::string Convert(std::string_view text, std::size_t size, BadByte bad = BadByte::Fail) {
     struct Converter {
         iconv_t handle = ::iconv_open(To, From);
         ~Converter() {
@@ -83,7 +87,16 @@ std::string Convert(std::string_view text, std::size_t size) {
     std::size_t inLeft = text.size();
     char* to = out.data();
     std::size_t toLeft = out.size();
-    const bool ok = ::iconv(convert, &in, &inLeft, &to, &toLeft) != static_cast<std::size_t>(-1);
+    bool ok = true;
+    while (inLeft > 0 &&
+           ::iconv(convert, &in, &inLeft, &to, &toLeft) == static_cast<std::size_t>(-1)) {
+        if (bad == BadByte::Fail || (errno != EILSEQ && errno != EINVAL)) {
+            ok = bad == BadByte::Skip;
+            break;
+        }
+        ++in;
+        --inLeft;
+    }
     out.resize(ok ? static_cast<std::size_t>(to - out.data()) : 0);
     return out;
 }
@@ -449,26 +462,8 @@ bool KanjiList::Load(const std::string& path) {
     for (long got = 0; (got = file.Read(block.data(), block.size())) > 0;) {
         bytes.append(block.data(), static_cast<std::size_t>(got));
     }
-    const iconv_t convert = ::iconv_open("UTF-8", "EUC-JP");
-    if (convert == reinterpret_cast<iconv_t>(-1)) {
-        return false;
-    }
-    std::string text(bytes.size() * 2, '\0');
-    char* in = bytes.data();
-    std::size_t inLeft = bytes.size();
-    char* to = text.data();
-    std::size_t toLeft = text.size();
-    while (inLeft > 0 &&
-           ::iconv(convert, &in, &inLeft, &to, &toLeft) == static_cast<std::size_t>(-1)) {
-        if (errno != EILSEQ && errno != EINVAL) {
-            break;
-        }
-        ++in;  // a byte that is not EUC-JP
-        --inLeft;
-    }
-    ::iconv_close(convert);
-    text.resize(text.size() - toLeft);
-    Parse(text);
+    // A byte that is not EUC-JP is passed over.
+    Parse(Convert<kUtf8, kEucJp>(bytes, bytes.size() * 2, BadByte::Skip));
     return !readings_.empty();
 }
 

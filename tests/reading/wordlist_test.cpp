@@ -233,6 +233,21 @@ TEST(KanjiList, ReadsAKanjiByItsFirstJapaneseReadingElseItsFirstSinoJapanese) {
     EXPECT_EQ(list.JapaneseReadingOf(U'猫'), u"");
 }
 
+// The kanji list's file is in EUC-JP: a byte that is not is passed over, and the rest
+// of its line and the lines after it are read.
+TEST(KanjiList, LoadsAnEucJpFilePassingOverBytesThatAreNot) {
+    const miramo::test::TestFolder folder;
+    const std::filesystem::path path = folder.path() / "kanjidic";
+    std::ofstream(path, std::ios::binary)
+        << EucJp("仔 3B46 U4ed4 B9 G9 S5 ") << '\xFF' << EucJp("シ こ た.える {offspring}\n")
+        << EucJp("亀 3535 U4e80 B213 G8 S11 N5445 F1353 キ かめ {turtle}\n");
+    KanjiList list;
+    EXPECT_TRUE(list.Load(path.string()));
+    EXPECT_EQ(list.ReadingOf(U'仔'), u"こ");
+    EXPECT_EQ(list.ReadingOf(U'亀'), u"かめ");
+    EXPECT_EQ(list.FrequencyRank(U'亀'), 1353);
+}
+
 // The frequency rank (F) marks the kanji that newspapers use most; a kanji without
 // one is not, whatever its other fields.
 TEST(KanjiList, TellsTheKanjiNewspapersUseMostByTheirRank) {
