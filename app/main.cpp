@@ -5,6 +5,7 @@
 
 #include "dialogs.h"
 #include "identity.h"
+#include "memory.h"
 #include "paths.h"
 #include "program.h"
 #include "singleinstance.h"
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv) {
     using namespace miramo;
+    platform::KeepFreedMemoryLow();
     const QString name = platform::InstanceName();
 
     // The command line is not read: the application sees the program's name alone.

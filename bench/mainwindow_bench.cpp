@@ -11,11 +11,15 @@
 // status is 1 only when the list or its caption came out wrong.
 //
 //        mainwindow_bench bestfirst  the same list best first (よく読める順), three
-// rounds: time until the first rows and until all are there, gap, peak memory.
+// rounds: time until the first rows and until all are there, gap, peak memory, and the
+// anonymous and file pages resident before the first click and after each.
 //
-//        mainwindow_bench find       回文さがし searching たけやぶ, しんぶん, まけ and the pair
-// さけ／けさ at the ends, three rounds: time until the first and the twentieth result are listed,
-// until the search ended, the longest gap of the event loop meanwhile and the peak memory.
+//        mainwindow_bench find [word ...]   回文さがし searching the words given, else
+// たけやぶ, しんぶん, まけ, たき, the pair さけ／けさ at the ends and the long よのなかほかほか,
+// three rounds: time until the first and the twentieth result are listed, until the search
+// ended, the longest gap of the event loop meanwhile, the peak memory during that search
+// and the anonymous and file pages resident after it (measure the whole process with
+// /usr/bin/time -v as well).
 //
 //        mainwindow_bench budget     はひふへほはひふへ and 偶数句 instead: 387 million
 // variants, far beyond the list's memory budget. Reports the time until the list
@@ -69,6 +73,11 @@ using miramo::ui::TForm1;
 const QString kHalf = QStringLiteral("はひふへほは");
 constexpr int kVariants = 531441;  // 3 to the 12th
 constexpr int kEvenKind = 3;       // 偶数句
+
+// The words 回文さがし searches unless others are given.
+const QStringList kFindWords = {QStringLiteral("たけやぶ"),   QStringLiteral("しんぶん"),
+                                QStringLiteral("まけ"),       QStringLiteral("たき"),
+                                QStringLiteral("さけ／けさ"), QStringLiteral("よのなかほかほか")};
 
 // The goals of one round.
 constexpr double kShownGoalMs = 1500;
@@ -269,6 +278,9 @@ bool RunBestFirstRound(int round) {
     form->CheckBox1->click();
     QApplication::processEvents();
     ResetPeak();
+    // What the shown window holds before the first click (anonymous and file pages).
+    std::printf("%3d %-5s %14s %11s %9s %9.1f %6.1f %6.1f\n", round, "shown", "", "", "", PeakMb(),
+                StatusMb("RssAnon"), StatusMb("RssFile"));
     LoopWatch watch;
     double firstRowsMs = -1;
     QObject::connect(form->ListBox1Items, &QAbstractItemModel::rowsInserted, form,
@@ -288,8 +300,9 @@ bool RunBestFirstRound(int round) {
         watch.stop();
         const bool right = form->ListBox1Items->rowCount() == kVariants &&
                            form->GroupBox3->title() == TForm1::countCaption(kVariants);
-        std::printf("%3d %-5s %14.0f %11.0f %9.1f %9.1f  %s %s\n", round, which, firstRowsMs,
-                    doneMs, gapMs, PeakMb(), right ? "ok" : "WRONG",
+        std::printf("%3d %-5s %14.0f %11.0f %9.1f %9.1f %6.1f %6.1f  %s %s\n", round, which,
+                    firstRowsMs, doneMs, gapMs, PeakMb(), StatusMb("RssAnon"), StatusMb("RssFile"),
+                    right ? "ok" : "WRONG",
                     form->ListBox1->model()->index(0, 0).data().toString().toUtf8().constData());
         ok = ok && right;
     }
@@ -300,7 +313,7 @@ bool RunBestFirstRound(int round) {
 
 // 回文さがし opened from the assembled program, searching words one after another;
 // the first search opens the window's dictionary as well.
-bool RunFindRound(int round) {
+bool RunFindRound(int round, const QStringList& words) {
     auto program = std::make_unique<miramo::ui::Program>();
     miramo::ui::FindWindow& find = program->findWindow();
     program->show();
@@ -309,10 +322,9 @@ bool RunFindRound(int round) {
         return false;
     }
     bool ok = true;
-    ResetPeak();
-    // The last one a pair of 逆さ言葉 at the ends, as この組で回文をさがす searches it.
-    for (const QString& word : {QStringLiteral("たけやぶ"), QStringLiteral("しんぶん"),
-                                QStringLiteral("まけ"), QStringLiteral("さけ／けさ")}) {
+    for (const QString& word : words) {
+        // Each search's own peak: what the one before it took is not counted again.
+        ResetPeak();
         find.EndsBox->setChecked(word.contains(QChar(u'／')));
         find.WordEdit->setText(word);
         LoopWatch watch;
@@ -340,9 +352,9 @@ bool RunFindRound(int round) {
         watch.stop();
         QObject::disconnect(counted);
         const bool right = !find.searching() && find.Results->count() > 0;
-        std::printf("%5d %-10s %9.0f %9.0f %9.0f %9.1f %9.1f  %s %s\n", round,
+        std::printf("%5d %-10s %9.0f %9.0f %9.0f %9.1f %9.1f %6.1f %6.1f  %s %s\n", round,
                     word.toUtf8().constData(), firstMs, twentiethMs, endedMs, gapMs, PeakMb(),
-                    right ? "ok" : "WRONG",
+                    StatusMb("RssAnon"), StatusMb("RssFile"), right ? "ok" : "WRONG",
                     right ? find.Results->topLevelItem(0)->text(0).toUtf8().constData() : "");
         std::fflush(stdout);
         ok = ok && right;
@@ -444,11 +456,21 @@ int main(int argc, char** argv) {
             "回文さがし: goals: 20 results <= 1000 ms, gap <= 50 ms; round 1's first search "
             "opens the dictionary; a search ends at %d results or %d s\n",
             miramo::ui::FindWindow::kMostResults, miramo::ui::FindWindow::kSecondsPerSearch);
-        std::printf("%5s %-10s %9s %9s %9s %9s %9s  %s\n", "round", "word", "first ms", "20th ms",
-                    "ended ms", "gap ms", "peak MB", "result, first row");
+        std::printf("%5s %-10s %9s %9s %9s %9s %9s %6s %6s  %s\n", "round", "word", "first ms",
+                    "20th ms", "ended ms", "gap ms", "peak MB", "anon", "file",
+                    "result, first row");
+        // The words given, else a set with a pair of 逆さ言葉 at the ends, as この組で回文をさがす
+        // searches it, and a long word.
+        QStringList words;
+        for (int i = 2; i < argc; ++i) {
+            words << QString::fromUtf8(argv[i]);
+        }
+        if (words.isEmpty()) {
+            words = kFindWords;
+        }
         bool allRight = true;
         for (int round = 1; round <= 3; ++round) {
-            allRight = RunFindRound(round) && allRight;
+            allRight = RunFindRound(round, words) && allRight;
         }
         return allRight ? 0 : 1;
     }
@@ -457,8 +479,8 @@ int main(int argc, char** argv) {
             "はひふへほは, 偶数句, よく読める順: %d variants ranked; goals: first rows "
             "<= 1000 ms, all <= 3000 ms; round 1 opens the dictionary\n",
             kVariants);
-        std::printf("%9s %14s %11s %9s %9s  %s\n", "round", "first rows ms", "all ms", "gap ms",
-                    "peak MB", "result, first row");
+        std::printf("%9s %14s %11s %9s %9s %6s %6s  %s\n", "round", "first rows ms", "all ms",
+                    "gap ms", "peak MB", "anon", "file", "result, first row");
         bool allRight = true;
         for (int round = 1; round <= 3; ++round) {
             allRight = RunBestFirstRound(round) && allRight;

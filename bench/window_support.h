@@ -8,6 +8,7 @@
 #include <QtTest/QTest>
 #include <memory>
 
+#include "memory.h"
 #include "program.h"
 #include "tform1.h"
 
@@ -15,10 +16,12 @@ namespace miramo::bench {
 
 // Runs the windows offscreen unless a platform is asked for, and points HOME and the
 // XDG settings and data folders at a folder of its own, so that no settings file of
-// the user's changes the windows. Made before the QApplication, kept while it runs.
+// the user's changes the windows. Made before the QApplication, kept while it runs; it
+// sets the allocator up as the program's start does.
 class PrivateHome {
 public:
     PrivateHome() {
+        platform::KeepFreedMemoryLow();
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "cli.h"
+#include "memory.h"
 
 int main(int argc, char** argv) {
+    miramo::platform::KeepFreedMemoryLow();
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const int status = miramo::cli::RunCommand(args, std::cin, std::cout, std::cerr);

@@ -1,0 +1,17 @@
+#pragma once
+
+// How the process keeps the memory that its work frees: set once at start, before
+// any thread is started, by every program (the window program, the command line and
+// the benchmarks that measure them).
+
+namespace miramo::platform {
+
+// The C library's allocator gives freed memory back to the system soon: blocks of a
+// megabyte or more are mapped apart and unmapped when freed (the allocator would
+// otherwise raise that bound to the largest block freed so far and keep tens of
+// megabytes of a finished search or ranking in its heaps), and a free stretch of
+// 4 MB at a heap's top is returned at once. Does nothing where the allocator has no
+// such settings.
+void KeepFreedMemoryLow();
+
+}  // namespace miramo::platform
