@@ -89,6 +89,45 @@ TEST(VariantListModel, KeepsEveryItemWholeAcrossItsBlocks) {
     EXPECT_EQ(model.find(QString::fromStdU16String(items.back())), model.rowCount() - 1);
 }
 
+TEST(VariantListModel, ShowsRowsOfATakenBlockInTheOrderGivenBesideCopiedOnes) {
+    // A ranking's letters in counting order, shown best first after one copied row;
+    // rows copied afterwards must not land inside the taken letters.
+    ui::VariantListModel model;
+    model.append(u"ばは");
+    const std::uint32_t block = model.takeBlock(u"はははばぱはぱば");
+    for (const std::size_t variant : {1, 0, 3, 2}) {
+        ASSERT_TRUE(model.appendFrom(block, variant * 2, 2));
+    }
+    model.append(u"ぱぱ");
+    model.append(std::u16string(ui::VariantListModel::kBlockLetters, u'か'));
+    model.flush();
+    const QStringList expected = {"ばは", "はば", "はは", "ぱば", "ぱは", "ぱぱ"};
+    ASSERT_EQ(model.rowCount(), 7);
+    for (int row = 0; row < 6; ++row) {
+        EXPECT_EQ(model.data(model.index(row)).toString(), expected[row]) << "row " << row;
+    }
+    EXPECT_EQ(model.text(6).size(), static_cast<qsizetype>(ui::VariantListModel::kBlockLetters));
+    EXPECT_EQ(model.find(QStringLiteral("ぱば")), 3);
+}
+
+TEST(VariantListModel, ATakenBlockCountsAgainstTheBudget) {
+    ui::VariantListModel model;
+    const std::u16string letters(1000, u'は');
+    model.setBudget(letters.size() * sizeof(char16_t) + 10 * 12);  // ten rows of 12 bytes
+    const std::uint32_t block = model.takeBlock(std::u16string(letters));
+    int kept = 0;
+    while (kept < 100 && model.appendFrom(block, static_cast<std::size_t>(kept) * 10, 10)) {
+        ++kept;
+    }
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, 100);  // the budget, not the letters, ended it
+    EXPECT_TRUE(model.full());
+    EXPECT_FALSE(model.append(u"は"));
+    model.clear();
+    EXPECT_FALSE(model.full());
+    EXPECT_EQ(model.bytesUsed(), 0u);
+}
+
 TEST(VariantListModel, IndexesOnlyShownRowsOfItsOneColumn) {
     ui::VariantListModel model;
     model.append(u"はは");

@@ -135,8 +135,11 @@ bool TForm1::rankVoicingList(const reading::Reader& reader, const std::function<
     if (!reader.RankEvery(phrase, list, yieldHook, stop) || !current()) {
         return false;
     }
+    // The list's letters become the store's own, not copied: the rows point into them.
+    const std::uint32_t block = ListBox1Items->takeBlock(std::move(list.letters));
     for (std::size_t i = shown; i < list.size(); ++i) {
-        if (!ListBox1Items->append(list.variant(i))) {
+        if (!ListBox1Items->appendFrom(block, std::size_t{list.order[i].second} * list.length,
+                                       list.length)) {
             break;  // the memory budget is reached: the best rows stay
         }
         if ((i - shown) % kRowsPerYield == kRowsPerYield - 1) {

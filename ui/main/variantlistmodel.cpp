@@ -118,27 +118,48 @@ std::size_t VariantListModel::bytesUsed() const {
     return letterBytes_ + rows_.size() * sizeof(Row);
 }
 
-bool VariantListModel::append(std::u16string_view text) {
-    const bool newBlock = blocks_.empty() || lastSize_ - used_ < text.size();
-    const std::size_t blockLetters = newBlock ? std::max(kBlockLetters, text.size()) : 0;
-    const std::size_t after =
-        letterBytes_ + blockLetters * sizeof(char16_t) + (rows_.size() + 1) * sizeof(Row);
+bool VariantListModel::addRow(const Row& row, std::size_t letterBytes) {
+    const std::size_t after = letterBytes_ + letterBytes + (rows_.size() + 1) * sizeof(Row);
     if (full_ || after > budgetBytes_ ||
         rows_.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         full_ = true;
         return false;
     }
+    rows_.push_back(row);
+    return true;
+}
+
+bool VariantListModel::append(std::u16string_view text) {
+    const bool newBlock = blocks_.empty() || lastSize_ - used_ < text.size();
+    const std::size_t blockLetters = newBlock ? std::max(kBlockLetters, text.size()) : 0;
+    const Row row{static_cast<std::uint32_t>(newBlock ? blocks_.size() : blocks_.size() - 1),
+                  static_cast<std::uint32_t>(newBlock ? 0 : used_),
+                  static_cast<std::uint32_t>(text.size())};
+    if (!addRow(row, blockLetters * sizeof(char16_t))) {
+        return false;
+    }
     if (newBlock) {
         lastSize_ = blockLetters;
         letterBytes_ += blockLetters * sizeof(char16_t);
-        blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(lastSize_));
+        blocks_.emplace_back().reserve(lastSize_);
         used_ = 0;
     }
-    std::copy(text.begin(), text.end(), blocks_.back().get() + used_);
-    rows_.push_back({static_cast<std::uint32_t>(blocks_.size() - 1),
-                     static_cast<std::uint32_t>(used_), static_cast<std::uint32_t>(text.size())});
+    blocks_.back().append(text);
     used_ += text.size();
     return true;
+}
+
+std::uint32_t VariantListModel::takeBlock(std::u16string&& letters) {
+    letterBytes_ += letters.size() * sizeof(char16_t);
+    blocks_.push_back(std::move(letters));
+    // Full: the next item that append collects starts a block of its own.
+    lastSize_ = used_ = blocks_.back().size();
+    return static_cast<std::uint32_t>(blocks_.size() - 1);
+}
+
+bool VariantListModel::appendFrom(std::uint32_t block, std::size_t offset, std::size_t length) {
+    return addRow({block, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)},
+                  0);
 }
 
 void VariantListModel::flush() {
@@ -194,7 +215,7 @@ int VariantListModel::find(const QString& text) const {
 
 QStringView VariantListModel::letters(int row) const {
     const Row& r = rows_[static_cast<std::size_t>(row)];
-    return QStringView(blocks_[r.block].get() + r.offset, static_cast<qsizetype>(r.length));
+    return QStringView(blocks_[r.block].data() + r.offset, static_cast<qsizetype>(r.length));
 }
 
 }  // namespace miramo::ui

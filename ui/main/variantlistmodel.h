@@ -38,6 +38,14 @@ public:
     // Collects text as the next item, which shows after the next flush(); returns
     // false, keeping nothing, once the items would take more memory than the budget.
     bool append(std::u16string_view text);
+    // Takes letters into the store as they are, without a copy (items end to end, as a
+    // ranking holds them), and returns the number of their block for appendFrom; what
+    // append collects later goes to blocks of its own. The letters count against the
+    // budget from now on.
+    std::uint32_t takeBlock(std::u16string&& letters);
+    // Collects the length letters at offset in a block that takeBlock took as the next
+    // item; false, keeping nothing, as append, once the budget is reached.
+    bool appendFrom(std::uint32_t block, std::size_t offset, std::size_t length);
     // Returns whether an item was refused for want of memory since the last clear().
     bool full() const { return full_; }
     // Returns the memory the items take (their letters and their row records).
@@ -89,13 +97,18 @@ private:
 
     // Returns a view of row's letters inside its block.
     QStringView letters(int row) const;
+    // Collects a row, or refuses it (false) when the items with letterBytes more would
+    // take more memory than the budget.
+    bool addRow(const Row& row, std::size_t letterBytes);
 
-    std::vector<std::unique_ptr<char16_t[]>> blocks_;  // the letters, end to end
-    std::size_t used_ = 0;                             // letters used in the last block
-    std::size_t lastSize_ = 0;                         // size of the last block
-    std::deque<Row> rows_;                             // every item, in delivery order
-    int shown_ = 0;                                    // rows the view knows about
-    std::size_t letterBytes_ = 0;                      // the blocks' sizes together, in bytes
+    // The letters, end to end; a block never grows beyond the room it was made with,
+    // so its letters never move.
+    std::vector<std::u16string> blocks_;
+    std::size_t used_ = 0;         // letters used in the last block
+    std::size_t lastSize_ = 0;     // room of the last block
+    std::deque<Row> rows_;         // every item, in delivery order
+    int shown_ = 0;                // rows the view knows about
+    std::size_t letterBytes_ = 0;  // the blocks' sizes together, in bytes
     std::size_t budgetBytes_ = kDefaultBudgetBytes;
     bool full_ = false;
     Annotator annotator_;
