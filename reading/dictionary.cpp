@@ -112,6 +112,7 @@ constexpr std::uint32_t kDictionaryMagic = 0xef718f77u;
 constexpr std::uint32_t kDictionaryVersion = 102;
 constexpr std::size_t kCharsetBytes = 32;
 constexpr std::size_t kHeaderSize = 10 * 4 + kCharsetBytes;
+constexpr int kBaseField = 6;
 constexpr int kReadingField = 7;
 constexpr std::size_t kMaxReading = 32;
 // While the index is built, every so many words the feature texts read up to then,
@@ -276,7 +277,7 @@ bool ReadFeatures(std::string_view features, std::uint32_t at, Fields& fields, W
         return false;
     }
     classes = ClassifyWord(FeaturesOf(fields));
-    return Classify(classes, fields.field[6], flags);
+    return Classify(classes, fields.field[kBaseField], flags);
 }
 
 // Appends a reading (UTF-8 kana of at most kMaxReading letters) to pool in hiragana,
@@ -379,6 +380,9 @@ void Dictionary::BuildIndex() {
     // take memory at once (a text read again later comes back from the file).
     std::vector<std::uint64_t> byFeature = TokensByFeature();
     classes_.assign(tokens_.size(), 0);
+    forms_.assign(tokens_.size(), {kNoForms, 0, 0});
+    // About a fifth of the feature texts are base forms and readings.
+    formLetters_.reserve(features_.size() / 5);
     std::vector<KeyedEntry> keyed;  // in the order of the feature texts
     keyed.reserve(tokens_.size());
     pool_.reserve(tokens_.size() * 5);
@@ -394,6 +398,7 @@ void Dictionary::BuildIndex() {
         if (!ReadFeatures(features_, tokens_[t].feature, fields, classes, flags)) {
             continue;
         }
+        KeepForms(t, fields.field[kBaseField], fields.field[kReadingField]);
         classes_[t] = classes;
         if (t < commonNoun_ && (classes & kClassCommonNoun) != 0 &&
             (flags & kWordProperNoun) == 0) {
@@ -432,6 +437,17 @@ void Dictionary::MoveFeaturePages(FeaturePages& pages, std::size_t feature) {
     if (feature + kReleaseBytes / 2 > pages.populated) {
         PopulateFeatures(std::max<std::size_t>(pages.populated, feature), kReleaseBytes);
         pages.populated = std::max<std::size_t>(pages.populated, feature) + kReleaseBytes;
+    }
+}
+
+void Dictionary::KeepForms(std::uint32_t token, std::string_view base, std::string_view reading) {
+    if (base.size() <= std::numeric_limits<std::uint16_t>::max() &&
+        reading.size() <= std::numeric_limits<std::uint16_t>::max() &&
+        formLetters_.size() + base.size() + reading.size() < kNoForms) {
+        forms_[token] = {static_cast<std::uint32_t>(formLetters_.size()),
+                         static_cast<std::uint16_t>(base.size()),
+                         static_cast<std::uint16_t>(reading.size())};
+        formLetters_.append(base).append(reading);
     }
 }
 
@@ -540,6 +556,13 @@ std::string_view Dictionary::Feature(std::uint32_t token) const {
 }
 
 std::string_view Dictionary::FeatureField(std::uint32_t token, int k) const {
+    if ((k == kBaseField || k == kReadingField) && token < forms_.size() &&
+        forms_[token].at != kNoForms) {
+        const Forms& forms = forms_[token];
+        const std::string_view letters(formLetters_);
+        return k == kBaseField ? letters.substr(forms.at, forms.base)
+                               : letters.substr(forms.at + forms.base, forms.reading);
+    }
     return Field(Feature(token), k);
 }
 
@@ -595,7 +618,7 @@ Text Dictionary::Writing(std::uint32_t token) const {
         const auto [first, last] = TokensWritten(form);
         return token >= first && token < last;
     };
-    const std::string base(FeatureField(token, 6));
+    const std::string base(FeatureField(token, kBaseField));
     if (holds(base)) {
         return engine::DecodeUtf8Lossy(base);
     }

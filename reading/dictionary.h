@@ -132,7 +132,8 @@ public:
     int Connection(std::uint16_t prev, std::uint16_t next) const;
     // Returns the comma-separated feature text of token (part of speech, base form, reading ...).
     std::string_view Feature(std::uint32_t token) const;
-    // Returns field k of the feature text of token.
+    // Returns field k of the feature text of token (its base form and reading from a
+    // copy kept apart, without reading the text again).
     std::string_view FeatureField(std::uint32_t token, int k) const;
     // Returns the classes of token (0 for a word the index leaves out).
     WordClass ClassOf(std::uint32_t token) const { return classes_[token]; }
@@ -177,6 +178,9 @@ private:
     // Puts the entries keyed into the buckets by their hashes' top bits (bucketStart_,
     // hashes_, entries_), each bucket in token order.
     void FillBuckets(const std::vector<KeyedEntry>& keyed);
+    // Keeps the base form and the reading of token apart from its feature text (in
+    // forms_ and formLetters_), so that FeatureField gives them without the text.
+    void KeepForms(std::uint32_t token, std::string_view base, std::string_view reading);
     // Lets the kernel drop the pages of the feature texts from byte from to byte to out of
     // memory (they come back when read).
     void ReleaseFeatures(std::size_t from, std::size_t to);
@@ -215,6 +219,17 @@ private:
     std::vector<Entry> entries_;
     std::vector<WordClass> classes_;  // by token
     std::u16string pool_;
+    // The base form and the reading of each word (fields 6 and 7 of its feature text),
+    // kept apart: they are all that is read of the feature texts once the index is
+    // built, and the texts' pages then stay out of memory (they are most of the file).
+    struct Forms {
+        std::uint32_t at;  // where the base form begins in formLetters_ (kNoForms: none)
+        std::uint16_t base;
+        std::uint16_t reading;  // its letters follow the base form's
+    };
+    static constexpr std::uint32_t kNoForms = std::numeric_limits<std::uint32_t>::max();
+    std::vector<Forms> forms_;  // by token
+    std::string formLetters_;
     std::size_t maxReading_ = 0;
     std::uint32_t commonNoun_ = std::numeric_limits<std::uint32_t>::max();
 };
