@@ -9,7 +9,10 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -157,6 +160,48 @@ TEST(DictionaryLoad, EveryReasonReadsInJapaneseAndNamesTheFile) {
             << text;
     }
     EXPECT_TRUE(platform::DictionaryFailure({}).isEmpty());
+}
+
+// Returns field k of a comma-separated text, empty when it has fewer.
+std::string_view FieldOf(std::string_view text, int k) {
+    for (int i = 0; i < k; ++i) {
+        const std::size_t comma = text.find(',');
+        if (comma == std::string_view::npos) {
+            return {};
+        }
+        text.remove_prefix(comma + 1);
+    }
+    return text.substr(0, text.find(','));
+}
+
+TEST(DictionaryLoad, EveryFieldOfEveryWordReadsAsItsFeatureTextSays) {
+    // The base form and the reading are kept apart from the feature texts; a word whose
+    // text has too few fields for them is read from the text itself.
+    const std::vector<miramo::test::TestWord> words = {
+        miramo::test::Word("竹藪", "タケヤブ", 2000),
+        miramo::test::Word("焼け", "ヤケ", 3000, "動詞,自立,*,*,一段,連用形", "焼ける"),
+        miramo::test::Word("ん", "ン", 3000, "記号"),
+        miramo::test::Word("ヶ月", "カゲツ", 3000, "名詞,接尾,助数詞,*,*,*"),
+    };
+    const miramo::test::TestDictionary folder(words);
+    DictionaryError error;
+    const std::unique_ptr<Dictionary> dictionary = Dictionary::Open(folder.string(), error);
+    ASSERT_NE(dictionary, nullptr) << error.file;
+    for (std::uint32_t t = 0; t < words.size(); ++t) {
+        const std::string_view feature = dictionary->Feature(t);
+        ASSERT_FALSE(feature.empty()) << t;
+        for (int k = 0; k < 10; ++k) {
+            EXPECT_EQ(dictionary->FeatureField(t, k), FieldOf(feature, k))
+                << "token " << t << " field " << k << " of " << feature;
+        }
+    }
+    // Each written form is found again by its base form and reading.
+    EXPECT_EQ(
+        dictionary->Writing(dictionary->Lookup(engine::NormalizeVoicing(u"たけやぶ")).at(0).token),
+        u"竹藪");
+    EXPECT_EQ(
+        dictionary->Writing(dictionary->Lookup(engine::NormalizeVoicing(u"やけ")).at(0).token),
+        u"焼け");
 }
 
 }  // namespace
