@@ -43,6 +43,9 @@ constexpr std::size_t kMb = 1024 * 1024;
 // A large block freed first would, without the settings, make the allocator keep blocks
 // up to its size in its heap; a block of a few megabytes freed after it must still leave.
 TEST(KeepFreedMemoryLow, ABlockOfAFewMegabytesLeavesWhenFreed) {
+#if !defined(__GLIBC__)
+    GTEST_SKIP() << "the settings are those of the GNU C library's allocator";
+#endif
     if (Resident() == 0) {
         GTEST_SKIP() << "no /proc/self/statm";
     }
