@@ -154,7 +154,8 @@ TEST(MiramoCliProgram, EachLineIsAnsweredBeforeTheNextIsWaitedFor) {
     // ended, must be out before the program waits for more, for it is ended while it
     // waits.
     const std::string out = testing::TempDir() + "/miramo-cli-waiting-out";
-    EXPECT_EQ(Shell("(printf 'かば\\n'; sleep 3) | timeout 1 " + ShellQuoted(MIRAMO_CLI_PATH) +
+    // The bound is generous: on a loaded machine the program may take a while to start.
+    EXPECT_EQ(Shell("(printf 'かば\\n'; sleep 5) | timeout 3 " + ShellQuoted(MIRAMO_CLI_PATH) +
                     " variants >" + ShellQuoted(out)),
               124);
     EXPECT_EQ(ReadFile(out), "かは\nかば\nかぱ\nがは\nがば\nがぱ\n\n");
