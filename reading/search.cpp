@@ -15,6 +15,7 @@
 
 #include "costmodel.h"
 #include "dictionary.h"
+#include "resultorder.h"
 #include "utf8.h"
 
 namespace miramo::reading {
@@ -487,7 +488,8 @@ public:
                  limits.mirror.find(kLongVowel) != Text::npos),
           atEnds_(limits.atEnds),
           limits_(limits),
-          stop_(stop) {
+          stop_(stop),
+          order_(table.reader()) {
         states_.reserve(limits_.states);
         // A word the user typed is asked for, vulgar or not.
         limits_.vulgar = limits_.vulgar || table.HasVulgarWord(fragment, {}) ||
@@ -593,6 +595,7 @@ private:
     std::vector<std::uint32_t> endItems_[2];
     int endCost_[2] = {0, 0};
     engine::StopRequest stop_;
+    ResultOrder order_;  // what each palindrome's shape and words add to its cost
     std::vector<Cover> covers_;
     std::vector<State> states_;
     struct Queued {
@@ -1452,6 +1455,8 @@ bool Search::Offer(Text kana, Reading reading, const std::function<bool(Palindro
     // anything (きつつきがきつつき), is the same idea. The better (cheaper) stands
     // for it and holds the others as its alternatives.
     const std::vector<Text> ideas = Ideas(kana);
+    // Ranked by the Reader's cost and the steps of the order.
+    reading.cost += order_.Cost(kana, ideas.front(), reading.cost);
     std::vector<std::size_t> heads;
     for (const Text& idea : ideas) {
         if (const auto known = ideas_.find(idea); known != ideas_.end()) {

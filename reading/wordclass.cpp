@@ -40,6 +40,9 @@ WordClass FormClass(std::string_view form) {
     if (Is(form, "基本形")) {
         return kClassPlainForm;
     }
+    if (StartsWith(form, "仮定縮約") || StartsWith(form, "文語")) {
+        return kClassOldForm;
+    }
     return StartsWith(form, "ガル接続") ? kClassGaruForm : 0;
 }
 
@@ -69,13 +72,19 @@ WordClass ClassifyWord(const WordFeatures& features) {
             bits |= kClassProperNoun;
         } else if (Is(sub, "数")) {
             bits |= kClassNumeral;
+        } else if (Is(sub, "接尾") || Is(sub, "非自立")) {
+            bits |= kClassBoundNoun;
+        } else if (Is(sub, "代名詞")) {
+            bits |= kClassPronoun;
         }
         bits |= Is(features.sub[1], "助数詞") ? kClassCounter : 0;
     } else if (Is(kind, "動詞")) {
+        bits |= kClassVerb;
     } else if (Is(kind, "形容詞")) {
         bits |= kClassAdjective;
     } else if (Is(kind, "助詞")) {
         bits |= kClassParticle | (Is(sub, "終助詞") ? kClassFinalParticle : 0) |
+                (sub.find("終助詞") != std::string_view::npos ? kClassMayEndSentence : 0) |
                 (Is(sub, "格助詞") ? kClassCaseParticle : 0) |
                 (Is(base, "て") || Is(base, "で") || Is(base, "たり") || Is(base, "だり")
                      ? kClassTaEnding

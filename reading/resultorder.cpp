@@ -1,0 +1,189 @@
+// The steps of the order of a search's palindromes, in one table, and the judgement of
+// a phrase's words by their classes.
+
+#include "resultorder.h"
+
+#include <algorithm>
+
+#include "dictionary.h"
+#include "lattice.h"
+
+namespace miramo::reading {
+
+namespace {
+
+// clang-format off
+constexpr OrderStepRow kRows[] = {
+    {OrderStep::StartsOnParticle, "starts-on-particle",
+     "句は助詞・助動詞・接尾語からは始まらない", "のしんぶんしの（の／新聞紙／の）", 3000},
+    {OrderStep::EndsOnBareParticle, "ends-on-bare-particle",
+     "終助詞でない助詞で終わる句は、続きがなく文になっていない", "はたきだば（ハタキ／だ／ば）", 2000},
+    {OrderStep::ObjectWithoutVerb, "object-without-verb",
+     "「を」「へ」の後に動詞がなければ、その言葉を受けるものがない", "さけをけさ（酒／を／今朝）", 2000},
+    {OrderStep::NamesSideBySide, "names-side-by-side",
+     "名前が二つ続くだけでは、だれのことか分からない並びになる", "ごきたたきこ（五木田／他喜子）", 2500},
+    {OrderStep::NounsSideBySide, "nouns-side-by-side",
+     "辞書にない名詞二つのつなぎは、助詞のない言葉の羅列になる", "きたき（木／滝）", 1500},
+    {OrderStep::CutOffForm, "cut-off-form",
+     "「た」「て」に続く形の後にほかの言葉が、形容詞の連用形の後に名詞が来ると、言いかけで切れている", "まるくっくるま（円くっ／車）", 2000},
+    {OrderStep::OldForm, "old-form",
+     "文語の形（痛き、憎し）や縮まった仮定形（痛きゃ）は、今の文ではまず使わない", "いたきたい（痛き／対）", 2000},
+    {OrderStep::OnlyNames, "only-names",
+     "名前だけの句は、なにも言っていない", "きたき（木滝）", 2500},
+    {OrderStep::SameWordsAgain, "same-words-again",
+     "同じ言葉を同じ順に助詞だけ変えた回文は、よりよく読めるものと同じ考え", "つまがまつ（妻／が／待つ、妻を待つの後）", 1000},
+};
+// clang-format on
+
+// The classes of a word that leans on the word before it and opens no phrase.
+constexpr WordClass kLeaning = kClassParticle | kClassAuxiliary | kClassBoundNoun;
+
+// Returns whether a word is a noun that may stand alone (not a name, a number, a counter,
+// a pronoun, nor one that only follows another word).
+bool FreeNoun(WordClass classes) {
+    return (classes & kClassNoun) != 0 &&
+           (classes & (kClassProperNoun | kClassNumeral | kClassCounter | kClassPronoun |
+                       kClassBoundNoun)) == 0;
+}
+
+}  // namespace
+
+std::span<const OrderStepRow> OrderStepRows() {
+    return kRows;
+}
+
+const OrderStepRow& RowOf(OrderStep step) {
+    return kRows[static_cast<std::size_t>(step)];
+}
+
+std::vector<ShapedWord> ShapedWords(const Reader& reader, const Text& kana) {
+    const detail::Lattice lattice(reader.model(), kana, true);
+    std::vector<ShapedWord> words;
+    lattice.Search(
+        [&](detail::Lattice::Path&& path) {
+            for (const std::uint32_t n : path.nodes) {
+                const detail::Node& node = lattice.NodeAt(n);
+                words.push_back({ToHiragana(Text(lattice.LettersOf(node))),
+                                 node.token == detail::kNoToken
+                                     ? WordClass{0}
+                                     : reader.dictionary().ClassOf(node.token),
+                                 node.writing});
+            }
+            return false;
+        },
+        [] { return true; });
+    return words;
+}
+
+std::vector<OrderStep> ShapeSteps(const std::vector<ShapedWord>& words) {
+    std::vector<OrderStep> steps;
+    if (words.empty()) {
+        return steps;
+    }
+    if ((words.front().classes & kLeaning) != 0) {
+        steps.push_back(OrderStep::StartsOnParticle);
+    }
+    const WordClass last = words.back().classes;
+    if (words.size() > 1 && (last & kClassParticle) != 0 && (last & kClassMayEndSentence) == 0) {
+        steps.push_back(OrderStep::EndsOnBareParticle);
+    }
+    bool names = false;
+    bool nouns = false;
+    bool object = false;  // after を or へ, no verb yet
+    bool unanswered = false;
+    bool old = false;
+    bool cut = false;
+    bool named = false;
+    bool other = false;  // a content word that is no name
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const WordClass here = words[i].classes;
+        old = old || ((here & kClassAdjective) != 0 && (here & kClassBeforeNounForm) != 0) ||
+              (here & kClassOldForm) != 0;
+        // (書い, 住ん before た or て; 円く of an adjective before a verb, never a noun.)
+        if (i + 1 < words.size()) {
+            const WordClass next = words[i + 1].classes;
+            cut = cut || ((here & kClassTaForm) != 0 && (next & kClassTaEnding) == 0) ||
+                  ((here & kClassAdjective) != 0 && (here & kClassTeForm) != 0 &&
+                   (next & kClassNoun) != 0);
+        }
+        if ((here & (kClassParticle | kClassAuxiliary)) == 0) {
+            ((here & kClassProperNoun) != 0 ? named : other) = true;
+        }
+        if ((here & kClassVerb) != 0) {
+            object = false;
+        } else if ((here & kClassCaseParticle) != 0 &&
+                   (words[i].letters == u"を" || words[i].letters == u"へ")) {
+            unanswered = unanswered || object;
+            object = true;
+        }
+        if (i == 0) {
+            continue;
+        }
+        const WordClass before = words[i - 1].classes;
+        names = names || ((before & here & kClassProperNoun) != 0);
+        nouns = nouns || (FreeNoun(before) && FreeNoun(here));
+    }
+    if (object || unanswered) {
+        steps.push_back(OrderStep::ObjectWithoutVerb);
+    }
+    if (names) {
+        steps.push_back(OrderStep::NamesSideBySide);
+    }
+    if (nouns) {
+        steps.push_back(OrderStep::NounsSideBySide);
+    }
+    if (cut) {
+        steps.push_back(OrderStep::CutOffForm);
+    }
+    if (old) {
+        steps.push_back(OrderStep::OldForm);
+    }
+    if (named && !other) {
+        steps.push_back(OrderStep::OnlyNames);
+    }
+    return steps;
+}
+
+Text SameWordsKey(const std::vector<ShapedWord>& words) {
+    std::vector<Text> content;
+    for (const ShapedWord& word : words) {
+        if ((word.classes & (kClassParticle | kClassAuxiliary)) == 0) {
+            content.push_back(ComparedLetters(word.letters) + u':' +
+                              Text(1, static_cast<char16_t>(word.word)) +
+                              Text(1, static_cast<char16_t>(word.word >> 16)));
+        }
+    }
+    Text key;
+    for (const Text& word : content) {
+        key += word;
+        key += u'/';
+    }
+    return key;
+}
+
+int ResultOrder::Cost(const Text& kana, const Text& idea, int cost, std::vector<OrderStep>* steps) {
+    const std::vector<ShapedWord> words = ShapedWords(reader_, kana);
+    std::vector<OrderStep> met = ShapeSteps(words);
+    int added = 0;
+    for (const OrderStep step : met) {
+        added += RowOf(step).cost;
+    }
+    const int shaped = cost + added;
+    // The ideas of the same words, each at the least cost met for it.
+    auto& ideas = ideas_[SameWordsKey(words)];
+    const auto known = ideas.try_emplace(idea, shaped).first;
+    known->second = std::min(known->second, shaped);
+    const auto better = std::count_if(ideas.begin(), ideas.end(), [&](const auto& other) {
+        return other.first != idea && other.second < shaped;
+    });
+    if (better > 0) {
+        met.push_back(OrderStep::SameWordsAgain);
+        added += static_cast<int>(better) * RowOf(OrderStep::SameWordsAgain).cost;
+    }
+    if (steps != nullptr) {
+        *steps = std::move(met);
+    }
+    return added;
+}
+
+}  // namespace miramo::reading

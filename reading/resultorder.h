@@ -1,0 +1,85 @@
+#pragma once
+
+// The order of the palindromes a search finds: the Reader's cost of each, and on top of
+// it the steps below, each a named judgement of how the whole reads as Japanese (its
+// shape as a phrase, and whether the same words came before). A palindrome pays the
+// cost of every step it meets; the search ranks by the sum. No GUI toolkit.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "reading.h"
+#include "wordclass.h"
+
+namespace miramo::reading {
+
+// The steps of the order.
+enum class OrderStep : std::uint8_t {
+    StartsOnParticle,    // の新聞紙の, だ…: a phrase never opens on a particle or an ending
+    EndsOnBareParticle,  // 敵だが, ハタキだば, 庭に: a particle left hanging at the end
+    ObjectWithoutVerb,   // 酒を今朝, イルカを軽い: を or へ with no verb after it
+    NamesSideBySide,     // 五木田／他喜子: two names glued into a salad of names
+    NounsSideBySide,     // 木滝, 酒今朝: two nouns glued with nothing between them
+    CutOffForm,          // 円くっ車: a form made for た or て, and something else after it
+    OldForm,             // 痛き対, 憎し, 痛きゃ: an old or contracted form
+    OnlyNames,           // 木滝, 北滝: a name alone says nothing
+    SameWordsAgain,  // 薬のリスク, リスクの薬, 薬がリスク: the same words once more
+};
+
+// One step: its stable name, why it moves a palindrome down, an example it moves down,
+// and what it adds to the cost (SameWordsAgain: for each earlier palindrome of the same
+// words).
+struct OrderStepRow {
+    OrderStep step;
+    std::string_view name;
+    std::string_view reason;   // UTF-8
+    std::string_view example;  // UTF-8
+    int cost;
+};
+
+// Returns every step, in the order of OrderStep.
+std::span<const OrderStepRow> OrderStepRows();
+const OrderStepRow& RowOf(OrderStep step);
+
+// One word of a phrase as the steps see it: its kana in hiragana, its classes (0 for a
+// letter no dictionary word covers), and which word it is among those of its letters
+// (the same for the same word in any form it is written, another for a homophone).
+struct ShapedWord {
+    Text letters;
+    WordClass classes = 0;
+    std::uint32_t word = 0;
+};
+
+// Returns the words of kana as the Reader reads it (the same words as Reader::Read),
+// with their classes.
+std::vector<ShapedWord> ShapedWords(const Reader& reader, const Text& kana);
+
+// Returns the steps of the phrase's shape that words meet, each once, in the order of
+// OrderStep (SameWordsAgain aside, which looks at what came before).
+std::vector<OrderStep> ShapeSteps(const std::vector<ShapedWord>& words);
+
+// Returns the content words of a phrase (particles and endings left out) in their order:
+// two palindromes with the same are the same words with other particles (妻を待つ, 妻が待つ,
+// 妻待つ; not 妻の松).
+Text SameWordsKey(const std::vector<ShapedWord>& words);
+
+// The order of one search's palindromes: remembers the ideas met with each set of words.
+class ResultOrder {
+public:
+    explicit ResultOrder(const Reader& reader) : reader_(reader) {}
+    // Returns what the steps add to cost, the Reader's cost of kana, whose letters
+    // compared are idea, and the steps it meets in steps when given. SameWordsAgain counts
+    // the other ideas of the same words met so far that cost less with their steps.
+    int Cost(const Text& kana, const Text& idea, int cost, std::vector<OrderStep>* steps = nullptr);
+
+private:
+    const Reader& reader_;
+    // The ideas met with each content words' key, with the least cost of each and its
+    // steps but SameWordsAgain.
+    std::unordered_map<Text, std::unordered_map<Text, int>> ideas_;
+};
+
+}  // namespace miramo::reading
