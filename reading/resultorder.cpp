@@ -16,22 +16,26 @@ namespace {
 constexpr OrderStepRow kRows[] = {
     {OrderStep::StartsOnParticle, "starts-on-particle",
      "句は助詞・助動詞・接尾語からは始まらない", "のしんぶんしの（の／新聞紙／の）", 3000},
-    {OrderStep::EndsOnBareParticle, "ends-on-bare-particle",
-     "終助詞でない助詞で終わる句は、続きがなく文になっていない", "はたきだば（ハタキ／だ／ば）", 2000},
+    {OrderStep::EndsOnJoiningParticle, "ends-on-joining-particle",
+     "後に続ける助詞（だが、ば、名詞をつなぐ「の」）で終わる句は、言いかけで文になっていない", "はたきだば（ハタキ／だ／ば）", 2000},
     {OrderStep::ObjectWithoutVerb, "object-without-verb",
      "「を」「へ」の後に動詞がなければ、その言葉を受けるものがない", "さけをけさ（酒／を／今朝）", 2000},
     {OrderStep::NamesSideBySide, "names-side-by-side",
      "名前が二つ続くだけでは、だれのことか分からない並びになる", "ごきたたきこ（五木田／他喜子）", 2500},
     {OrderStep::NounsSideBySide, "nouns-side-by-side",
-     "辞書にない名詞二つのつなぎは、助詞のない言葉の羅列になる", "きたき（木／滝）", 1500},
+     "辞書にない名詞二つのつなぎは、助詞のない言葉の羅列になる", "だふすぶた（懦夫／酢豚）", 1500},
     {OrderStep::CutOffForm, "cut-off-form",
      "「た」「て」に続く形の後にほかの言葉が、形容詞の連用形の後に名詞が来ると、言いかけで切れている", "まるくっくるま（円くっ／車）", 2000},
     {OrderStep::OldForm, "old-form",
      "文語の形（痛き、憎し）や縮まった仮定形（痛きゃ）は、今の文ではまず使わない", "いたきたい（痛き／対）", 2000},
     {OrderStep::OnlyNames, "only-names",
      "名前だけの句は、なにも言っていない", "きたき（木滝）", 2500},
+    {OrderStep::BoundThenNoun, "bound-then-noun",
+     "前の言葉に付く名詞（よう、分）の後には助詞か「だ」が要り、名詞はじかに続かない", "じんかうようかんし（ジン／買う／よう／監視）", 2000},
+    {OrderStep::OneLetterAtEdge, "one-letter-at-edge",
+     "句の端の一文字の名詞や接頭語（多、差）は、文字を合わせるための埋め草になりやすい", "さけさ（酒／差）", 1500},
     {OrderStep::SameWordsAgain, "same-words-again",
-     "同じ言葉を同じ順に助詞だけ変えた回文は、よりよく読めるものと同じ考え", "つまがまつ（妻／が／待つ、妻を待つの後）", 1000},
+     "同じ言葉を同じ順に助詞だけ変えた回文は、よりよく読めるものと同じ考え", "つまへまつ（妻／へ／待つ、妻を待つ・妻が待つの後）", 1000},
 };
 // clang-format on
 
@@ -84,11 +88,13 @@ std::vector<OrderStep> ShapeSteps(const std::vector<ShapedWord>& words) {
         steps.push_back(OrderStep::StartsOnParticle);
     }
     const WordClass last = words.back().classes;
-    if (words.size() > 1 && (last & kClassParticle) != 0 && (last & kClassMayEndSentence) == 0) {
-        steps.push_back(OrderStep::EndsOnBareParticle);
+    if (words.size() > 1 && (last & kClassJoiningParticle) != 0 &&
+        (last & kClassMayEndSentence) == 0) {
+        steps.push_back(OrderStep::EndsOnJoiningParticle);
     }
     bool names = false;
     bool nouns = false;
+    bool bound = false;
     bool object = false;  // after を or へ, no verb yet
     bool unanswered = false;
     bool old = false;
@@ -122,6 +128,7 @@ std::vector<OrderStep> ShapeSteps(const std::vector<ShapedWord>& words) {
         const WordClass before = words[i - 1].classes;
         names = names || ((before & here & kClassProperNoun) != 0);
         nouns = nouns || (FreeNoun(before) && FreeNoun(here));
+        bound = bound || ((before & kClassBoundNoun) != 0 && FreeNoun(here));
     }
     if (object || unanswered) {
         steps.push_back(OrderStep::ObjectWithoutVerb);
@@ -140,6 +147,22 @@ std::vector<OrderStep> ShapeSteps(const std::vector<ShapedWord>& words) {
     }
     if (named && !other) {
         steps.push_back(OrderStep::OnlyNames);
+    }
+    if (bound) {
+        steps.push_back(OrderStep::BoundThenNoun);
+    }
+    // A noun or a prefix of one letter opening the phrase, or a noun of one letter ending
+    // it after anything but the の or a word such as この that is made to come before it
+    // (この子, 猫の子).
+    const auto oneLetter = [](const ShapedWord& word, WordClass kinds) {
+        return word.letters.size() == 1 && (word.classes & kinds) != 0;
+    };
+    const bool opens = words.size() > 1 && oneLetter(words.front(), kClassNoun | kClassPrefix);
+    const bool ends = words.size() > 1 && oneLetter(words.back(), kClassNoun) &&
+                      words[words.size() - 2].classes != 0 &&
+                      (words[words.size() - 2].classes & kClassParticle) == 0;
+    if (opens || ends) {
+        steps.push_back(OrderStep::OneLetterAtEdge);
     }
     return steps;
 }
@@ -176,9 +199,11 @@ int ResultOrder::Cost(const Text& kana, const Text& idea, int cost, std::vector<
     const auto better = std::count_if(ideas.begin(), ideas.end(), [&](const auto& other) {
         return other.first != idea && other.second < shaped;
     });
-    if (better > 0) {
+    // The best two of the same words stand as they are; each after them pays for every
+    // one of them that costs less.
+    if (better > 1) {
         met.push_back(OrderStep::SameWordsAgain);
-        added += static_cast<int>(better) * RowOf(OrderStep::SameWordsAgain).cost;
+        added += static_cast<int>(better - 1) * RowOf(OrderStep::SameWordsAgain).cost;
     }
     if (steps != nullptr) {
         *steps = std::move(met);

@@ -18,20 +18,22 @@ namespace miramo::reading {
 
 // The steps of the order.
 enum class OrderStep : std::uint8_t {
-    StartsOnParticle,    // の新聞紙の, だ…: a phrase never opens on a particle or an ending
-    EndsOnBareParticle,  // 敵だが, ハタキだば, 庭に: a particle left hanging at the end
-    ObjectWithoutVerb,   // 酒を今朝, イルカを軽い: を or へ with no verb after it
-    NamesSideBySide,     // 五木田／他喜子: two names glued into a salad of names
-    NounsSideBySide,     // 木滝, 酒今朝: two nouns glued with nothing between them
-    CutOffForm,          // 円くっ車: a form made for た or て, and something else after it
-    OldForm,             // 痛き対, 憎し, 痛きゃ: an old or contracted form
-    OnlyNames,           // 木滝, 北滝: a name alone says nothing
-    SameWordsAgain,  // 薬のリスク, リスクの薬, 薬がリスク: the same words once more
+    StartsOnParticle,       // の新聞紙の: a phrase never opens on a particle or an ending
+    EndsOnJoiningParticle,  // 敵だが, ハタキだば, の新聞紙の: ends on a joining particle
+    ObjectWithoutVerb,      // 酒を今朝, イルカを軽い: を or へ with no verb after it
+    NamesSideBySide,        // 五木田／他喜子: two names glued into a salad of names
+    NounsSideBySide,        // 懦夫酢豚, 酒今朝: two nouns glued with nothing between them
+    CutOffForm,             // 円くっ車: a form made for た or て, and something else after it
+    OldForm,                // 痛き対, 憎し, 痛きゃ: an old or contracted form
+    OnlyNames,              // 木滝, 北滝: a name alone says nothing
+    BoundThenNoun,    // 買うよう監視, 三振分審査: a noun that leans on one, then a noun
+    OneLetterAtEdge,  // 酒差, 多新聞紙だ: a word of one letter filling an end
+    SameWordsAgain,  // 妻へ待つ after 妻を待つ, 妻が待つ: the same words, another particle
 };
 
 // One step: its stable name, why it moves a palindrome down, an example it moves down,
-// and what it adds to the cost (SameWordsAgain: for each earlier palindrome of the same
-// words).
+// and what it adds to the cost (SameWordsAgain: for each palindrome of the same words
+// that costs less, beyond the best two).
 struct OrderStepRow {
     OrderStep step;
     std::string_view name;
@@ -66,13 +68,14 @@ std::vector<OrderStep> ShapeSteps(const std::vector<ShapedWord>& words);
 // 妻待つ; not 妻の松).
 Text SameWordsKey(const std::vector<ShapedWord>& words);
 
-// The order of one search's palindromes: remembers the ideas met with each set of words.
+// The order of one search's palindromes: remembers the ideas met with each content words.
 class ResultOrder {
 public:
     explicit ResultOrder(const Reader& reader) : reader_(reader) {}
     // Returns what the steps add to cost, the Reader's cost of kana, whose letters
     // compared are idea, and the steps it meets in steps when given. SameWordsAgain counts
-    // the other ideas of the same words met so far that cost less with their steps.
+    // the other ideas of the same words met so far that cost less with their steps: the
+    // best two of them stand, each after pays for each one before it beyond those two.
     int Cost(const Text& kana, const Text& idea, int cost, std::vector<OrderStep>* steps = nullptr);
 
 private:

@@ -8,9 +8,10 @@
 // cheapest first by the dictionary's word and connection costs. Beside that growth,
 // every short palindrome of the word (a few letters, the word fixing most of them) is
 // spelt whole and read first, and those take turns with the grown ones, best first by
-// the Reader. A finished text is read again by the Reader, whose cost ranks it. No GUI
-// toolkit; a table is built once and may then be searched from any number of threads
-// at once.
+// the Reader. A finished text is read again by the Reader, whose cost, with what the
+// steps of the result order add (resultorder.h: how the whole reads as a sentence, and
+// the same words again), ranks it. No GUI toolkit; a table is built once and may then
+// be searched from any number of threads at once.
 
 #include <chrono>
 #include <cstddef>
@@ -35,7 +36,8 @@ struct Alternative {
     std::vector<Word> words;
 };
 
-// One palindrome found: its kana, the Reader's cost for them, and its words.
+// One palindrome found: its kana, its cost (the Reader's for them, with what the steps
+// of the result order add), and its words.
 // alternatives: the palindromes of its idea that read worse, best first (at most
 // kMostAlternatives). replaces: the palindromes delivered before that this one takes
 // the place of: those of its idea it reads better than (now among its alternatives),
@@ -144,8 +146,8 @@ FindEnd FindPalindromes(const WordTable& table, const Text& fragment,
                         const std::function<bool(Palindrome&&)>& found,
                         const FindLimits& limits = {}, const engine::StopRequest& stop = {});
 
-// Returns the top palindromes holding fragment (prepared), best first by the Reader's
-// cost: it looks at six times as many as asked (at least sixty more) and keeps the best.
+// Returns the top palindromes holding fragment (prepared), best first by their cost: it looks at
+// six times as many as asked (at least sixty more) and keeps the best.
 std::vector<Palindrome> BestPalindromes(const WordTable& table, const Text& fragment,
                                         std::size_t top, const FindLimits& limits = {});
 

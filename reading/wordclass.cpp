@@ -85,6 +85,7 @@ WordClass ClassifyWord(const WordFeatures& features) {
     } else if (Is(kind, "助詞")) {
         bits |= kClassParticle | (Is(sub, "終助詞") ? kClassFinalParticle : 0) |
                 (sub.find("終助詞") != std::string_view::npos ? kClassMayEndSentence : 0) |
+                (Is(sub, "接続助詞") || Is(sub, "連体化") ? kClassJoiningParticle : 0) |
                 (Is(sub, "格助詞") ? kClassCaseParticle : 0) |
                 (Is(base, "て") || Is(base, "で") || Is(base, "たり") || Is(base, "だり")
                      ? kClassTaEnding

@@ -70,6 +70,9 @@ inline constexpr WordClass kClassMayEndSentence = 1U << 29;
 // A form of the old written language (文語基本形 ...: 憎し, 寒し) or a contracted
 // conditional (仮定縮約: 痛きゃ, たきゃ).
 inline constexpr WordClass kClassOldForm = 1U << 30;
+// A particle that joins what comes next: a 接続助詞 (だが's が, ば, から) or the の of 連体化
+// (猫の子): one of these cannot end a sentence.
+inline constexpr WordClass kClassJoiningParticle = 1U << 31;
 
 // Returns the classes of a word with these features.
 WordClass ClassifyWord(const WordFeatures& features);

@@ -1,0 +1,165 @@
+// The order of a search's palindromes: the steps each phrase meets, on the installed
+// dictionary, and where they move the rows of a search.
+
+#include "resultorder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "reader_fixture.h"
+#include "search.h"
+
+namespace miramo::reading {
+namespace {
+
+using test::Utf8;
+
+std::string Names(const std::vector<OrderStep>& steps) {
+    std::string names;
+    for (const OrderStep step : steps) {
+        names += (names.empty() ? "" : " ") + std::string(RowOf(step).name);
+    }
+    return names;
+}
+
+std::vector<OrderStep> StepsOf(const Reader& reader, const char16_t* kana) {
+    return ShapeSteps(ShapedWords(reader, kana));
+}
+
+// Each row names its own step, and its example (the kana before the writing in
+// brackets) meets it: what the table tells a reader is what the order does.
+TEST(ResultOrder, EveryStepsExampleMeetsIt) {
+    MIRAMO_NEED_DICTIONARY(reader);
+    std::set<std::string_view> names;
+    for (const OrderStepRow& row : OrderStepRows()) {
+        EXPECT_EQ(&RowOf(row.step), &row) << row.name;
+        EXPECT_TRUE(names.insert(row.name).second) << row.name;
+        EXPECT_GT(row.cost, 0) << row.name;
+        if (row.step == OrderStep::SameWordsAgain) {
+            continue;  // it looks at what came before (below)
+        }
+        const std::string_view example = row.example.substr(0, row.example.find("（"));
+        const Text kana = engine::DecodeUtf8Lossy(example);
+        const std::vector<OrderStep> steps = ShapeSteps(ShapedWords(*reader, kana));
+        EXPECT_NE(std::find(steps.begin(), steps.end(), row.step), steps.end())
+            << row.name << ": " << example << " meets only " << Names(steps);
+    }
+}
+
+// The shape of phrases as read: the faults each meets, and none for the palindromes a
+// Japanese reader says as they stand (among them the ones that end on a final particle,
+// a name after a modifier, a noun after この, a literary たる that is no adjective).
+TEST(ResultOrder, ShapeStepsOfPhrases) {
+    MIRAMO_NEED_DICTIONARY(reader);
+    using S = OrderStep;
+    const struct {
+        const char16_t* kana;
+        std::vector<OrderStep> steps;
+    } cases[] = {
+        {u"のしんぶんしの", {S::StartsOnParticle, S::EndsOnJoiningParticle}},
+        {u"かたきだが", {S::EndsOnJoiningParticle}},
+        {u"はたきだば", {S::EndsOnJoiningParticle}},
+        {u"いるかをかるい", {S::ObjectWithoutVerb}},
+        {u"ごきたたきこ", {S::NamesSideBySide, S::OnlyNames}},
+        {u"だふすぶた", {S::NounsSideBySide}},
+        {u"まるくっくるま", {S::CutOffForm}},
+        {u"いたききたい", {S::OldForm}},
+        {u"じくにくし", {S::OldForm}},
+        {u"いたきゃきたい", {S::OldForm}},
+        {u"きたき", {S::OnlyNames}},
+        {u"さんしんぶんしんさ", {S::BoundThenNoun}},
+        {u"たしんぶんしだ", {S::OneLetterAtEdge}},
+        {u"きかき", {S::OneLetterAtEdge}},
+        {u"たけやぶやけた", {}},
+        {u"しんぶんし", {}},
+        {u"なんたるだんな", {}},
+        {u"つまをまつ", {}},
+        {u"たきにきた", {}},
+        {u"かきか", {}},
+        {u"ねこね", {}},
+        {u"このこ", {}},
+        {u"にくのくに", {}},
+        {u"いるかがかるい", {}},
+        {u"すなばをはなす", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Names(StepsOf(*reader, c.kana)), Names(c.steps)) << Utf8(c.kana);
+    }
+}
+
+// The same content words in the same order share a key whatever the particles between
+// them; another order, or a homophone, does not.
+TEST(ResultOrder, SameWordsKeyIgnoresOnlyTheParticles) {
+    MIRAMO_NEED_DICTIONARY(reader);
+    const auto key = [&](const char16_t* kana) { return SameWordsKey(ShapedWords(*reader, kana)); };
+    EXPECT_EQ(key(u"たけやぶをふやけた"), key(u"たけやぶがふやけた"));
+    EXPECT_EQ(key(u"たけやぶをふやけた"), key(u"たけやぶふやけた"));
+    EXPECT_NE(key(u"たけやぶをふやけた"), key(u"ふやけたたけやぶ"));
+    EXPECT_EQ(key(u"つまをまつ"), key(u"つまがまつ"));
+    EXPECT_NE(key(u"つまをまつ"), key(u"つまのまつ")) << "待つ and 松 are two words";
+}
+
+// Within one search the best two ideas of the same words stand; a later one pays for
+// every one met so far that costs less, beyond those two, and an idea met again pays by
+// what is known then.
+TEST(ResultOrder, SameWordsAgainLetsTwoStand) {
+    MIRAMO_NEED_DICTIONARY(reader);
+    ResultOrder order(*reader);
+    const int again = RowOf(OrderStep::SameWordsAgain).cost;
+    const auto added = [&](const char16_t* kana, int cost) {
+        const Text text(kana);
+        return order.Cost(text, ComparedLetters(text), cost);
+    };
+    EXPECT_EQ(added(u"つまへまつ", 400), 0);
+    EXPECT_EQ(added(u"つまをまつ", 100), 0);
+    EXPECT_EQ(added(u"つまがまつ", 200), 0);
+    EXPECT_EQ(added(u"つまにまつ", 300), again);
+    EXPECT_EQ(added(u"つまへまつ", 400), 2 * again) << "met again, after three that cost less";
+    EXPECT_EQ(added(u"つまのまつ", 900), 0) << "other words";
+    std::vector<OrderStep> steps;
+    order.Cost(u"つまもまつ", u"つまもまつ", 500, &steps);
+    EXPECT_EQ(Names(steps), "same-words-again");
+}
+
+// The rows of a search that the order moves: the faults named above leave the first
+// ten, the particle variants of one sentence no longer fill them, and what reads well
+// stays on top.
+TEST(ResultOrder, MovesTheRowsOfASearch) {
+    MIRAMO_NEED_DICTIONARY(reader);
+    const WordTable table(*reader);
+    const struct {
+        const char16_t* word;
+        std::vector<const char16_t*> first;  // among the first ten
+        std::vector<const char16_t*> gone;   // not among them
+    } cases[] = {
+        {u"たき",
+         {u"たきだ", u"たきぎだ", u"たきすぎた"},
+         {u"きたき", u"ごきたたきこ", u"いたきたい", u"はたきだば", u"いたききたい"}},
+        {u"たけやぶ",
+         {u"たけやぶやけた"},
+         {u"たけやぶふやけた", u"たけやぶはふやけた", u"たけやぶもふやけた",
+          u"たけやぶのふやけた"}},
+        {u"けさ", {u"けさのさけ", u"さけだけさ"}, {u"さけをけさ"}},
+        {u"くるま", {}, {u"まるくっくるま", u"まるくくるま"}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Palindrome> found = BestPalindromes(table, c.word, 10);
+        const auto listed = [&](const char16_t* kana) {
+            return std::any_of(found.begin(), found.end(),
+                               [&](const Palindrome& p) { return p.kana == kana; });
+        };
+        for (const char16_t* kana : c.first) {
+            EXPECT_TRUE(listed(kana))
+                << Utf8(c.word) << ": " << Utf8(kana) << " left the first ten";
+        }
+        for (const char16_t* kana : c.gone) {
+            EXPECT_FALSE(listed(kana)) << Utf8(c.word) << ": " << Utf8(kana) << " is still there";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace miramo::reading
