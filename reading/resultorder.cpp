@@ -33,7 +33,7 @@ constexpr OrderStepRow kRows[] = {
     {OrderStep::BoundThenNoun, "bound-then-noun",
      "前の言葉に付く名詞（よう、分）の後には助詞か「だ」が要り、名詞はじかに続かない", "じんかうようかんし（ジン／買う／よう／監視）", 2000},
     {OrderStep::OneLetterAtEdge, "one-letter-at-edge",
-     "句の端の一文字の名詞や接頭語（多、差）は、文字を合わせるための埋め草になりやすい", "さけさ（酒／差）", 1500},
+     "句の端の一文字の名詞や接頭語（多、差）は、文字を合わせるための埋め草になりやすい", "きかき（帰化／機）", 1500},
     {OrderStep::SameWordsAgain, "same-words-again",
      "同じ言葉を同じ順に助詞だけ変えた回文は、よりよく読めるものと同じ考え", "つまへまつ（妻／へ／待つ、妻を待つ・妻が待つの後）", 1000},
 };

@@ -27,7 +27,7 @@ enum class OrderStep : std::uint8_t {
     OldForm,                // 痛き対, 憎し, 痛きゃ: an old or contracted form
     OnlyNames,              // 木滝, 北滝: a name alone says nothing
     BoundThenNoun,    // 買うよう監視, 三振分審査: a noun that leans on one, then a noun
-    OneLetterAtEdge,  // 酒差, 多新聞紙だ: a word of one letter filling an end
+    OneLetterAtEdge,  // 帰化機, 多新聞紙だ: a word of one letter filling an end
     SameWordsAgain,  // 妻へ待つ after 妻を待つ, 妻が待つ: the same words, another particle
 };
 
