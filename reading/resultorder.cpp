@@ -168,18 +168,14 @@ std::vector<OrderStep> ShapeSteps(const std::vector<ShapedWord>& words) {
 }
 
 Text SameWordsKey(const std::vector<ShapedWord>& words) {
-    std::vector<Text> content;
+    // Each content word by its letters and by which word it is (待つ and 松 are two).
+    Text key;
     for (const ShapedWord& word : words) {
         if ((word.classes & (kClassParticle | kClassAuxiliary)) == 0) {
-            content.push_back(ComparedLetters(word.letters) + u':' +
-                              Text(1, static_cast<char16_t>(word.word)) +
-                              Text(1, static_cast<char16_t>(word.word >> 16)));
+            key += ComparedLetters(word.letters) + u':' +
+                   static_cast<char16_t>(word.word & 0xFFFF) +
+                   static_cast<char16_t>(word.word >> 16) + u'/';
         }
-    }
-    Text key;
-    for (const Text& word : content) {
-        key += word;
-        key += u'/';
     }
     return key;
 }
@@ -199,8 +195,8 @@ int ResultOrder::Cost(const Text& kana, const Text& idea, int cost, std::vector<
     const auto better = std::count_if(ideas.begin(), ideas.end(), [&](const auto& other) {
         return other.first != idea && other.second < shaped;
     });
-    // The best two of the same words stand as they are; each after them pays for every
-    // one of them that costs less.
+    // The best two of the same words stand as they are; any other pays for each one that
+    // costs less but the first.
     if (better > 1) {
         met.push_back(OrderStep::SameWordsAgain);
         added += static_cast<int>(better - 1) * RowOf(OrderStep::SameWordsAgain).cost;

@@ -87,6 +87,12 @@ TEST(ResultOrder, ShapeStepsOfPhrases) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Names(StepsOf(*reader, c.kana)), Names(c.steps)) << Utf8(c.kana);
+        // The words judged are the words the Reader shows.
+        Text shaped;
+        for (const ShapedWord& word : ShapedWords(*reader, c.kana)) {
+            shaped += (shaped.empty() ? u"" : u"／") + word.letters;
+        }
+        EXPECT_EQ(Utf8(shaped), Utf8(engine::ToHiragana(JoinReadings(reader->Read(c.kana).words))));
     }
 }
 
