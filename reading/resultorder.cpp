@@ -14,41 +14,18 @@ namespace {
 
 // clang-format off
 constexpr OrderStepRow kRows[] = {
-    {OrderStep::StartsOnParticle, "starts-on-particle",
-     "句は助詞・助動詞・接尾語からは始まらない", "のしんぶんしの（の／新聞紙／の）", 3000},
-    {OrderStep::EndsOnJoiningParticle, "ends-on-joining-particle",
-     "後に続ける助詞（だが、ば、名詞をつなぐ「の」）で終わる句は、言いかけで文になっていない", "はたきだば（ハタキ／だ／ば）", 2000},
     {OrderStep::ObjectWithoutVerb, "object-without-verb",
      "「を」「へ」の後に動詞がなければ、その言葉を受けるものがない", "さけをけさ（酒／を／今朝）", 2000},
-    {OrderStep::NamesSideBySide, "names-side-by-side",
-     "名前が二つ続くだけでは、だれのことか分からない並びになる", "ごきたたきこ（五木田／他喜子）", 2500},
-    {OrderStep::NounsSideBySide, "nouns-side-by-side",
-     "辞書にない名詞二つのつなぎは、助詞のない言葉の羅列になる", "だふすぶた（懦夫／酢豚）", 1500},
     {OrderStep::CutOffForm, "cut-off-form",
      "「た」「て」に続く形の後にほかの言葉が、形容詞の連用形の後に名詞が来ると、言いかけで切れている", "まるくっくるま（円くっ／車）", 2000},
     {OrderStep::OldForm, "old-form",
      "文語の形（痛き、憎し）や縮まった仮定形（痛きゃ）は、今の文ではまず使わない", "いたきたい（痛き／対）", 2000},
-    {OrderStep::OnlyNames, "only-names",
-     "名前だけの句は、なにも言っていない", "きたき（木滝）", 2500},
-    {OrderStep::BoundThenNoun, "bound-then-noun",
-     "前の言葉に付く名詞（よう、分）の後には助詞か「だ」が要り、名詞はじかに続かない", "じんかうようかんし（ジン／買う／よう／監視）", 2000},
     {OrderStep::OneLetterAtEdge, "one-letter-at-edge",
      "句の端の一文字の名詞や接頭語（多、差）は、文字を合わせるための埋め草になりやすい", "きかき（帰化／機）", 1500},
     {OrderStep::SameWordsAgain, "same-words-again",
      "同じ言葉を同じ順に助詞だけ変えた回文は、よりよく読めるものと同じ考え", "つまへまつ（妻／へ／待つ、妻を待つ・妻が待つの後）", 1000},
 };
 // clang-format on
-
-// The classes of a word that leans on the word before it and opens no phrase.
-constexpr WordClass kLeaning = kClassParticle | kClassAuxiliary | kClassBoundNoun;
-
-// Returns whether a word is a noun that may stand alone (not a name, a number, a counter,
-// a pronoun, nor one that only follows another word).
-bool FreeNoun(WordClass classes) {
-    return (classes & kClassNoun) != 0 &&
-           (classes & (kClassProperNoun | kClassNumeral | kClassCounter | kClassPronoun |
-                       kClassBoundNoun)) == 0;
-}
 
 }  // namespace
 
@@ -81,40 +58,12 @@ std::vector<ShapedWord> ShapedWords(const Reader& reader, const Text& kana) {
 
 std::vector<OrderStep> ShapeSteps(const std::vector<ShapedWord>& words) {
     std::vector<OrderStep> steps;
-    if (words.empty()) {
-        return steps;
-    }
-    if ((words.front().classes & kLeaning) != 0) {
-        steps.push_back(OrderStep::StartsOnParticle);
-    }
-    const WordClass last = words.back().classes;
-    if (words.size() > 1 && (last & kClassJoiningParticle) != 0 &&
-        (last & kClassMayEndSentence) == 0) {
-        steps.push_back(OrderStep::EndsOnJoiningParticle);
-    }
-    bool names = false;
-    bool nouns = false;
-    bool bound = false;
     bool object = false;  // after を or へ, no verb yet
     bool unanswered = false;
-    bool old = false;
     bool cut = false;
-    bool named = false;
-    bool other = false;  // a content word that is no name
+    bool old = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const WordClass here = words[i].classes;
-        old = old || ((here & kClassAdjective) != 0 && (here & kClassBeforeNounForm) != 0) ||
-              (here & kClassOldForm) != 0;
-        // (書い, 住ん before た or て; 円く of an adjective before a verb, never a noun.)
-        if (i + 1 < words.size()) {
-            const WordClass next = words[i + 1].classes;
-            cut = cut || ((here & kClassTaForm) != 0 && (next & kClassTaEnding) == 0) ||
-                  ((here & kClassAdjective) != 0 && (here & kClassTeForm) != 0 &&
-                   (next & kClassNoun) != 0);
-        }
-        if ((here & (kClassParticle | kClassAuxiliary)) == 0) {
-            ((here & kClassProperNoun) != 0 ? named : other) = true;
-        }
         if ((here & kClassVerb) != 0) {
             object = false;
         } else if ((here & kClassCaseParticle) != 0 &&
@@ -122,22 +71,18 @@ std::vector<OrderStep> ShapeSteps(const std::vector<ShapedWord>& words) {
             unanswered = unanswered || object;
             object = true;
         }
-        if (i == 0) {
-            continue;
+        // (書い, 住ん before た or て; 円く of an adjective before a verb, never a noun.)
+        if (i + 1 < words.size()) {
+            const WordClass next = words[i + 1].classes;
+            cut = cut || ((here & kClassTaForm) != 0 && (next & kClassTaEnding) == 0) ||
+                  ((here & kClassAdjective) != 0 && (here & kClassTeForm) != 0 &&
+                   (next & kClassNoun) != 0);
         }
-        const WordClass before = words[i - 1].classes;
-        names = names || ((before & here & kClassProperNoun) != 0);
-        nouns = nouns || (FreeNoun(before) && FreeNoun(here));
-        bound = bound || ((before & kClassBoundNoun) != 0 && FreeNoun(here));
+        old = old || ((here & kClassAdjective) != 0 && (here & kClassBeforeNounForm) != 0) ||
+              (here & kClassOldForm) != 0;
     }
     if (object || unanswered) {
         steps.push_back(OrderStep::ObjectWithoutVerb);
-    }
-    if (names) {
-        steps.push_back(OrderStep::NamesSideBySide);
-    }
-    if (nouns) {
-        steps.push_back(OrderStep::NounsSideBySide);
     }
     if (cut) {
         steps.push_back(OrderStep::CutOffForm);
@@ -145,15 +90,9 @@ std::vector<OrderStep> ShapeSteps(const std::vector<ShapedWord>& words) {
     if (old) {
         steps.push_back(OrderStep::OldForm);
     }
-    if (named && !other) {
-        steps.push_back(OrderStep::OnlyNames);
-    }
-    if (bound) {
-        steps.push_back(OrderStep::BoundThenNoun);
-    }
     // A noun or a prefix of one letter opening the phrase, or a noun of one letter ending
-    // it after anything but the の or a word such as この that is made to come before it
-    // (この子, 猫の子).
+    // it after anything but a particle or a word such as この that is made to come before
+    // it (この子, 猫の子).
     const auto oneLetter = [](const ShapedWord& word, WordClass kinds) {
         return word.letters.size() == 1 && (word.classes & kinds) != 0;
     };

@@ -18,16 +18,10 @@ namespace miramo::reading {
 
 // The steps of the order.
 enum class OrderStep : std::uint8_t {
-    StartsOnParticle,       // の新聞紙の: a phrase never opens on a particle or an ending
-    EndsOnJoiningParticle,  // 敵だが, ハタキだば, の新聞紙の: ends on a joining particle
-    ObjectWithoutVerb,      // 酒を今朝, イルカを軽い: を or へ with no verb after it
-    NamesSideBySide,        // 五木田／他喜子: two names glued into a salad of names
-    NounsSideBySide,        // 懦夫酢豚, 酒今朝: two nouns glued with nothing between them
-    CutOffForm,             // 円くっ車: a form made for た or て, and something else after it
-    OldForm,                // 痛き対, 憎し, 痛きゃ: an old or contracted form
-    OnlyNames,              // 木滝, 北滝: a name alone says nothing
-    BoundThenNoun,    // 買うよう監視, 三振分審査: a noun that leans on one, then a noun
-    OneLetterAtEdge,  // 帰化機, 多新聞紙だ: a word of one letter filling an end
+    ObjectWithoutVerb,  // 酒を今朝, イルカを軽い: を or へ with no verb after it
+    CutOffForm,         // 円くっ車: a form made for た or て, and something else after it
+    OldForm,            // 痛き対, 憎し, 痛きゃ: an old or contracted form
+    OneLetterAtEdge,    // 帰化機, 多新聞紙だ: a word of one letter filling an end
     SameWordsAgain,  // 妻へ待つ after 妻を待つ, 妻が待つ: the same words, another particle
 };
 

@@ -72,10 +72,6 @@ WordClass ClassifyWord(const WordFeatures& features) {
             bits |= kClassProperNoun;
         } else if (Is(sub, "数")) {
             bits |= kClassNumeral;
-        } else if (Is(sub, "接尾") || Is(sub, "非自立")) {
-            bits |= kClassBoundNoun;
-        } else if (Is(sub, "代名詞")) {
-            bits |= kClassPronoun;
         }
         bits |= Is(features.sub[1], "助数詞") ? kClassCounter : 0;
     } else if (Is(kind, "動詞")) {
@@ -84,8 +80,6 @@ WordClass ClassifyWord(const WordFeatures& features) {
         bits |= kClassAdjective;
     } else if (Is(kind, "助詞")) {
         bits |= kClassParticle | (Is(sub, "終助詞") ? kClassFinalParticle : 0) |
-                (sub.find("終助詞") != std::string_view::npos ? kClassMayEndSentence : 0) |
-                (Is(sub, "接続助詞") || Is(sub, "連体化") ? kClassJoiningParticle : 0) |
                 (Is(sub, "格助詞") ? kClassCaseParticle : 0) |
                 (Is(base, "て") || Is(base, "で") || Is(base, "たり") || Is(base, "だり")
                      ? kClassTaEnding

@@ -61,18 +61,9 @@ inline constexpr WordClass kClassKuruForm = 1U << 24;
 // before a noun: た and て never follow it (書くた, ないて).
 inline constexpr WordClass kClassPlainForm = 1U << 25;
 inline constexpr WordClass kClassVerb = 1U << 26;  // 動詞
-// A noun that stands only after another word: a suffix (さん, 屋, 的) or a dependent
-// noun (こと, もの, の as in 来るの).
-inline constexpr WordClass kClassBoundNoun = 1U << 27;
-inline constexpr WordClass kClassPronoun = 1U << 28;  // 代名詞: これ, 私
-// A particle that may end a sentence: a 終助詞, alone or among its other uses (か).
-inline constexpr WordClass kClassMayEndSentence = 1U << 29;
 // A form of the old written language (文語基本形 ...: 憎し, 寒し) or a contracted
 // conditional (仮定縮約: 痛きゃ, たきゃ).
-inline constexpr WordClass kClassOldForm = 1U << 30;
-// A particle that joins what comes next: a 接続助詞 (だが's が, ば, から) or the の of 連体化
-// (猫の子): one of these cannot end a sentence.
-inline constexpr WordClass kClassJoiningParticle = 1U << 31;
+inline constexpr WordClass kClassOldForm = 1U << 27;
 
 // Returns the classes of a word with these features.
 WordClass ClassifyWord(const WordFeatures& features);

@@ -50,8 +50,8 @@ TEST(ResultOrder, EveryStepsExampleMeetsIt) {
 }
 
 // The shape of phrases as read: the faults each meets, and none for the palindromes a
-// Japanese reader says as they stand (among them the ones that end on a final particle,
-// a name after a modifier, a noun after この, a literary たる that is no adjective).
+// Japanese reader says as they stand (を before a verb, a literary たる that is no
+// adjective, a one-letter noun after この or の).
 TEST(ResultOrder, ShapeStepsOfPhrases) {
     MIRAMO_NEED_DICTIONARY(reader);
     using S = OrderStep;
@@ -59,31 +59,25 @@ TEST(ResultOrder, ShapeStepsOfPhrases) {
         const char16_t* kana;
         std::vector<OrderStep> steps;
     } cases[] = {
-        {u"のしんぶんしの", {S::StartsOnParticle, S::EndsOnJoiningParticle}},
-        {u"かたきだが", {S::EndsOnJoiningParticle}},
-        {u"はたきだば", {S::EndsOnJoiningParticle}},
         {u"いるかをかるい", {S::ObjectWithoutVerb}},
-        {u"ごきたたきこ", {S::NamesSideBySide, S::OnlyNames}},
-        {u"だふすぶた", {S::NounsSideBySide}},
+        {u"さけをけさ", {S::ObjectWithoutVerb}},
         {u"まるくっくるま", {S::CutOffForm}},
         {u"いたききたい", {S::OldForm}},
         {u"じくにくし", {S::OldForm}},
         {u"いたきゃきたい", {S::OldForm}},
-        {u"きたき", {S::OnlyNames}},
-        {u"さんしんぶんしんさ", {S::BoundThenNoun}},
         {u"たしんぶんしだ", {S::OneLetterAtEdge}},
         {u"きかき", {S::OneLetterAtEdge}},
         {u"たけやぶやけた", {}},
+        {u"たけやぶをふやけた", {}},
         {u"しんぶんし", {}},
         {u"なんたるだんな", {}},
         {u"つまをまつ", {}},
-        {u"たきにきた", {}},
-        {u"かきか", {}},
-        {u"ねこね", {}},
-        {u"このこ", {}},
-        {u"にくのくに", {}},
-        {u"いるかがかるい", {}},
         {u"すなばをはなす", {}},
+        {u"たきにきた", {}},
+        {u"かるいいるか", {}},
+        {u"このこ", {}},
+        {u"ねこのこね", {}},
+        {u"にくのくに", {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Names(StepsOf(*reader, c.kana)), Names(c.steps)) << Utf8(c.kana);
@@ -141,9 +135,7 @@ TEST(ResultOrder, MovesTheRowsOfASearch) {
         std::vector<const char16_t*> first;  // among the first ten
         std::vector<const char16_t*> gone;   // not among them
     } cases[] = {
-        {u"たき",
-         {u"たきだ", u"たきぎだ", u"たきすぎた"},
-         {u"きたき", u"ごきたたきこ", u"いたきたい", u"はたきだば", u"いたききたい"}},
+        {u"たき", {u"たきだ", u"たきぎだ"}, {u"いたきたい", u"いたききたい", u"いたきてきたい"}},
         {u"たけやぶ",
          {u"たけやぶやけた"},
          {u"たけやぶふやけた", u"たけやぶはふやけた", u"たけやぶもふやけた",
