@@ -7,6 +7,7 @@
 
 #include "dictionary.h"
 #include "lattice.h"
+#include "writing.h"
 
 namespace miramo::reading {
 
@@ -37,22 +38,30 @@ const OrderStepRow& RowOf(OrderStep step) {
     return kRows[static_cast<std::size_t>(step)];
 }
 
-std::vector<ShapedWord> ShapedWords(const Reader& reader, const Text& kana) {
+Reading ReadShaped(const Reader& reader, const Text& kana, std::vector<ShapedWord>& words) {
     const detail::Lattice lattice(reader.model(), kana, true);
-    std::vector<ShapedWord> words;
+    detail::Lattice::Path best{kana, 0, {}};
     lattice.Search(
         [&](detail::Lattice::Path&& path) {
-            for (const std::uint32_t n : path.nodes) {
-                const detail::Node& node = lattice.NodeAt(n);
-                words.push_back({ToHiragana(Text(lattice.LettersOf(node))),
-                                 node.token == detail::kNoToken
-                                     ? WordClass{0}
-                                     : reader.dictionary().ClassOf(node.token),
-                                 node.writing});
-            }
+            best = std::move(path);
             return false;
         },
         [] { return true; });
+    words.clear();
+    for (const std::uint32_t n : best.nodes) {
+        const detail::Node& node = lattice.NodeAt(n);
+        words.push_back({ToHiragana(Text(lattice.LettersOf(node))),
+                         node.token == detail::kNoToken ? WordClass{0}
+                                                        : reader.dictionary().ClassOf(node.token),
+                         node.writing});
+    }
+    const detail::WritingLists lists{reader.model().words(), reader.model().kanji()};
+    return detail::ToReading(reader.dictionary(), lists, lattice, std::move(best));
+}
+
+std::vector<ShapedWord> ShapedWords(const Reader& reader, const Text& kana) {
+    std::vector<ShapedWord> words;
+    ReadShaped(reader, kana, words);
     return words;
 }
 
@@ -119,8 +128,8 @@ Text SameWordsKey(const std::vector<ShapedWord>& words) {
     return key;
 }
 
-int ResultOrder::Cost(const Text& kana, const Text& idea, int cost, std::vector<OrderStep>* steps) {
-    const std::vector<ShapedWord> words = ShapedWords(reader_, kana);
+int ResultOrder::Cost(const std::vector<ShapedWord>& words, const Text& idea, int cost,
+                      std::vector<OrderStep>* steps) {
     std::vector<OrderStep> met = ShapeSteps(words);
     int added = 0;
     for (const OrderStep step : met) {

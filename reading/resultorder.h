@@ -49,8 +49,10 @@ struct ShapedWord {
     std::uint32_t word = 0;
 };
 
-// Returns the words of kana as the Reader reads it (the same words as Reader::Read),
-// with their classes.
+// Returns kana read as Reader::Read reads it, with its words as the steps see them in
+// words: one reading serves both.
+Reading ReadShaped(const Reader& reader, const Text& kana, std::vector<ShapedWord>& words);
+// Returns the words of kana as the Reader reads it, with their classes.
 std::vector<ShapedWord> ShapedWords(const Reader& reader, const Text& kana);
 
 // Returns the steps of the phrase's shape that words meet, each once, in the order of
@@ -65,15 +67,15 @@ Text SameWordsKey(const std::vector<ShapedWord>& words);
 // The order of one search's palindromes: remembers the ideas met with each content words.
 class ResultOrder {
 public:
-    explicit ResultOrder(const Reader& reader) : reader_(reader) {}
-    // Returns what the steps add to cost, the Reader's cost of kana, whose letters
-    // compared are idea, and the steps it meets in steps when given. SameWordsAgain counts
+    // Returns what the steps add to cost, the Reader's cost of the phrase read as words
+    // (ReadShaped), whose letters compared are idea, and the steps it meets in steps when
+    // given. SameWordsAgain counts
     // the other ideas of the same words met so far that cost less with their steps: the
     // best two of them stand, each after pays for each one before it beyond those two.
-    int Cost(const Text& kana, const Text& idea, int cost, std::vector<OrderStep>* steps = nullptr);
+    int Cost(const std::vector<ShapedWord>& words, const Text& idea, int cost,
+             std::vector<OrderStep>* steps = nullptr);
 
 private:
-    const Reader& reader_;
     // The ideas met with each content words' key, with the least cost of each and its
     // steps but SameWordsAgain.
     std::unordered_map<Text, std::unordered_map<Text, int>> ideas_;

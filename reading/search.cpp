@@ -488,8 +488,7 @@ public:
                  limits.mirror.find(kLongVowel) != Text::npos),
           atEnds_(limits.atEnds),
           limits_(limits),
-          stop_(stop),
-          order_(table.reader()) {
+          stop_(stop) {
         states_.reserve(limits_.states);
         // A word the user typed is asked for, vulgar or not.
         limits_.vulgar = limits_.vulgar || table.HasVulgarWord(fragment, {}) ||
@@ -566,7 +565,8 @@ private:
     // was not seen before.
     bool Fresh(const Text& kana);
     // Offers kana read as reading, one idea once; returns false when found ends the search.
-    bool Offer(Text kana, Reading reading, const std::function<bool(Palindrome&&)>& found);
+    bool Offer(Text kana, Reading reading, const std::vector<ShapedWord>& words,
+               const std::function<bool(Palindrome&&)>& found);
     // Reads the short palindromes into short_, best first by the Reader's cost.
     void Short();
     // The letters of the short palindrome from pos on, words beginning there; the
@@ -627,7 +627,12 @@ private:
     std::size_t delivered_ = 0;
     std::size_t offered_ = 0;
     // The short palindromes read (best first) and the next to deliver.
-    std::vector<std::pair<Text, Reading>> short_;
+    struct ShortRead {
+        Text kana;
+        Reading reading;
+        std::vector<ShapedWord> words;
+    };
+    std::vector<ShortRead> short_;
     std::size_t shortNext_ = 0;
     // The short palindrome being spelt: its letters (0 where not yet chosen), the
     // states of its spelling already walked, and the letters found with the word's
@@ -1262,12 +1267,13 @@ void Search::Short() {
     std::partial_sort(kana.begin(), kana.begin() + static_cast<std::ptrdiff_t>(read), kana.end());
     for (std::size_t k = 0; k < read && !Stopped(); ++k) {
         if (Fresh(kana[k].second)) {
-            Reading reading = table_.reader().Read(kana[k].second);
-            short_.emplace_back(std::move(kana[k].second), std::move(reading));
+            std::vector<ShapedWord> words;
+            Reading reading = ReadShaped(table_.reader(), kana[k].second, words);
+            short_.push_back({std::move(kana[k].second), std::move(reading), std::move(words)});
         }
     }
     std::stable_sort(short_.begin(), short_.end(),
-                     [](const auto& a, const auto& b) { return a.second.cost < b.second.cost; });
+                     [](const auto& a, const auto& b) { return a.reading.cost < b.reading.cost; });
 }
 
 void Search::ShortFrom(std::size_t pos, int cost) {
@@ -1433,12 +1439,13 @@ bool Search::Emit(std::int32_t at, const std::function<bool(Palindrome&&)>& foun
     if (!Fresh(kana)) {
         return true;
     }
-    Reading reading = table_.reader().Read(kana);
+    std::vector<ShapedWord> words;
+    Reading reading = ReadShaped(table_.reader(), kana, words);
     if (atEnds_ && !ReadsEnds(reading, x_.Exact(x_.items[left.empty() ? middle.front() : left[0]]),
                               x_.Exact(x_.items[right.empty() ? middle.back() : right[0]]))) {
         return true;  // a reader would not meet the two words at the ends
     }
-    return Offer(std::move(kana), std::move(reading), found);
+    return Offer(std::move(kana), std::move(reading), words, found);
 }
 
 bool Search::Fresh(const Text& kana) {
@@ -1446,7 +1453,8 @@ bool Search::Fresh(const Text& kana) {
            kana.find(typed_) != Text::npos;
 }
 
-bool Search::Offer(Text kana, Reading reading, const std::function<bool(Palindrome&&)>& found) {
+bool Search::Offer(Text kana, Reading reading, const std::vector<ShapedWord>& words,
+                   const std::function<bool(Palindrome&&)>& found) {
     if (!limits_.vulgar && table_.HasVulgarWord(kana, reading.words)) {
         return true;  // not offered unless asked for
     }
@@ -1456,7 +1464,7 @@ bool Search::Offer(Text kana, Reading reading, const std::function<bool(Palindro
     // for it and holds the others as its alternatives.
     const std::vector<Text> ideas = Ideas(kana);
     // Ranked by the Reader's cost and the steps of the order.
-    reading.cost += order_.Cost(kana, ideas.front(), reading.cost);
+    reading.cost += order_.Cost(words, ideas.front(), reading.cost);
     std::vector<std::size_t> heads;
     for (const Text& idea : ideas) {
         if (const auto known = ideas_.find(idea); known != ideas_.end()) {
@@ -1550,9 +1558,9 @@ FindEnd Search::Run(const std::function<bool(Palindrome&&)>& found) {
     // The short palindromes, best first, take turns with those the growth finds.
     const auto nextShort = [&] {
         while (shortNext_ < short_.size()) {
-            auto& [kana, reading] = short_[shortNext_++];
+            ShortRead& read = short_[shortNext_++];
             const std::size_t before = offered_;
-            if (!Offer(std::move(kana), std::move(reading), found)) {
+            if (!Offer(std::move(read.kana), std::move(read.reading), read.words, found)) {
                 return false;
             }
             if (offered_ > before) {

@@ -87,6 +87,10 @@ TEST(ResultOrder, ShapeStepsOfPhrases) {
             shaped += (shaped.empty() ? u"" : u"／") + word.letters;
         }
         EXPECT_EQ(Utf8(shaped), Utf8(engine::ToHiragana(JoinReadings(reader->Read(c.kana).words))));
+        std::vector<ShapedWord> words;
+        const Reading read = ReadShaped(*reader, c.kana, words);
+        EXPECT_EQ(read.cost, reader->Read(c.kana).cost) << Utf8(c.kana);
+        EXPECT_EQ(Utf8(JoinWritings(read.words)), Utf8(JoinWritings(reader->Read(c.kana).words)));
     }
 }
 
@@ -107,11 +111,12 @@ TEST(ResultOrder, SameWordsKeyIgnoresOnlyTheParticles) {
 // what is known then.
 TEST(ResultOrder, SameWordsAgainLetsTwoStand) {
     MIRAMO_NEED_DICTIONARY(reader);
-    ResultOrder order(*reader);
+    ResultOrder order;
     const int again = RowOf(OrderStep::SameWordsAgain).cost;
-    const auto added = [&](const char16_t* kana, int cost) {
+    const auto added = [&](const char16_t* kana, int cost,
+                           std::vector<OrderStep>* steps = nullptr) {
         const Text text(kana);
-        return order.Cost(text, ComparedLetters(text), cost);
+        return order.Cost(ShapedWords(*reader, text), ComparedLetters(text), cost, steps);
     };
     EXPECT_EQ(added(u"つまへまつ", 400), 0);
     EXPECT_EQ(added(u"つまをまつ", 100), 0);
@@ -120,7 +125,7 @@ TEST(ResultOrder, SameWordsAgainLetsTwoStand) {
     EXPECT_EQ(added(u"つまへまつ", 400), 2 * again) << "met again, after three that cost less";
     EXPECT_EQ(added(u"つまのまつ", 900), 0) << "other words";
     std::vector<OrderStep> steps;
-    order.Cost(u"つまもまつ", u"つまもまつ", 500, &steps);
+    added(u"つまもまつ", 500, &steps);
     EXPECT_EQ(Names(steps), "same-words-again");
 }
 
