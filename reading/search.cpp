@@ -1538,7 +1538,9 @@ bool Search::ReadsEnds(const Reading& reading, std::u16string_view first,
 std::vector<Text> Search::Ideas(const Text& kana) const {
     std::vector<Text> ideas{ComparedLetters(kana)};
     // (At both ends the word stands so in every result: that is no idea of its own.)
-    if (!atEnds_ && kana.size() > typed_.size() && kana.starts_with(typed_) &&
+    // The word twice, not once sharing its letters with itself: やおやおや is no
+    // やおや…やおや but an idea of its own.
+    if (!atEnds_ && kana.size() >= 2 * typed_.size() && kana.starts_with(typed_) &&
         kana.ends_with(typed_)) {
         ideas.push_back(u'=' + fragment_);
     }
