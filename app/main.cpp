@@ -5,7 +5,7 @@
 
 #include "dialogs.h"
 #include "identity.h"
-#include "memory.h"
+#include "processmemory.h"
 #include "paths.h"
 #include "program.h"
 #include "singleinstance.h"

@@ -8,7 +8,7 @@
 #include <QtTest/QTest>
 #include <memory>
 
-#include "memory.h"
+#include "processmemory.h"
 #include "program.h"
 #include "tform1.h"
 

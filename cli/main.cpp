@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli.h"
-#include "memory.h"
+#include "processmemory.h"
 
 int main(int argc, char** argv) {
     miramo::platform::KeepFreedMemoryLow();

@@ -9,22 +9,9 @@
 
 #include <unistd.h>
 
-#include "memory.h"
+#include "processmemory.h"
 
 namespace {
-
-// Returns the resident bytes of the process (the second field of statm), or 0.
-std::size_t Resident() {
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm == nullptr) {
-        return 0;
-    }
-    unsigned long size = 0;
-    unsigned long resident = 0;
-    const int read = std::fscanf(statm, "%lu %lu", &size, &resident);
-    std::fclose(statm);
-    return read == 2 ? resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) : 0;
-}
 
 // Where each block goes while it is in use, so that no allocation is left out.
 char* volatile gBlock = nullptr;
@@ -46,7 +33,7 @@ TEST(KeepFreedMemoryLow, ABlockOfAFewMegabytesLeavesWhenFreed) {
 #if !defined(__GLIBC__)
     GTEST_SKIP() << "the settings are those of the GNU C library's allocator";
 #endif
-    if (Resident() == 0) {
+    if (miramo::platform::ResidentBytes() == 0) {
         GTEST_SKIP() << "no /proc/self/statm";
     }
     miramo::platform::KeepFreedMemoryLow();
@@ -57,9 +44,9 @@ TEST(KeepFreedMemoryLow, ABlockOfAFewMegabytesLeavesWhenFreed) {
     }
     char* block = Touched(8 * kMb);
     ASSERT_NE(block, nullptr);
-    const std::size_t inUse = Resident();
+    const std::size_t inUse = miramo::platform::ResidentBytes();
     std::free(block);
-    const std::size_t after = Resident();
+    const std::size_t after = miramo::platform::ResidentBytes();
     EXPECT_LT(after + 6 * kMb, inUse) << "in use " << inUse << ", after free " << after;
 }
 

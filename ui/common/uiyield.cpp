@@ -2,9 +2,6 @@
 
 #include <QCoreApplication>
 #include <atomic>
-#include <cstdio>
-
-#include <unistd.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -26,22 +23,6 @@ void RequestEnd() {
 
 bool EndRequested() {
     return gEndRequested.load();
-}
-
-std::size_t ResidentBytes() {
-    // The second field of statm: resident pages.
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm == nullptr) {
-        return 0;
-    }
-    unsigned long size = 0;
-    unsigned long resident = 0;
-    const int read = std::fscanf(statm, "%lu %lu", &size, &resident);
-    std::fclose(statm);
-    if (read != 2) {
-        return 0;
-    }
-    return static_cast<std::size_t>(resident) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
 WorkBudget::WorkBudget(qint64 milliseconds, std::size_t mostResidentBytes)

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <functional>
 
+#include "processmemory.h"
+
 namespace miramo::ui {
 
 // Marks that the program is to end now (a signal, or the desktop session ending):
@@ -36,8 +38,7 @@ private:
     bool exceeded_ = false;
 };
 
-// Returns the process's resident memory in bytes (0 where it cannot be read).
-std::size_t ResidentBytes();
+using platform::ResidentBytes;
 
 class UiYield {
 public:

@@ -2,7 +2,9 @@
 
 // How the process keeps the memory that its work frees: set once at start, before
 // any thread is started, by every program (the window program, the command line and
-// the benchmarks that measure them).
+// the benchmarks that measure them); and how much of it the process holds.
+
+#include <cstddef>
 
 namespace miramo::platform {
 
@@ -13,5 +15,8 @@ namespace miramo::platform {
 // 4 MB at a heap's top is returned at once. Does nothing where the allocator has no
 // such settings.
 void KeepFreedMemoryLow();
+
+// Returns the process's resident memory in bytes (0 where it cannot be read).
+std::size_t ResidentBytes();
 
 }  // namespace miramo::platform
