@@ -322,11 +322,7 @@ std::vector<test::Gram> SequenceGrams() {
 class SequenceCostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const test::SequenceModelFiles files = test::SequenceModelBytes(SequenceGrams());
-        miramo::test::WriteBytes(modelFolder.path() / "data.1gram.index", files.index);
-        miramo::test::WriteBytes(modelFolder.path() / "data.1gram", files.one);
-        miramo::test::WriteBytes(modelFolder.path() / "data.2gram", files.two);
-        miramo::test::WriteBytes(modelFolder.path() / "data.3gram", files.three);
+        test::WriteModel(modelFolder.path(), test::SequenceModelBytes(SequenceGrams()));
         DictionaryError error;
         reader = Reader::Open(folder.string(), error, [] { return WordKnowledge{}; });
         ASSERT_NE(reader, nullptr);
@@ -430,11 +426,7 @@ TEST_F(SequenceCostTest, RankingGivesEachVariantTheCostOfItsBestWords) {
 
 TEST(ModelSequence, AWordIsTheModelsWordOrItsPiecesOrTheLikeliestWrittenOrReadTheSame) {
     const miramo::test::TestFolder modelFolder;
-    const test::SequenceModelFiles files = test::SequenceModelBytes(SequenceGrams());
-    miramo::test::WriteBytes(modelFolder.path() / "data.1gram.index", files.index);
-    miramo::test::WriteBytes(modelFolder.path() / "data.1gram", files.one);
-    miramo::test::WriteBytes(modelFolder.path() / "data.2gram", files.two);
-    miramo::test::WriteBytes(modelFolder.path() / "data.3gram", files.three);
+    test::WriteModel(modelFolder.path(), test::SequenceModelBytes(SequenceGrams()));
     DictionaryError error;
     const std::unique_ptr<SequenceModel> model = SequenceModel::Open(modelFolder.string(), error);
     ASSERT_NE(model, nullptr);

@@ -31,12 +31,7 @@ using test::SequenceModelFiles;
 using test::SmallGrams;
 using WordId = SequenceModel::WordId;
 
-void WriteModel(const std::filesystem::path& folder, const SequenceModelFiles& files) {
-    WriteBytes(folder / "data.1gram.index", files.index);
-    WriteBytes(folder / "data.1gram", files.one);
-    WriteBytes(folder / "data.2gram", files.two);
-    WriteBytes(folder / "data.3gram", files.three);
-}
+using test::WriteModel;
 
 class SmallModel : public ::testing::Test {
 protected:

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "test_dictionary.h"
+
 namespace miramo::reading::test {
 
 // One n-gram: its words (keys of the trie), the last the word predicted, with its
@@ -121,6 +123,14 @@ inline SequenceModelFiles SequenceModelBytes(const std::vector<Gram>& grams) {
         files.three += record;
     }
     return files;
+}
+
+// Writes the four files of a model into folder.
+inline void WriteModel(const std::filesystem::path& folder, const SequenceModelFiles& files) {
+    miramo::test::WriteBytes(folder / "data.1gram.index", files.index);
+    miramo::test::WriteBytes(folder / "data.1gram", files.one);
+    miramo::test::WriteBytes(folder / "data.2gram", files.two);
+    miramo::test::WriteBytes(folder / "data.3gram", files.three);
 }
 
 // The words of the small model: 滝 and 多岐 share a reading, に and 来 follow 滝.
