@@ -187,11 +187,6 @@ const KanjiList& NoKanji() {
     return none;
 }
 
-// Whether a word is a particle or an auxiliary: grammar, not a word of the word list.
-bool IsGrammatical(WordClass classes) {
-    return (classes & (kClassParticle | kClassAuxiliary)) != 0;
-}
-
 // Returns the model's cost counted at weight hundredths.
 int ScaledSequence(int cost, int weight) {
     return static_cast<int>(static_cast<std::int64_t>(cost) * weight / 100);

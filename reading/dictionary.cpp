@@ -256,7 +256,7 @@ bool Classify(WordClass classes, std::string_view base, std::uint8_t& flags) {
     if (allKatakana && !base.empty()) {
         // A particle or an auxiliary in katakana (ワ, ネ) is the word of its hiragana
         // entry, which the index keeps: no reading of a kana phrase writes them so.
-        if ((classes & (kClassParticle | kClassAuxiliary)) != 0) {
+        if (IsGrammatical(classes)) {
             return false;
         }
         flags |= kWordKatakana;

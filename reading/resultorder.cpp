@@ -119,7 +119,7 @@ Text SameWordsKey(const std::vector<ShapedWord>& words) {
     // Each content word by its letters and by which word it is (待つ and 松 are two).
     Text key;
     for (const ShapedWord& word : words) {
-        if ((word.classes & (kClassParticle | kClassAuxiliary)) == 0) {
+        if (!IsGrammatical(word.classes)) {
             key += ComparedLetters(word.letters) + u':' +
                    static_cast<char16_t>(word.word & 0xFFFF) +
                    static_cast<char16_t>(word.word >> 16) + u'/';

@@ -68,4 +68,10 @@ inline constexpr WordClass kClassOldForm = 1U << 27;
 // Returns the classes of a word with these features.
 WordClass ClassifyWord(const WordFeatures& features);
 
+// Whether a word of classes is grammar, a particle or an auxiliary (が, た), rather
+// than a content word.
+constexpr bool IsGrammatical(WordClass classes) {
+    return (classes & (kClassParticle | kClassAuxiliary)) != 0;
+}
+
 }  // namespace miramo::reading
