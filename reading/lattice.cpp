@@ -370,6 +370,17 @@ Lattice::SearchEnd Lattice::Search(const std::function<bool(Path&&)>& found,
     return SearchEnd::Done;
 }
 
+Lattice::Path Lattice::Best(const Text& phrase) const {
+    Path best{phrase, 0, {}};
+    Search(
+        [&](Path&& path) {
+            best = std::move(path);
+            return false;
+        },
+        [] { return true; });
+    return best;
+}
+
 // What the walk over every variant keeps: the tables made once for the lattice, and
 // the cheapest costs from the start of the nodes that agree with the prefix walked.
 struct Lattice::Walk {

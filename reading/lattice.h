@@ -47,6 +47,8 @@ public:
     // and ends when step returns false, or when it holds mostStates partial paths.
     SearchEnd Search(const std::function<bool(Path&&)>& found, const std::function<bool()>& step,
                      std::size_t mostStates = kMostSearchStates) const;
+    // Returns the cheapest path, or an empty one of cost 0 for phrase when none exists.
+    Path Best(const Text& phrase) const;
 
     // Receives a variant's letters, its cheapest cost and, when asked for, the nodes
     // of its cheapest path (else nothing).

@@ -103,31 +103,15 @@ std::shared_ptr<const Reader> Reader::Shared(const std::string& folder, Dictiona
     return reader;
 }
 
-namespace {
-
-// Returns the cheapest path of the lattice, or an empty one of cost 0 when none exists.
-detail::Lattice::Path BestPath(const detail::Lattice& lattice, const Text& phrase) {
-    detail::Lattice::Path best{phrase, 0, {}};
-    lattice.Search(
-        [&](detail::Lattice::Path&& path) {
-            best = std::move(path);
-            return false;
-        },
-        [] { return true; });
-    return best;
-}
-
-}  // namespace
-
 Reading Reader::Read(const Text& phrase) const {
     const detail::Lattice lattice(*model_, phrase, true);
     const detail::WritingLists lists{model_->words(), model_->kanji()};
-    return detail::ToReading(*dictionary_, lists, lattice, BestPath(lattice, phrase));
+    return detail::ToReading(*dictionary_, lists, lattice, lattice.Best(phrase));
 }
 
 Explanation Reader::Explain(const Text& phrase) const {
     const detail::Lattice lattice(*model_, phrase, true);
-    detail::Lattice::Path path = BestPath(lattice, phrase);
+    detail::Lattice::Path path = lattice.Best(phrase);
     std::vector<detail::CostParts> parts = lattice.Explain(path);
     std::vector<Text> costed;
     for (const std::uint32_t n : path.nodes) {

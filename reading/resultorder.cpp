@@ -40,13 +40,7 @@ const OrderStepRow& RowOf(OrderStep step) {
 
 Reading ReadShaped(const Reader& reader, const Text& kana, std::vector<ShapedWord>& words) {
     const detail::Lattice lattice(reader.model(), kana, true);
-    detail::Lattice::Path best{kana, 0, {}};
-    lattice.Search(
-        [&](detail::Lattice::Path&& path) {
-            best = std::move(path);
-            return false;
-        },
-        [] { return true; });
+    detail::Lattice::Path best = lattice.Best(kana);
     words.clear();
     for (const std::uint32_t n : best.nodes) {
         const detail::Node& node = lattice.NodeAt(n);
