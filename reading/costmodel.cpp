@@ -297,6 +297,11 @@ int ModelSequence::Cost(std::uint32_t previous, std::uint32_t next) const {
     return model_.Cost(previous, next);
 }
 
+bool ModelSequence::Holds(std::u16string_view reading, std::u16string_view writing) const {
+    return model_.Find(reading, writing) != SequenceModel::kUnknownWord ||
+           !words_.Pieces(reading, writing).empty();
+}
+
 SequenceWord ModelSequence::WordOf(std::u16string_view reading, std::u16string_view writing) const {
     constexpr std::uint32_t kUnknown = SequenceModel::kUnknownWord;
     if (const std::uint32_t id = model_.Find(reading, writing); id != kUnknown) {

@@ -90,6 +90,9 @@ public:
     virtual ~SequenceSource() = default;
     // Returns the word read reading (hiragana) and written writing.
     virtual SequenceWord WordOf(std::u16string_view reading, std::u16string_view writing) const = 0;
+    // Returns whether the model holds the word itself, or pieces that read and write as
+    // it does (not a likely word read or written the same in its place).
+    virtual bool Holds(std::u16string_view reading, std::u16string_view writing) const = 0;
     // The start and the end of a phrase.
     virtual SequenceWord Start() const = 0;
     virtual SequenceWord End() const = 0;
@@ -107,6 +110,7 @@ class ModelSequence final : public SequenceSource {
 public:
     explicit ModelSequence(const SequenceModel& model);
     SequenceWord WordOf(std::u16string_view reading, std::u16string_view writing) const override;
+    bool Holds(std::u16string_view reading, std::u16string_view writing) const override;
     SequenceWord Start() const override;
     SequenceWord End() const override;
     int Cost(std::uint32_t previous, std::uint32_t next) const override;
@@ -153,6 +157,8 @@ public:
     bool Sequencing() const { return sequence_ != nullptr && weights_.sequence != 0; }
     // The model of word sequences (only while Sequencing()).
     const SequenceSource& sequence() const { return *sequence_; }
+    // The model of word sequences, whether or not it is weighed in costs (null: none).
+    const SequenceSource* sequenceSource() const { return sequence_; }
     // Returns what the pieces of word after its first add to its own cost.
     int InnerSequenceCost(const SequenceWord& word, CostParts* parts = nullptr) const;
     // Returns the dictionary's connection alone, of a word with left attribute next

@@ -497,17 +497,25 @@ void Dictionary::PopulateFeatures(std::size_t from, std::size_t bytes) const {
     ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_READ);
 }
 
-void Dictionary::ReleaseFeatures(std::size_t from, std::size_t to) {
-    // The feature texts were read once for the index; later only the few words shown
-    // are looked at again, so their pages go back to the page cache until then.
+void ReleasePages(std::string_view data, std::size_t from, std::size_t to) {
     const long page = ::sysconf(_SC_PAGESIZE);
-    const auto base = reinterpret_cast<std::uintptr_t>(features_.data());
-    to = std::min(to, features_.size());
+    const auto base = reinterpret_cast<std::uintptr_t>(data.data());
+    to = std::min(to, data.size());
     const std::uintptr_t start = (base + from + page - 1) / page * page;
     const std::uintptr_t end = (base + to) / page * page;
     if (page > 0 && end > start) {
         ::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
     }
+}
+
+void MappedFile::Release(std::size_t from, std::size_t to) const {
+    ReleasePages(std::string_view(data_, size_), from, to);
+}
+
+void Dictionary::ReleaseFeatures(std::size_t from, std::size_t to) {
+    // The feature texts were read once for the index; later only the few words shown
+    // are looked at again, so their pages go back to the page cache until then.
+    ReleasePages(features_, from, to);
 }
 
 std::vector<Entry> Dictionary::Lookup(std::u16string_view key) const {

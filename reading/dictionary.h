@@ -99,11 +99,18 @@ public:
 
     const char* data() const { return data_; }
     std::size_t size() const { return size_; }
+    // Gives the whole pages between from and to back to the page cache: they are read
+    // from it again, as the file's, when next looked at.
+    void Release(std::size_t from, std::size_t to) const;
 
 private:
     const char* data_ = nullptr;
     std::size_t size_ = 0;
 };
+
+// Gives the whole pages of the mapped bytes of data between from and to back to the page
+// cache (data is a part of a read-only file mapping).
+void ReleasePages(std::string_view data, std::size_t from, std::size_t to);
 
 // Returns the path in the environment variable name when it is set and not empty, else
 // fallback: how each file and folder of the reading layer may be put elsewhere.

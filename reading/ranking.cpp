@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <span>
+#include <unordered_map>
 
 #include "lattice.h"
 #include "reading.h"
@@ -29,6 +31,79 @@ bool CountsBefore(const Text& a, const Text& b) {
     }
     return false;
 }
+
+// The words of the paths of a lattice, each named once in a list of words: one word a
+// node (two when it may follow the honorific お or ご), or, when a model of word
+// sequences chooses among homophones, one for each pair of words around it too.
+class PathWords {
+public:
+    PathWords(const Dictionary& dictionary, const detail::WritingLists& lists,
+              const detail::Lattice& lattice)
+        : dictionary_(dictionary),
+          lists_(lists),
+          lattice_(lattice),
+          nodes_(lattice.NodeCount()),
+          byNode_(lists.sequence == nullptr ? 2 * nodes_ : 0, kNoWord),
+          sequenceWords_(lists.sequence != nullptr ? nodes_ : 0) {
+        if (lists.sequence != nullptr) {
+            start_ = lists.sequence->Start();
+            end_ = lists.sequence->End();
+        }
+    }
+
+    // Returns the place in words of the word of path[k], adding it the first time.
+    std::uint32_t PlaceOf(std::span<const std::uint32_t> path, std::size_t k, bool afterHonorific,
+                          std::vector<Word>& words) {
+        const std::uint32_t n = path[k];
+        if (lists_.sequence == nullptr) {
+            std::uint32_t& place = byNode_[2 * std::size_t{n} + (afterHonorific ? 1 : 0)];
+            if (place == kNoWord) {
+                place = Add(n, afterHonorific, {}, words);
+            }
+            return place;
+        }
+        const std::uint64_t before = k > 0 ? path[k - 1] : nodes_;
+        const std::uint64_t after = k + 1 < path.size() ? path[k + 1] : nodes_ + 1;
+        const std::uint64_t key =
+            ((before * (nodes_ + 2) + n) * (nodes_ + 2) + after) * 2 + (afterHonorific ? 1 : 0);
+        const auto [at, added] = byContext_.try_emplace(key, kNoWord);
+        if (added) {
+            detail::WritingOptions options;
+            options.before = k > 0 ? &SequenceWordAt(path[k - 1]) : &start_;
+            options.after = k + 1 < path.size() ? &SequenceWordAt(path[k + 1]) : &end_;
+            at->second = Add(n, afterHonorific, options, words);
+        }
+        return at->second;
+    }
+
+private:
+    static constexpr std::uint32_t kNoWord = std::numeric_limits<std::uint32_t>::max();
+
+    std::uint32_t Add(std::uint32_t n, bool afterHonorific, const detail::WritingOptions& options,
+                      std::vector<Word>& words) const {
+        words.push_back(
+            WordOf(dictionary_, lists_, lattice_, lattice_.NodeAt(n), afterHonorific, options));
+        return static_cast<std::uint32_t>(words.size() - 1);
+    }
+
+    const detail::SequenceWord& SequenceWordAt(std::uint32_t n) {
+        std::optional<detail::SequenceWord>& word = sequenceWords_[n];
+        if (!word) {
+            word = detail::SequenceWordOf(dictionary_, lists_, lattice_, lattice_.NodeAt(n));
+        }
+        return *word;
+    }
+
+    const Dictionary& dictionary_;
+    const detail::WritingLists& lists_;
+    const detail::Lattice& lattice_;
+    std::uint64_t nodes_;
+    std::vector<std::uint32_t> byNode_;
+    std::unordered_map<std::uint64_t, std::uint32_t> byContext_;
+    std::vector<std::optional<detail::SequenceWord>> sequenceWords_;
+    detail::SequenceWord start_;
+    detail::SequenceWord end_;
+};
 
 // The most states whose room is taken beforehand, and the slice of a sort step.
 constexpr std::uint64_t kMostReserved = std::uint64_t{1} << 24;
@@ -83,7 +158,7 @@ bool Reader::Rank(const Text& phrase, std::size_t top, const RankedReceiver& rec
                   bool* cut) const {
     const engine::YieldPoint yieldPoint(yield, stop);
     const detail::Lattice lattice(*model_, phrase, false);
-    const detail::WritingLists lists{model_->words(), model_->kanji()};
+    const detail::WritingLists lists = detail::ListsOf(*model_);
     // Variants of equal cost wait here until a dearer one shows that the group is whole.
     std::vector<detail::Lattice::Path> group;
     std::size_t delivered = 0;
@@ -143,7 +218,7 @@ bool Reader::RankEvery(const Text& phrase, RankedList& list, const engine::Yield
                        const engine::StopRequest& stop, bool words) const {
     const engine::YieldPoint yieldPoint(yield, stop);
     const detail::Lattice lattice(*model_, phrase, false);
-    const detail::WritingLists lists{model_->words(), model_->kanji()};
+    const detail::WritingLists lists = detail::ListsOf(*model_);
     list = RankedList{};
     list.length = phrase.size();
     // Room for every state at once: a store that grows by copying would hold the
@@ -153,10 +228,10 @@ bool Reader::RankEvery(const Text& phrase, RankedList& list, const engine::Yield
         list.order.reserve(static_cast<std::size_t>(states));
         list.letters.reserve(static_cast<std::size_t>(states) * phrase.size());
     }
-    // The place in list.words of each node's word, once it has one: two places a
-    // node, the second for the word after the honorific お or ご.
-    constexpr std::uint32_t kNoWord = std::numeric_limits<std::uint32_t>::max();
-    std::vector<std::uint32_t> wordOfNode(words ? 2 * lattice.NodeCount() : 0, kNoWord);
+    std::optional<PathWords> named;
+    if (words) {
+        named.emplace(*dictionary_, lists, lattice);
+    }
     std::vector<std::uint8_t> honorific(words ? lattice.NodeCount() : 0, 2);  // 2: not known
     if (words) {
         list.wordStart.push_back(0);
@@ -175,14 +250,9 @@ bool Reader::RankEvery(const Text& phrase, RankedList& list, const engine::Yield
                 return;
             }
             bool afterHonorific = false;
-            for (std::uint32_t n : path) {
-                const std::size_t place = 2 * std::size_t{n} + (afterHonorific ? 1 : 0);
-                if (wordOfNode[place] == kNoWord) {
-                    wordOfNode[place] = static_cast<std::uint32_t>(list.words.size());
-                    list.words.push_back(
-                        WordOf(*dictionary_, lists, lattice, lattice.NodeAt(n), afterHonorific));
-                }
-                list.wordIds.push_back(wordOfNode[place]);
+            for (std::size_t k = 0; k < path.size(); ++k) {
+                const std::uint32_t n = path[k];
+                list.wordIds.push_back(named->PlaceOf(path, k, afterHonorific, list.words));
                 if (honorific[n] == 2) {
                     honorific[n] = IsHonorific(*dictionary_, lattice, n) ? 1 : 0;
                 }

@@ -2,6 +2,7 @@
 
 #include "reading.h"
 
+#include <future>
 #include <map>
 #include <mutex>
 
@@ -51,9 +52,15 @@ Reader::Reader() = default;
 std::unique_ptr<Reader> Reader::Open(const std::string& folder, DictionaryError& error,
                                      const std::function<WordKnowledge()>& knowledge) {
     std::unique_ptr<Reader> reader(new Reader());
-    // The shared lists are read meanwhile.
+    // The shared lists, and the model of word sequences that is installed, are read
+    // meanwhile.
+    std::future<OpenedSequence> sequence;
     if (!knowledge) {
         WordList::Prepare();
+        sequence = std::async(std::launch::async, [] {
+            DictionaryError ignored;  // without the model, homophones are told apart without it
+            return OpenSequence(SequenceModelFolder(), ignored);
+        });
     }
     reader->dictionary_ = Dictionary::Open(folder, error);
     if (!reader->dictionary_) {
@@ -62,6 +69,9 @@ std::unique_ptr<Reader> Reader::Open(const std::string& folder, DictionaryError&
     reader->model_ = std::make_unique<detail::CostModel>(
         *reader->dictionary_, knowledge ? knowledge() : SharedKnowledge());
     reader->folder_ = folder;
+    if (sequence.valid()) {
+        reader->GiveSequenceModel(sequence.get());
+    }
     return reader;
 }
 
@@ -78,15 +88,29 @@ void Reader::SetSequence(const detail::SequenceSource* sequence) {
 }
 
 bool Reader::UseSequenceModel(const std::string& folder, DictionaryError& error) {
-    std::unique_ptr<SequenceModel> model = SequenceModel::Open(folder, error);
-    if (!model) {
+    OpenedSequence opened = OpenSequence(folder, error);
+    if (!opened.model) {
         return false;
     }
-    auto source = std::make_unique<detail::ModelSequence>(*model);
-    model_->SetSequence(source.get());
-    sequence_ = std::move(source);
-    sequenceModel_ = std::move(model);
+    GiveSequenceModel(std::move(opened));
     return true;
+}
+
+Reader::OpenedSequence Reader::OpenSequence(const std::string& folder, DictionaryError& error) {
+    OpenedSequence opened{SequenceModel::Open(folder, error), nullptr};
+    if (opened.model) {
+        opened.source = std::make_unique<detail::ModelSequence>(*opened.model);
+    }
+    return opened;
+}
+
+void Reader::GiveSequenceModel(OpenedSequence opened) {
+    if (!opened.model) {
+        return;
+    }
+    model_->SetSequence(opened.source.get());
+    sequence_ = std::move(opened.source);
+    sequenceModel_ = std::move(opened.model);
 }
 
 std::shared_ptr<const Reader> Reader::Shared(const std::string& folder, DictionaryError& error) {
@@ -105,7 +129,7 @@ std::shared_ptr<const Reader> Reader::Shared(const std::string& folder, Dictiona
 
 Reading Reader::Read(const Text& phrase) const {
     const detail::Lattice lattice(*model_, phrase, true);
-    const detail::WritingLists lists{model_->words(), model_->kanji()};
+    const detail::WritingLists lists = detail::ListsOf(*model_);
     return detail::ToReading(*dictionary_, lists, lattice, lattice.Best(phrase));
 }
 
@@ -121,7 +145,7 @@ Explanation Reader::Explain(const Text& phrase) const {
         costed.push_back(word && node.token != node.writing ? dictionary_->Writing(node.token)
                                                             : Text());
     }
-    const detail::WritingLists lists{model_->words(), model_->kanji()};
+    const detail::WritingLists lists = detail::ListsOf(*model_);
     std::vector<std::vector<detail::WritingStep>> steps;
     Explanation explained{detail::ToReading(*dictionary_, lists, lattice, std::move(path), &steps),
                           {}};

@@ -245,7 +245,9 @@ public:
     // Returns the reader of the dictionary in folder, or null with what went wrong in
     // error. It judges words by what knowledge returns, asked once the dictionary is
     // open (so that lists read in the background are read meanwhile); without it, by
-    // the lists the process shares.
+    // the lists the process shares and the model of word sequences installed in
+    // SequenceModelFolder(), when there is one (it chooses among homophones; its
+    // weight in costs stays the weights' own).
     static std::unique_ptr<Reader> Open(const std::string& folder, DictionaryError& error,
                                         const std::function<WordKnowledge()>& knowledge = {});
     // Returns the one reader of the dictionary in folder that the whole process
@@ -335,6 +337,13 @@ public:
 
 private:
     Reader();
+    // A model of word sequences and the cost model's view of it.
+    struct OpenedSequence {
+        std::unique_ptr<SequenceModel> model;
+        std::unique_ptr<detail::SequenceSource> source;
+    };
+    static OpenedSequence OpenSequence(const std::string& folder, DictionaryError& error);
+    void GiveSequenceModel(OpenedSequence opened);
     std::unique_ptr<Dictionary> dictionary_;
     std::unique_ptr<detail::CostModel> model_;
     std::unique_ptr<SequenceModel> sequenceModel_;

@@ -49,7 +49,7 @@ Reading ReadShaped(const Reader& reader, const Text& kana, std::vector<ShapedWor
                                                         : reader.dictionary().ClassOf(node.token),
                          node.writing});
     }
-    const detail::WritingLists lists{reader.model().words(), reader.model().kanji()};
+    const detail::WritingLists lists = detail::ListsOf(reader.model());
     return detail::ToReading(reader.dictionary(), lists, lattice, std::move(best));
 }
 

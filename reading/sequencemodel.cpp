@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "engine.h"
+#include "hash.h"
 #include "utf8.h"
 
 namespace miramo::reading {
@@ -351,6 +352,10 @@ bool SequenceModel::ReadKeysIndexingRecords(const std::string& index, std::strin
             trigramsInOrder =
                 IndexRecords(three_, kTrigramBytes, wordBound, static_cast<std::uint32_t>(bigrams_),
                              trigramFirst_, trigramLast_);
+            // Each later look-up reads a few records: until then their pages go back
+            // to the page cache.
+            two_.Release(0, two_.size());
+            three_.Release(0, three_.size());
         })) {
         error = {DictionaryFault::Unreadable, index, errnum};
         return false;
@@ -499,12 +504,21 @@ int SequenceModel::SentenceCost(std::span<const WordId> words) const {
 }
 
 SequenceWordMap::SequenceWordMap(const SequenceModel& model) : model_(model) {
+    // Each writing by its hash, the likeliest word first among words written the same
+    // (two writings of the same 64-bit hash among the model's words are not expected).
+    byWriting_.reserve(model.size());
     model.ForEachWord([this](const SequenceModel::Word& word) {
-        const auto [at, added] = byWriting_.emplace(word.writing, word.id);
-        if (!added && model_.Cost(word.id) < model_.Cost(at->second)) {
-            at->second = word.id;
-        }
+        byWriting_.push_back({detail::HashOf(word.writing), word.id});
     });
+    std::sort(byWriting_.begin(), byWriting_.end(),
+              [this](const WritingHash& a, const WritingHash& b) {
+                  if (a.hash != b.hash) {
+                      return a.hash < b.hash;
+                  }
+                  return model_.Cost(a.word) != model_.Cost(b.word)
+                             ? model_.Cost(a.word) < model_.Cost(b.word)
+                             : a.word < b.word;
+              });
 }
 
 std::vector<SequenceWordMap::WordId> SequenceWordMap::Pieces(std::u16string_view reading,
@@ -549,8 +563,11 @@ std::vector<SequenceWordMap::WordId> SequenceWordMap::Pieces(std::u16string_view
 }
 
 SequenceWordMap::WordId SequenceWordMap::Written(std::u16string_view writing) const {
-    const auto at = byWriting_.find(std::u16string(writing));
-    return at != byWriting_.end() ? at->second : SequenceModel::kUnknownWord;
+    const std::uint64_t hash = detail::HashOf(writing);
+    const auto at = std::lower_bound(
+        byWriting_.begin(), byWriting_.end(), hash,
+        [](const WritingHash& entry, std::uint64_t key) { return entry.hash < key; });
+    return at != byWriting_.end() && at->hash == hash ? at->word : SequenceModel::kUnknownWord;
 }
 
 SequenceWordMap::WordId SequenceWordMap::Read(std::u16string_view reading) const {

@@ -170,7 +170,11 @@ public:
 
 private:
     const SequenceModel& model_;
-    std::unordered_map<std::u16string, WordId> byWriting_;  // the likeliest of each
+    struct WritingHash {
+        std::uint64_t hash;  // of the writing
+        WordId word;
+    };
+    std::vector<WritingHash> byWriting_;  // by hash, the likeliest word of each first
 };
 
 }  // namespace miramo::reading

@@ -31,6 +31,8 @@ constexpr WritingStepInfo kSteps[] = {
      "多岐 → 滝"},
     {WritingStep::FrequentKanji, "frequent-kanji", "漢字一字の書き方では、新聞によく出る漢字を選ぶ",
      "菜 → 名"},
+    {WritingStep::WordSequence, "word-sequence",
+     "単語の並びのモデルで、前後の言葉とよく並ぶ書き方を選ぶ", "木の実の気 → 木の実の木"},
     {WritingStep::DictionaryCost, "dictionary-cost", "辞書のコストが小さい書き方を選ぶ",
      "公孫樹 → 銀杏"},
     {WritingStep::MoreKanji, "more-kanji", "漢字の多い書き方を選ぶ", "竹やぶ → 竹薮"},
@@ -96,7 +98,20 @@ struct Judging {
     const WritingLists& lists;
     std::u16string_view letters;  // the word's reading
     bool inflects;                // the word is a form of a verb or an adjective
+    // The words around it as the model of word sequences sees them (null: not judged
+    // by the model), and what the lattice's own writing costs between them.
+    const SequenceWord* before = nullptr;
+    const SequenceWord* after = nullptr;
+    int keptInContext = 0;
 };
+
+// Returns what the model of word sequences says the word written form costs between
+// the words around it.
+int InContext(const SequenceSource& model, const SequenceWord& before, const SequenceWord& after,
+              std::u16string_view letters, std::u16string_view form) {
+    const SequenceWord word = model.WordOf(letters, form);
+    return model.Cost(before.last, word.first) + word.inner + model.Cost(word.last, after.first);
+}
 
 // Costs closer than this count as equal when writings are ranked.
 constexpr int kCostStep = 10;
@@ -147,6 +162,25 @@ int FrequentKanjiKey(const Candidate& c, const Judging& judging) {
     return rank == 0 ? 3 : rank <= 500 ? 0 : rank <= 1000 ? 1 : 2;
 }
 
+// How much likelier than the lattice's own writing the model must find another between
+// the same words to choose it (-log10 P times 1000: about three times as likely).
+constexpr int kSequenceMargin = 500;
+
+// Of homophones the model holds, one it finds clearly likelier between the words
+// around it than the lattice's own writing (木の実の木, not 気), the likeliest such
+// first; any other counts as the lattice's own.
+int WordSequenceKey(const Candidate& c, const Judging& judging) {
+    if (judging.before == nullptr) {
+        return 0;
+    }
+    const SequenceSource& model = *judging.lists.sequence;
+    if (!model.Holds(judging.letters, c.form)) {
+        return judging.keptInContext;
+    }
+    const int cost = InContext(model, *judging.before, *judging.after, judging.letters, c.form);
+    return cost <= judging.keptInContext - kSequenceMargin ? cost : judging.keptInContext;
+}
+
 int CostKey(const Candidate& c, const Judging&) {
     return c.cost / kCostStep;
 }
@@ -169,8 +203,9 @@ struct ChoosingStep {
 constexpr ChoosingStep kChoosing[] = {
     {WritingStep::WordListStanding, &StandingKey},   {WritingStep::KanaWordFirst, &KanaWordKey},
     {WritingStep::ScriptOrder, &ScriptKey},          {WritingStep::OwnKanjiWord, &OwnKanjiWordKey},
-    {WritingStep::FrequentKanji, &FrequentKanjiKey}, {WritingStep::DictionaryCost, &CostKey},
-    {WritingStep::MoreKanji, &MoreKanjiKey},         {WritingStep::KanaEnding, &KanaEndingKey},
+    {WritingStep::FrequentKanji, &FrequentKanjiKey}, {WritingStep::WordSequence, &WordSequenceKey},
+    {WritingStep::DictionaryCost, &CostKey},         {WritingStep::MoreKanji, &MoreKanjiKey},
+    {WritingStep::KanaEnding, &KanaEndingKey},
 };
 
 using Rank = std::array<int, std::size(kChoosing)>;
@@ -211,12 +246,19 @@ bool GoesBefore(const Candidate& c, const Judging& judging, const WritingOptions
 Candidate ChooseAmong(const Dictionary& dictionary, const WritingLists& lists, const Node& node,
                       std::u16string_view letters, const WritingOptions& options) {
     const WordList& list = lists.words;
-    const Judging judging{lists, letters, (dictionary.ClassOf(node.writing) & kClassInflects) != 0};
+    Judging judging{lists, letters, (dictionary.ClassOf(node.writing) & kClassInflects) != 0};
     Candidate kept{node.writing, dictionary.Writing(node.writing),
                    WordMarks(dictionary, list, node.writing, letters),
                    dictionary.TokenAt(node.writing).cost};
     if (list.empty()) {
         return kept;
+    }
+    if (lists.sequence != nullptr && options.before != nullptr &&
+        lists.sequence->Holds(letters, kept.form)) {
+        judging.before = options.before;
+        judging.after = options.after;
+        judging.keptInContext =
+            InContext(*lists.sequence, *options.before, *options.after, letters, kept.form);
     }
     constexpr std::uint8_t kWritingBits = kWordKanji | kWordAllKanji | kWordKatakana;
     const Token& chosen = dictionary.TokenAt(node.writing);
@@ -425,15 +467,47 @@ Word WordOf(const Dictionary& dictionary, const WritingLists& lists, const Latti
     return word;
 }
 
+SequenceWord SequenceWordOf(const Dictionary& dictionary, const WritingLists& lists,
+                            const Lattice& lattice, const Node& node) {
+    const std::u16string_view letters = lattice.LettersOf(node);
+    if ((node.form & kFormCompound) != 0) {
+        return lists.sequence->WordOf(letters, lists.words.CompoundAt(node.writing).writing);
+    }
+    if (node.token == kNoToken) {
+        return lists.sequence->WordOf(letters, letters);
+    }
+    return lists.sequence->WordOf(letters, dictionary.Writing(node.writing));
+}
+
+std::vector<SequenceWord> SequenceWords(const Dictionary& dictionary, const WritingLists& lists,
+                                        const Lattice& lattice,
+                                        std::span<const std::uint32_t> nodes) {
+    std::vector<SequenceWord> words;
+    if (lists.sequence == nullptr) {
+        return words;
+    }
+    words.push_back(lists.sequence->Start());
+    for (const std::uint32_t n : nodes) {
+        words.push_back(SequenceWordOf(dictionary, lists, lattice, lattice.NodeAt(n)));
+    }
+    words.push_back(lists.sequence->End());
+    return words;
+}
+
 Reading ToReading(const Dictionary& dictionary, const WritingLists& lists, const Lattice& lattice,
                   Lattice::Path&& path, std::vector<std::vector<WritingStep>>* steps) {
     Reading reading{std::move(path.variant), path.cost, {}};
     if (steps != nullptr) {
         steps->assign(path.nodes.size(), {});
     }
+    const std::vector<SequenceWord> around = SequenceWords(dictionary, lists, lattice, path.nodes);
     for (std::size_t k = 0; k < path.nodes.size(); ++k) {
         const bool afterHonorific = k > 0 && IsHonorific(dictionary, lattice, path.nodes[k - 1]);
-        const WritingOptions options{0, steps != nullptr ? &(*steps)[k] : nullptr};
+        WritingOptions options{0, steps != nullptr ? &(*steps)[k] : nullptr};
+        if (!around.empty()) {
+            options.before = &around[k];
+            options.after = &around[k + 2];
+        }
         reading.words.push_back(WordOf(dictionary, lists, lattice, lattice.NodeAt(path.nodes[k]),
                                        afterHonorific, options));
     }

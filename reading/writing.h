@@ -29,6 +29,7 @@ enum class WritingStep : std::uint8_t {
     ScriptOrder,       // kanji with kana, kana alone, a mix with katakana
     OwnKanjiWord,      // one kanji read as its own word: 滝, not 多岐
     FrequentKanji,     // kanji that newspapers use more: 名, not 菜
+    WordSequence,      // the writing the words around it go with: 木の実の木, not 気
     DictionaryCost,    // the dictionary's cost
     MoreKanji,         // 竹薮 before 竹やぶ
     KanaEnding,        // 鯛焼き before 鯛焼
@@ -67,13 +68,25 @@ struct WritingOptions {
     // lattice kept for the word: the choosing step that preferred another of the
     // dictionary's writings, and each rewriting step that changed it.
     std::vector<WritingStep>* changed = nullptr;
+    // The words before and after it as the model of word sequences sees them, when the
+    // writing may be chosen by them (both or neither).
+    const SequenceWord* before = nullptr;
+    const SequenceWord* after = nullptr;
 };
 
-// What the writing of words is judged by: the word list and the kanji list.
+// What the writing of words is judged by: the word list, the kanji list and the model
+// of word sequences (null: none).
 struct WritingLists {
     const WordList& words;
     const KanjiList& kanji;
+    const SequenceSource* sequence = nullptr;
 };
+
+// Returns what the cost model judges writings by: its lists and its model of word
+// sequences.
+inline WritingLists ListsOf(const CostModel& model) {
+    return {model.words(), model.kanji(), model.sequenceSource()};
+}
 
 // Returns whether a node of the lattice is the honorific prefix お or ご.
 bool IsHonorific(const Dictionary& dictionary, const Lattice& lattice, std::uint32_t node);
@@ -82,6 +95,18 @@ bool IsHonorific(const Dictionary& dictionary, const Lattice& lattice, std::uint
 // before it being the honorific お or ご when afterHonorific is set.
 Word WordOf(const Dictionary& dictionary, const WritingLists& lists, const Lattice& lattice,
             const Node& node, bool afterHonorific, const WritingOptions& options = {});
+
+// Returns the word of a node as the model of word sequences (which lists must have)
+// sees it, in the lattice's own writing.
+SequenceWord SequenceWordOf(const Dictionary& dictionary, const WritingLists& lists,
+                            const Lattice& lattice, const Node& node);
+
+// Returns the words of a path (nodes) as the model of word sequences sees them, in the
+// lattice's own writings, after the start of the phrase and before its end; none
+// without a model.
+std::vector<SequenceWord> SequenceWords(const Dictionary& dictionary, const WritingLists& lists,
+                                        const Lattice& lattice,
+                                        std::span<const std::uint32_t> nodes);
 
 // Returns the reading of a path: its variant, its cost and its words; with steps, the
 // steps that changed each word's writing, word by word.

@@ -12,7 +12,10 @@
 #include "costmodel.h"
 #include "dictionary.h"
 #include "lattice.h"
+#include "reading.h"
+#include "sequencemodel.h"
 #include "small_dictionary.h"
+#include "small_sequence_model.h"
 #include "utf8.h"
 #include "wordlist.h"
 #include "writing.h"
@@ -228,6 +231,88 @@ TEST_F(WritingTest, WithoutTheListsTheDictionaryWrites) {
         {u"たき", u"瀧"}, {u"やぶ", u"薮"}, {u"わに", u"鰐"}, {u"なんびき", u"何／匹"}};
     for (const auto& [kana, writing] : cases) {
         EXPECT_EQ(Utf8(Write(kana)), Utf8(writing)) << Utf8(kana);
+    }
+}
+
+// 木 and 気, homophones of one kind that nothing but their costs tells apart: the
+// dictionary finds 気 cheaper.
+std::vector<test::TestWord> HomophoneWords() {
+    return {
+        test::Word("気", "キ", 1000),
+        test::Word("木", "キ", 3000),
+        test::Word("実", "ミ", 1000),
+        test::Word("の", "ノ", 500, "助詞,連体化,*,*,*,*"),
+    };
+}
+
+class WordSequenceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        words.Parse(EucJp("気 [き] /(n) spirit/(P)/\n木 [き] /(n) tree/(P)/\n"));
+        DictionaryError error;
+        reader = Reader::Open(folder.string(), error, [this] { return WordKnowledge{&words}; });
+        ASSERT_NE(reader, nullptr);
+    }
+    // Gives the reader a model of word sequences of grams (its weight in costs stays 0).
+    void UseModel(const std::vector<test::Gram>& grams) {
+        test::WriteModel(modelFolder.path(), test::SequenceModelBytes(grams));
+        DictionaryError error;
+        ASSERT_TRUE(reader->UseSequenceModel(modelFolder.string(), error)) << error.file;
+    }
+
+    test::TestDictionary folder{HomophoneWords()};
+    miramo::test::TestFolder modelFolder;
+    WordList words;
+    std::unique_ptr<Reader> reader;
+};
+
+// The model chooses between homophones by the words around them, only when it holds
+// the writing (not a likely word read the same in its place) and clearly prefers it;
+// it leaves the costs alone, and the best-first list writes as a reading does.
+TEST_F(WordSequenceTest, TheModelWritesAHomophoneItClearlyPrefersBetweenItsNeighbours) {
+    const std::vector<test::Gram> common = {
+        {{"<s>"}, 8000, 500},
+        {{"</s>"}, 3000},
+        {{"み/実"}, 3000, 300},
+        {{"の/の"}, 1000, 300},
+        {{"き/気"}, 3000, 300},
+        {{"<s>", "み/実"}, 2000},
+        {{"<s>", "み/実", "の/の"}, 100}};  // a model holds a trigram
+    struct Case {
+        const char* what;
+        std::vector<test::Gram> more;
+        std::u16string_view writing;
+    };
+    const Case cases[] = {
+        {"木 after の", {{{"き/木"}, 3500}, {{"の/の", "き/木"}, 500}}, u"実／の／木"},
+        {"a slight preference", {{{"き/木"}, 3000}, {{"の/の", "き/木"}, 3200}}, u"実／の／気"},
+        // Were 木 taken as 黄, the likeliest word read き, it would win.
+        {"木 not held", {{{"き/黄"}, 1000}, {{"の/の", "き/黄"}, 100}}, u"実／の／気"},
+    };
+    const int cost = reader->Read(u"みのき").cost;
+    EXPECT_EQ(Utf8(JoinWritings(reader->Read(u"みのき").words)), "実／の／気");  // no model
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<test::Gram> grams = common;
+        grams.insert(grams.end(), c.more.begin(), c.more.end());
+        UseModel(grams);
+        const Reading read = reader->Read(u"みのき");
+        EXPECT_EQ(Utf8(JoinWritings(read.words)), Utf8(c.writing));
+        EXPECT_EQ(read.cost, cost);
+        const Explanation explained = reader->Explain(u"みのき");
+        const bool told = std::any_of(
+            explained.words.begin(), explained.words.end(), [](const ExplainedWord& word) {
+                return std::any_of(word.writingSteps.begin(), word.writingSteps.end(),
+                                   [](const auto& step) { return step.first == "word-sequence"; });
+            });
+        EXPECT_EQ(told, c.writing == u"実／の／木");
+        Reader::RankedList every;
+        ASSERT_TRUE(reader->RankEvery(u"みのき", every, {}, {}, true));
+        for (std::size_t i = 0; i < every.size(); ++i) {
+            EXPECT_EQ(Utf8(JoinWritings(every.reading(i).words)),
+                      Utf8(JoinWritings(reader->Read(Text(every.variant(i))).words)))
+                << Utf8(every.variant(i));
+        }
     }
 }
 
