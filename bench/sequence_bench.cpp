@@ -1,14 +1,15 @@
 // Speed of the model of word sequences (libkkc-data): opening it (mapping and checking
-// its files), opening it together with the dictionary, and a million trigram costs.
+// its files), the reader that opens it beside the dictionary, and a million trigram
+// costs.
 // Every benchmark is skipped when the model is not installed.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -45,38 +46,26 @@ void BM_OpenSequenceModel(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenSequenceModel)->Unit(benchmark::kMillisecond);
 
-// What the program waits for before it reads with both: the dictionary's reader and
-// the model, one after the other (arg 0) or the model on a thread of its own (arg 1).
-// The goal is 300 ms.
-void BM_OpenDictionaryAndModel(benchmark::State& state) {
-    const bool apart = state.range(0) != 0;
+// What the program waits for before it reads: the reader as it is shipped, which opens
+// the model beside the dictionary on a thread of its own (arg 1), and the reader
+// without the model (arg 0: its folder named elsewhere). The goal is 300 ms.
+void BM_OpenReader(benchmark::State& state) {
+    const bool withModel = state.range(0) != 0;
+    const std::string folder = miramo::reading::SequenceModelFolder();
+    ::setenv("MIRAMO_SEQUENCE_MODEL", withModel ? folder.c_str() : "/nonexistent", 1);
     for (auto _ : state) {
-        DictionaryError modelError;
-        std::unique_ptr<SequenceModel> model;
-        std::thread opening;
-        const auto openModel = [&model, &modelError] {
-            model = SequenceModel::Open(miramo::reading::SequenceModelFolder(), modelError);
-        };
-        if (apart) {
-            opening = std::thread(openModel);
-        }
         DictionaryError error;
         std::unique_ptr<miramo::reading::Reader> reader =
             miramo::reading::Reader::Open(miramo::reading::DictionaryFolder(), error);
-        if (apart) {
-            opening.join();
-        } else {
-            openModel();
-        }
-        if (!reader || !model) {
-            state.SkipWithError("no dictionary or no model");
+        if (!reader) {
+            state.SkipWithError("no dictionary");
             return;
         }
         benchmark::DoNotOptimize(reader.get());
-        benchmark::DoNotOptimize(model.get());
     }
+    ::setenv("MIRAMO_SEQUENCE_MODEL", folder.c_str(), 1);
 }
-BENCHMARK(BM_OpenDictionaryAndModel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenReader)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Returns kLookups triples of words: of the model's commonest words when common is
 // set (most histories are in the model: trigrams and bigrams are found), else of any
