@@ -23,6 +23,7 @@ class QCheckBox;
 class QCloseEvent;
 class QContextMenuEvent;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -257,8 +258,19 @@ protected:
 private:
     // Builds the control tree (tform1_layout.cpp).
     void buildLayout();
+    // The parts of the layout: the status bar, the input side (the half and the
+    // candidates), the variation side (its two lists), then the focus order and the
+    // names a screen reader says.
+    void buildStatusBar();
+    void buildInputSide(QHBoxLayout* grid);
+    void buildVariationSide(QHBoxLayout* grid);
+    void orderFocusAndNameControls();
     // Builds the main menu and both context menus and binds their items (tform1_menus.cpp).
     void buildMenus();
+    // The menu bar, the window's and Edit1's context menus, and each item's handler.
+    void buildMainMenu();
+    void buildContextMenus();
+    void bindMenuItems();
     // Binds the controls' events to their handlers.
     void bindControls();
     // Puts ProgressBar1 over panel 0 of the status bar.

@@ -117,7 +117,23 @@ QWidget* NewPage(QTabWidget* tabs, const QString& caption) {
 void TForm1::buildLayout() {
     setFont(WindowFont());
     setContextMenuPolicy(Qt::DefaultContextMenu);
+    buildStatusBar();
 
+    GridPanel1 = new QWidget(this);
+    auto* grid = new QHBoxLayout(GridPanel1);
+    grid->setContentsMargins(2, 2, 2, 0);
+    grid->setSpacing(0);
+    setCentralWidget(GridPanel1);
+    buildInputSide(grid);
+    buildVariationSide(grid);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(5000);
+    orderFocusAndNameControls();
+    resize(kClientWidth, kClientHeight);
+}
+
+void TForm1::buildStatusBar() {
     // Status bar: the clock and the palindrome file, with the parts builds'
     // progress bar lying over the clock while it runs.
     StatusBar1 = new QStatusBar(this);
@@ -131,13 +147,9 @@ void TForm1::buildLayout() {
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->hide();
+}
 
-    GridPanel1 = new QWidget(this);
-    auto* grid = new QHBoxLayout(GridPanel1);
-    grid->setContentsMargins(2, 2, 2, 0);
-    grid->setSpacing(0);
-    setCentralWidget(GridPanel1);
-
+void TForm1::buildInputSide(QHBoxLayout* grid) {
     // The input side.
     Panel1 = new QWidget(GridPanel1);
     // Its narrowest is what its rows need: no minimum of its own.
@@ -198,7 +210,9 @@ void TForm1::buildLayout() {
     }
     candidates->addStretch(1);
     left->addWidget(GroupBox1, 1);
+}
 
+void TForm1::buildVariationSide(QHBoxLayout* grid) {
     // The variation side: the blank fillings and the voicing variants on two pages.
     Panel2 = new QWidget(GridPanel1);
     Panel2->setMinimumWidth(100);
@@ -253,10 +267,9 @@ void TForm1::buildLayout() {
         setListActive(list, false);
     }
     PageControl1->setCurrentWidget(TabSheet1);
+}
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(5000);
-
+void TForm1::orderFocusAndNameControls() {
     // Tab order: the input, the random row, the candidates, then the page control
     // with its lists. The lists lie inside the page control and follow its tabs in
     // the order they were made; ordering them after the page control, their own
@@ -279,8 +292,6 @@ void TForm1::buildLayout() {
     StatusPanel0->setAccessibleName(QStringLiteral("現在の日時"));
     StatusPanel1->setAccessibleName(QStringLiteral("回文ファイル"));
     ProgressBar1->setAccessibleName(QStringLiteral("部品作りの進み具合"));
-
-    resize(kClientWidth, kClientHeight);
 }
 
 void TForm1::placeProgressBar() {

@@ -29,6 +29,12 @@ QAction* AddItem(QMenu* menu, const QString& caption, const QString& tip = {}) {
 }  // namespace
 
 void TForm1::buildMenus() {
+    buildMainMenu();
+    buildContextMenus();
+    bindMenuItems();
+}
+
+void TForm1::buildMainMenu() {
     QMenuBar* bar = menuBar();
 
     File1 = bar->addMenu(QStringLiteral("ファイル(&F)"));
@@ -66,7 +72,9 @@ void TForm1::buildMenus() {
     // The keys a Linux desktop expects, shown in the menu beside the items.
     Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     Help2->setShortcut(QKeySequence(Qt::Key_F1));
+}
 
+void TForm1::buildContextMenus() {
     PopupMenu1 = new QMenu(this);
     Setting2 = AddItem(PopupMenu1, QStringLiteral("オプション設定(&S)"));
     Edit2 = AddItem(PopupMenu1, QStringLiteral("回文ファイルを編集(&E)"));
@@ -92,7 +100,9 @@ void TForm1::buildMenus() {
     Clear1 = AddItem(PopupMenu2, QStringLiteral("クリア(&C)"));
     N7 = PopupMenu2->addSeparator();
     Exit11 = AddItem(PopupMenu2, QStringLiteral("終了(&X)"));
+}
 
+void TForm1::bindMenuItems() {
     // Each item runs its handler; a handler bound to several items runs the same for each.
     const struct {
         QAction* item;
