@@ -375,38 +375,125 @@ bool JournalInUse(const QString& path) {
     return fd.isValid() && ::flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
+namespace {
+
+// How the reading of a journal's bytes ended.
+enum class JournalBytes { Read, Absent, Refused };
+
+// Reads the bytes of the journal at path into all: Absent when there is none (or its
+// folder is not there), Refused with the reason in why when it may not or cannot be
+// read (not the user's own regular file, too large, unreadable).
+JournalBytes ReadJournalBytes(const QString& path, QByteArray& all, QString& why) {
+    const QString tooLarge = QStringLiteral("%1 MB を超える大きさです").arg(kMaxJournalBytes >> 20);
+    const FileDescriptor folder = OpenJournalFolder(FolderOf(path), false, &why);
+    if (!folder.isValid()) {
+        return why.isEmpty() ? JournalBytes::Absent : JournalBytes::Refused;
+    }
+    struct stat st {};
+    const QByteArray name = NameOf(path);
+    if (::fstatat(folder.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return JournalBytes::Absent;
+    }
+    const FileDescriptor fd = OpenOwnRegularFile(folder.get(), name, path, &st, &why);
+    if (!fd.isValid()) {
+        return JournalBytes::Refused;
+    }
+    if (st.st_size > kMaxJournalBytes) {
+        why = tooLarge;
+        return JournalBytes::Refused;
+    }
+    // Read to one byte past the bound: a file that grew since fstat is refused too.
+    if (!ReadAtMost(fd.get(), kMaxJournalBytes + 1, &all)) {
+        why = QStringLiteral("「%1」: %2").arg(path, SystemErrorReason(errno));
+        return JournalBytes::Refused;
+    }
+    if (all.size() > kMaxJournalBytes) {
+        why = tooLarge;
+        return JournalBytes::Refused;
+    }
+    return JournalBytes::Read;
+}
+
+// Takes a base record: the file's name, encoding, stamp and text, then its marks.
+bool TakeBase(QByteArrayView payload, JournalContents& contents) {
+    qsizetype p = 0;
+    QByteArray fileName;
+    QByteArray units;
+    JournalBase base;
+    if (!GetBytes(payload, p, fileName) || p >= payload.size()) {
+        return false;
+    }
+    base.fileName = QString::fromUtf8(fileName);
+    base.encoding = static_cast<unsigned char>(payload[p++]);
+    if (!GetBytes(payload, p, base.stamp) || !GetBytes(payload, p, units)) {
+        return false;
+    }
+    // The marks after the text came later: a journal without them has none.
+    if (p < payload.size()) {
+        const auto marks = static_cast<unsigned char>(payload[p]);
+        base.fileUnread = (marks & kFileUnread) != 0;
+        base.textIsFile = (marks & kTextIsFile) != 0;
+    }
+    base.text = FromUnits(units);
+    contents.base = base;
+    contents.text = base.text;
+    contents.changes = 0;
+    contents.records.clear();
+    return true;
+}
+
+// Applies one record of kind to contents (a base record, or, after one, a record
+// ahead of the file or a change of the text); false where the journal ends.
+bool ApplyRecord(char kind, QByteArrayView payload, bool& haveBase, JournalContents& contents) {
+    if (kind == kBaseRecord) {
+        // A base that cannot be read ends the journal, leaving what came before it.
+        if (!TakeBase(payload, contents)) {
+            return false;
+        }
+        haveBase = true;
+        return true;
+    }
+    if (kind == kAheadRecord && haveBase && contents.base.textIsFile && payload.size() >= 1) {
+        JournalRecord record;
+        record.addTop = payload[0] != 0;
+        record.line = FromUnits(payload.sliced(1).toByteArray());
+        contents.records.push_back(record);
+        ++contents.changes;
+        return true;
+    }
+    if (kind == kChangeRecord && haveBase && !contents.base.textIsFile) {
+        qsizetype p = 0;
+        quint32 position = 0;
+        quint32 removed = 0;
+        if (!GetU32(payload, p, position) || !GetU32(payload, p, removed) ||
+            qsizetype{position} + removed > contents.text.size()) {
+            return false;
+        }
+        contents.text.replace(position, removed, FromUnits(payload.sliced(p).toByteArray()));
+        ++contents.changes;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<JournalContents> ReadJournal(const QString& path, QString* error) {
-    QString why;
     const auto refuse = [&](const QString& reason) -> std::optional<JournalContents> {
         if (error) {
             *error = reason;
         }
         return std::nullopt;
     };
-    const QString tooLarge = QStringLiteral("%1 MB を超える大きさです").arg(kMaxJournalBytes >> 20);
-    const FileDescriptor folder = OpenJournalFolder(FolderOf(path), false, &why);
-    if (!folder.isValid()) {
-        return why.isEmpty() ? std::nullopt : refuse(why);
-    }
-    struct stat st {};
-    const QByteArray name = NameOf(path);
-    if (::fstatat(folder.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        return std::nullopt;  // no journal
-    }
-    const FileDescriptor fd = OpenOwnRegularFile(folder.get(), name, path, &st, &why);
-    if (!fd.isValid()) {
-        return refuse(why);
-    }
-    if (st.st_size > kMaxJournalBytes) {
-        return refuse(tooLarge);
-    }
-    // Read to one byte past the bound: a file that grew since fstat is refused too.
+    QString why;
     QByteArray all;
-    if (!ReadAtMost(fd.get(), kMaxJournalBytes + 1, &all)) {
-        return refuse(QStringLiteral("「%1」: %2").arg(path, SystemErrorReason(errno)));
-    }
-    if (all.size() > kMaxJournalBytes) {
-        return refuse(tooLarge);
+    switch (ReadJournalBytes(path, all, why)) {
+        case JournalBytes::Absent:
+            return std::nullopt;
+        case JournalBytes::Refused:
+            return refuse(why);
+        case JournalBytes::Read:
+            break;
     }
     if (!all.startsWith(kMagic)) {
         return refuse(QStringLiteral("復元用の記録ではありません"));
@@ -426,51 +513,7 @@ std::optional<JournalContents> ReadJournal(const QString& path, QString* error) 
             break;  // cut off by a crash: the change was never answered
         }
         const QByteArrayView payload = in.sliced(head, length);
-        if (Crc32(payload) != crc) {
-            break;
-        }
-        qsizetype p = 0;
-        if (kind == kBaseRecord) {
-            QByteArray fileName;
-            QByteArray units;
-            JournalBase base;
-            if (!GetBytes(payload, p, fileName) || p >= payload.size()) {
-                break;
-            }
-            base.fileName = QString::fromUtf8(fileName);
-            base.encoding = static_cast<unsigned char>(payload[p++]);
-            if (!GetBytes(payload, p, base.stamp) || !GetBytes(payload, p, units)) {
-                break;
-            }
-            // The marks after the text came later: a journal without them has none.
-            if (p < payload.size()) {
-                const auto marks = static_cast<unsigned char>(payload[p]);
-                base.fileUnread = (marks & kFileUnread) != 0;
-                base.textIsFile = (marks & kTextIsFile) != 0;
-            }
-            base.text = FromUnits(units);
-            contents.base = base;
-            contents.text = base.text;
-            contents.changes = 0;
-            contents.records.clear();
-            haveBase = true;
-        } else if (kind == kAheadRecord && haveBase && contents.base.textIsFile &&
-                   payload.size() >= 1) {
-            JournalRecord record;
-            record.addTop = payload[0] != 0;
-            record.line = FromUnits(payload.sliced(1).toByteArray());
-            contents.records.push_back(record);
-            ++contents.changes;
-        } else if (kind == kChangeRecord && haveBase && !contents.base.textIsFile) {
-            quint32 position = 0;
-            quint32 removed = 0;
-            if (!GetU32(payload, p, position) || !GetU32(payload, p, removed) ||
-                qsizetype{position} + removed > contents.text.size()) {
-                break;
-            }
-            contents.text.replace(position, removed, FromUnits(payload.sliced(p).toByteArray()));
-            ++contents.changes;
-        } else {
+        if (Crc32(payload) != crc || !ApplyRecord(kind, payload, haveBase, contents)) {
             break;
         }
         at = head + length;
