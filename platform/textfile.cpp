@@ -203,6 +203,84 @@ QString ToDiskBreaks(const QString& text) {
     return out;
 }
 
+namespace {
+
+// Reads file (of size bytes when opened) to its end into bytes, reporting progress;
+// false, with the failure in result, when it cannot be read or grows past the bound.
+bool ReadAllBytes(QFile& file, qint64 size, const QString& path, const ReadProgress& progress,
+                  QByteArray& bytes, ReadResult& result) {
+    bytes.reserve(size);
+    constexpr qint64 kChunk = qint64{1} << 20;
+    for (;;) {
+        const qint64 before = bytes.size();
+        bytes.resize(before + kChunk);
+        const qint64 n = file.read(bytes.data() + before, kChunk);
+        bytes.resize(before + std::max<qint64>(n, 0));
+        if (n < 0 || file.error() != QFileDevice::NoError) {
+            result.error = ReadFailure(path, FileErrorReason(file, errno));
+            return false;
+        }
+        if (bytes.size() > kMaxTextFileBytes) {
+            // The file grew while it was read.
+            result.tooLarge = true;
+            result.error = ReadFailure(path, TooLargeReason(bytes.size()));
+            return false;
+        }
+        if (n == 0) {
+            return true;
+        }
+        if (progress) {
+            progress(bytes.size(), std::max(size, qint64{bytes.size()}));
+        }
+    }
+}
+
+// Decodes the bytes of a file by the encoding they show (UTF-8 with a byte order mark,
+// UTF-8, else code page 932) into result's text; false, with the failure and the first
+// byte that cannot be read, when they cannot be decoded.
+bool DecodeText(const QByteArray& bytes, const QString& path, ReadResult& result) {
+    QString text;
+    bool decoded = false;
+    if (bytes.startsWith(kUtf8Bom)) {
+        result.encoding = TextEncoding::Utf8Bom;
+        const qint64 bad = FirstBadUtf8Offset(bytes);
+        if (bad >= 0) {
+            result.badOffset = bad;
+            result.error = ReadFailure(
+                path, QStringLiteral("%1 として読めないバイトがあります: %2")
+                          .arg(EncodingName(TextEncoding::Utf8Bom), DescribeByteAt(bytes, bad)));
+            return false;
+        }
+        text = DecodeValidUtf8(QByteArrayView(bytes).sliced(kUtf8Bom.size()), &decoded);
+    } else if (HasNonAscii(bytes) && FirstBadUtf8Offset(bytes) < 0) {
+        result.encoding = TextEncoding::Utf8;
+        text = DecodeValidUtf8(bytes, &decoded);
+    } else {
+        result.encoding = TextEncoding::Cp932;
+        qint64 bad = -1;
+        text = DecodeCp932(bytes, &decoded, &bad);
+        if (!decoded) {
+            result.badOffset = bad;
+            QString reason = QStringLiteral("%1 としても %2 としても読めないバイトがあります: %3")
+                                 .arg(EncodingName(TextEncoding::Cp932),
+                                      EncodingName(TextEncoding::Utf8), DescribeByteAt(bytes, bad));
+            if (bad == bytes.size() - 1) {
+                reason += QStringLiteral(" (ファイルの終わりで 2 バイト文字が途切れています)");
+            }
+            result.error = ReadFailure(path, reason);
+            return false;
+        }
+    }
+    if (!decoded) {
+        result.error = ReadFailure(path, QStringLiteral("文字コードを変換できません"));
+        return false;
+    }
+    result.text = ToEditorBreaks(text);
+    return true;
+}
+
+}  // namespace
+
 ReadResult ReadTextFile(const QString& path, const ReadProgress& progress) {
     ReadResult result;
     const QFileInfo info(path);
@@ -239,77 +317,17 @@ ReadResult ReadTextFile(const QString& path, const ReadProgress& progress) {
         return result;
     }
     QByteArray bytes;
-    bytes.reserve(size);
-    constexpr qint64 kChunk = qint64{1} << 20;
-    for (;;) {
-        const qint64 before = bytes.size();
-        bytes.resize(before + kChunk);
-        const qint64 n = file.read(bytes.data() + before, kChunk);
-        bytes.resize(before + std::max<qint64>(n, 0));
-        if (n < 0 || file.error() != QFileDevice::NoError) {
-            result.error = ReadFailure(path, FileErrorReason(file, errno));
-            return result;
-        }
-        if (bytes.size() > kMaxTextFileBytes) {
-            // The file grew while it was read.
-            result.tooLarge = true;
-            result.error = ReadFailure(path, TooLargeReason(bytes.size()));
-            return result;
-        }
-        if (n == 0) {
-            break;
-        }
-        if (progress) {
-            progress(bytes.size(), std::max(size, qint64{bytes.size()}));
-        }
-    }
-
-    QString text;
-    bool decoded = false;
-    if (bytes.startsWith(kUtf8Bom)) {
-        result.encoding = TextEncoding::Utf8Bom;
-        const qint64 bad = FirstBadUtf8Offset(bytes);
-        if (bad >= 0) {
-            result.badOffset = bad;
-            result.error = ReadFailure(
-                path, QStringLiteral("%1 として読めないバイトがあります: %2")
-                          .arg(EncodingName(TextEncoding::Utf8Bom), DescribeByteAt(bytes, bad)));
-            return result;
-        }
-        text = DecodeValidUtf8(QByteArrayView(bytes).sliced(kUtf8Bom.size()), &decoded);
-    } else if (HasNonAscii(bytes) && FirstBadUtf8Offset(bytes) < 0) {
-        result.encoding = TextEncoding::Utf8;
-        text = DecodeValidUtf8(bytes, &decoded);
-    } else {
-        result.encoding = TextEncoding::Cp932;
-        qint64 bad = -1;
-        text = DecodeCp932(bytes, &decoded, &bad);
-        if (!decoded) {
-            result.badOffset = bad;
-            QString reason = QStringLiteral("%1 としても %2 としても読めないバイトがあります: %3")
-                                 .arg(EncodingName(TextEncoding::Cp932),
-                                      EncodingName(TextEncoding::Utf8), DescribeByteAt(bytes, bad));
-            if (bad == bytes.size() - 1) {
-                reason += QStringLiteral(" (ファイルの終わりで 2 バイト文字が途切れています)");
-            }
-            result.error = ReadFailure(path, reason);
-            return result;
-        }
-    }
-    if (!decoded) {
-        result.error = ReadFailure(path, QStringLiteral("文字コードを変換できません"));
+    if (!ReadAllBytes(file, size, path, progress, bytes, result)) {
         return result;
     }
-    result.text = ToEditorBreaks(text);
-    result.ok = true;
+    result.ok = DecodeText(bytes, path, result);
     return result;
 }
 
 QByteArray FileStamp(const QString& path) {
     QFile file(path);
     const QFileInfo info(path);
-    if (!info.isFile() || !IrregularFileReason(path).isEmpty() ||
-        !file.open(QIODevice::ReadOnly)) {
+    if (!info.isFile() || !IrregularFileReason(path).isEmpty() || !file.open(QIODevice::ReadOnly)) {
         return {};
     }
     QCryptographicHash hash(QCryptographicHash::Sha256);
