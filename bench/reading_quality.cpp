@@ -29,8 +29,8 @@ using miramo::engine::Text;
 using miramo::reading::Reader;
 namespace quality = miramo::reading::quality;
 
-// The hold-out parts: the first, and a second one set down later, reported apart so
-// that the first one's figures stay comparable with earlier ones.
+// The hold-out parts: the first, and a second and a third one set down later, reported
+// apart so that the earlier ones' figures stay comparable with earlier reports.
 struct HeldOutPart {
     const char* name;
     const char* palindromes;
@@ -39,6 +39,7 @@ struct HeldOutPart {
 constexpr HeldOutPart kHeldOutParts[] = {
     {"hold-out", "bench/holdout_palindromes.tsv", "bench/holdout_rank_cases.tsv"},
     {"second hold-out", "bench/holdout2_palindromes.tsv", "bench/holdout2_rank_cases.tsv"},
+    {"third hold-out", "bench/holdout3_palindromes.tsv", "bench/holdout3_rank_cases.tsv"},
 };
 
 std::string Utf8(std::u16string_view text) {

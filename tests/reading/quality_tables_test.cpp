@@ -30,11 +30,13 @@ std::set<Text> TuningPalindromes() {
     return tuning;
 }
 
-// The hold-out parts: the first one, and a second one set down later.
+// The hold-out parts: the first one, and a second and a third one set down later.
 constexpr const char* kHeldOutPalindromeFiles[] = {"/bench/holdout_palindromes.tsv",
-                                                   "/bench/holdout2_palindromes.tsv"};
+                                                   "/bench/holdout2_palindromes.tsv",
+                                                   "/bench/holdout3_palindromes.tsv"};
 constexpr const char* kHeldOutRankCaseFiles[] = {"/bench/holdout_rank_cases.tsv",
-                                                 "/bench/holdout2_rank_cases.tsv"};
+                                                 "/bench/holdout2_rank_cases.tsv",
+                                                 "/bench/holdout3_rank_cases.tsv"};
 
 TEST(QualityTables, HeldOutPalindromesParseReadBackwardsAndAreNoTuningRows) {
     const std::set<Text> tuning = TuningPalindromes();
