@@ -41,6 +41,10 @@ constexpr CostRow kCostRows[] = {
      &W::endingAfterPlainForm},
     {CostItem::SpokenEnding, CostSource::Rules, "spoken-ending",
      "句が話し言葉の終助詞で終わる（猫の子・ね）：書き言葉の辞書より自然に読む", &W::spokenEnding},
+    {CostItem::OneLetterOpening, CostSource::Rules, "one-letter-opening",
+     "一文字の名詞・接頭語が、ほかの言葉の前で句を始める（多・下野・が・焼け・た）：文字を合わせる"
+     "埋め草になりやすい",
+     &W::oneLetterOpening},
     {CostItem::Word, CostSource::Rules, "word", "一語ごと（少なく長い言葉ほど読みやすい）",
      &W::word},
     {CostItem::VoicedLetter, CostSource::Rules, "voiced-letter", "濁点・半濁点の付いた文字ごと",
@@ -169,6 +173,11 @@ constexpr LinkRule kLinkRules[] = {
     {CostItem::SpokenEnding,
      [](const Node& prev, const Node& next, char16_t) {
          return (prev.form & kFormFinalParticle) != 0 && IsEnd(next);
+     }},
+    // 多・下野 opening たげやがやけた, 差・ぶ (but 木 alone, 木・の・実 after a word).
+    {CostItem::OneLetterOpening,
+     [](const Node& prev, const Node& next, char16_t) {
+         return prev.start == 0 && prev.end == 1 && (prev.form & kFormNoun) != 0 && !IsEnd(next);
      }},
     // 旦那・が at the end of the phrase.
     {CostItem::CaseParticleEnding,

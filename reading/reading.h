@@ -82,6 +82,9 @@ struct RankWeights {
     // A phrase that ends on a particle of speech (ね, よ, わ): a credit, as the dictionary's
     // costs come from written text, where a sentence seldom ends so and a palindrome often does.
     int spokenEnding = -1500;
+    // A noun or a prefix of one letter opening a phrase of more words (多・下野・が・焼け・た):
+    // a word that mostly makes the letters fit.
+    int oneLetterOpening = 2000;
     int katakanaWord = 1000;  // a word the dictionary lists in katakana only
     // A compound noun that the word list has and the dictionary lacks (柿の木, 木の実),
     // besides the word; 0 leaves such compounds out.
@@ -120,6 +123,7 @@ enum class CostItem : std::uint8_t {
     PlainStemBeforeEnding,
     EndingAfterPlainForm,
     SpokenEnding,
+    OneLetterOpening,
     // The rules on a word alone.
     Word,
     VoicedLetter,

@@ -133,6 +133,9 @@ constexpr ItemCase kItemCases[] = {
     {CostItem::PlainStemBeforeEnding, u"たきた", u"炊き／た", u"はなした"},
     {CostItem::EndingAfterPlainForm, u"ないて", u"ない／て", u"かいて"},
     {CostItem::SpokenEnding, u"ねこよ", u"猫／よ", u"よねこ"},
+    // Alone, or after another word, a word of one letter is no filler.
+    {CostItem::OneLetterOpening, u"ごねこ", u"五／猫", u"ご"},
+    {CostItem::OneLetterOpening, u"ごねこ", u"五／猫", u"ねこご"},
     {CostItem::Word, u"ねこ", u"猫", u"ぬ"},
     {CostItem::VoicedLetter, u"だんな", u"旦那", u"ねこ"},
     {CostItem::Numeral, u"ご", u"五", u"ねこ"},
