@@ -8,8 +8,10 @@
 #include "search.h"
 
 #include <algorithm>
+#include <future>
 #include <limits>
 #include <queue>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -77,6 +79,67 @@ struct WordTable::Item {
     std::uint8_t flags;  // the dictionary's kWord... bits
 };
 
+// Where the keys of an order begin by their first two letters, so that a lookup
+// searches only the stretch of its prefix's first two letters.
+class LetterStarts {
+public:
+    // Notes where each pair of first letters begins in the keys, given in their order
+    // (sorted as SortCode sorts them).
+    template <class Keys>
+    void Build(std::size_t count, const Keys& keyAt) {
+        starts_.assign(kPairs + 1, 0);
+        std::size_t at = 0;
+        for (std::size_t pair = 0; pair < kPairs; ++pair) {
+            while (at < count && Pair(keyAt(at)) < pair) {
+                ++at;
+            }
+            starts_[pair] = static_cast<std::uint32_t>(at);
+        }
+        starts_[kPairs] = static_cast<std::uint32_t>(count);
+        // A key outside the kana (none in a sane dictionary) would break the stretches:
+        // then every lookup searches all of them.
+        for (std::size_t i = 0; i < count; ++i) {
+            if (Pair(keyAt(i)) >= kPairs || (i > 0 && Pair(keyAt(i)) < Pair(keyAt(i - 1)))) {
+                starts_.clear();
+                return;
+            }
+        }
+    }
+    // Returns the stretch of positions whose keys begin as prefix begins (its first
+    // letter alone when it has one); from 0 to count when it cannot tell.
+    std::pair<std::size_t, std::size_t> Stretch(std::u16string_view prefix,
+                                                std::size_t count) const {
+        if (starts_.empty() || prefix.empty() || Pair(prefix) >= kPairs) {
+            return {0, count};
+        }
+        const std::size_t first = Pair(prefix.substr(0, 1));
+        if (prefix.size() == 1) {
+            return {starts_[first], starts_[first + kLetters]};
+        }
+        const std::size_t pair = Pair(prefix);
+        return {starts_[pair], starts_[pair + 1]};
+    }
+
+private:
+    // The letters a key holds: U+3040 (standing for no letter) to U+309F.
+    static constexpr std::size_t kLetters = 0x60;
+    static constexpr std::size_t kPairs = kLetters * kLetters;
+    // Returns the number of the first two letters of key (no letter after a single one).
+    static std::size_t Pair(std::u16string_view key) {
+        const auto letter = [&key](std::size_t i) -> std::size_t {
+            if (i >= key.size()) {
+                return 0;
+            }
+            return key[i] > 0x3040 && key[i] < 0x3040 + kLetters ? key[i] - 0x3040 : kLetters;
+        };
+        const std::size_t first = letter(0);
+        const std::size_t second = letter(1);
+        return first >= kLetters || second >= kLetters ? kPairs : first * kLetters + second;
+    }
+
+    std::vector<std::uint32_t> starts_;
+};
+
 struct WordTable::Index {
     std::vector<Item> items;
     std::u16string exact;     // the readings as written
@@ -86,6 +149,8 @@ struct WordTable::Index {
     // mark, [1] all of them. The marked words serve only words typed with the mark.
     std::vector<std::uint32_t> byKey[2];
     std::vector<std::uint32_t> byReversed[2];
+    LetterStarts keyStarts[2];
+    LetterStarts reversedStarts[2];
     std::vector<std::uint32_t> cheapest;  // the cheapest items, one per reading
     std::vector<std::uint32_t> common;    // short common words, one per reading, by key
 
@@ -101,12 +166,15 @@ struct WordTable::Index {
 
     // Returns the items of order whose key (of view) begins with prefix; whole: equals it.
     template <class View>
-    std::pair<std::size_t, std::size_t> Range(const std::vector<std::uint32_t>& order, View view,
+    std::pair<std::size_t, std::size_t> Range(const std::vector<std::uint32_t>& order,
+                                              const LetterStarts& starts, View view,
                                               std::u16string_view prefix, bool whole) const {
-        const auto first = std::partition_point(order.begin(), order.end(), [&](std::uint32_t i) {
-            return (this->*view)(items[i]) < prefix;
-        });
-        const auto last = std::partition_point(first, order.end(), [&](std::uint32_t i) {
+        const auto [from, to] = starts.Stretch(prefix, order.size());
+        const auto begin = order.begin() + static_cast<std::ptrdiff_t>(from);
+        const auto end = order.begin() + static_cast<std::ptrdiff_t>(to);
+        const auto first = std::partition_point(
+            begin, end, [&](std::uint32_t i) { return (this->*view)(items[i]) < prefix; });
+        const auto last = std::partition_point(first, end, [&](std::uint32_t i) {
             const std::u16string_view key = (this->*view)(items[i]);
             return whole ? key == prefix : key.substr(0, prefix.size()) == prefix;
         });
@@ -116,13 +184,14 @@ struct WordTable::Index {
     // Items whose key begins with prefix (or equals it).
     std::pair<std::size_t, std::size_t> Starting(std::u16string_view prefix, bool whole,
                                                  bool marks) const {
-        return Range(byKey[marks], &Index::Key, prefix, whole);
+        return Range(byKey[marks], keyStarts[marks], &Index::Key, prefix, whole);
     }
     // Items whose key ends with suffix (or equals it), in byReversed.
     std::pair<std::size_t, std::size_t> Ending(std::u16string_view suffix, bool whole,
                                                bool marks) const {
         const Text reversedSuffix = Reversed(suffix);
-        return Range(byReversed[marks], &Index::ReversedKey, reversedSuffix, whole);
+        return Range(byReversed[marks], reversedStarts[marks], &Index::ReversedKey, reversedSuffix,
+                     whole);
     }
 };
 
@@ -205,13 +274,17 @@ struct RawWord {
     WordTable::Item item;
 };
 
-// Returns every word of the dictionary that has a letter to compare, with its cost by
-// costs, sorted by reading, then attributes, then cost.
-std::vector<RawWord> RawWords(const Dictionary& dictionary, const detail::CostModel& costs) {
-    std::vector<RawWord> raw;
-    const std::span<const Entry> entries = dictionary.Entries();
-    raw.reserve(entries.size());
-    for (const Entry& entry : entries) {
+// How many threads share the work of building the table's words.
+constexpr std::size_t kBuildThreads = 4;
+
+// Fills raw[i] for each entry i from..to (raw as long as entries): the word with its
+// cost by costs, or a word of no letters (length 0) for an entry without a letter to
+// compare.
+void FillRawWords(const Dictionary& dictionary, const detail::CostModel& costs,
+                  std::span<const Entry> entries, std::size_t from, std::size_t to,
+                  std::vector<RawWord>& raw) {
+    for (std::size_t i = from; i < to; ++i) {
+        const Entry& entry = entries[i];
         const std::u16string_view reading = dictionary.ReadingOf(entry);
         // The long-vowel mark is no letter the palindrome rules compare (こーひー
         // mirrors ひこ); a reading of nothing else has none.
@@ -222,12 +295,33 @@ std::vector<RawWord> RawWords(const Dictionary& dictionary, const detail::CostMo
         }
         const Token& token = dictionary.TokenAt(entry.token);
         const int cost = costs.WordCost(entry, reading);
-        raw.push_back(
-            {SortCode(reading),
-             reading,
-             {0, 0, static_cast<std::uint16_t>(reading.size()), static_cast<std::uint16_t>(letters),
-              token.left, token.right, cost, entry.token, entry.flags}});
+        raw[i] = {
+            SortCode(reading),
+            reading,
+            {0, 0, static_cast<std::uint16_t>(reading.size()), static_cast<std::uint16_t>(letters),
+             token.left, token.right, cost, entry.token, entry.flags}};
     }
+}
+
+// Returns every word of the dictionary that has a letter to compare, with its cost by
+// costs, sorted by reading, then attributes, then cost.
+std::vector<RawWord> RawWords(const Dictionary& dictionary, const detail::CostModel& costs) {
+    const std::span<const Entry> entries = dictionary.Entries();
+    std::vector<RawWord> raw(entries.size());
+    // The costs are found in parts, each by a thread of its own, in the entries' order.
+    const std::size_t part = (entries.size() + kBuildThreads - 1) / kBuildThreads;
+    std::vector<std::future<void>> parts;
+    for (std::size_t from = part; from < entries.size(); from += part) {
+        parts.push_back(std::async(std::launch::async, [&, from] {
+            FillRawWords(dictionary, costs, entries, from, std::min(from + part, entries.size()),
+                         raw);
+        }));
+    }
+    FillRawWords(dictionary, costs, entries, 0, std::min(part, entries.size()), raw);
+    for (std::future<void>& p : parts) {
+        p.get();
+    }
+    std::erase_if(raw, [](const RawWord& word) { return word.item.length == 0; });
     std::sort(raw.begin(), raw.end(), [](const RawWord& a, const RawWord& b) {
         if (a.code != b.code) {
             return a.code < b.code;
@@ -272,15 +366,19 @@ void AddItems(WordTable::Index& x, const std::vector<RawWord>& raw) {
     }
 }
 
-// Sorts the items by key and by reversed key, all of them and those without a
-// long-vowel mark.
-void SortItems(WordTable::Index& x) {
-    x.byKey[1] = SortedBy(x, &WordTable::Index::Key);
-    x.byReversed[1] = SortedBy(x, &WordTable::Index::ReversedKey);
+// Sorts the items by one view of their keys, all of them into orders[1] and those
+// without a long-vowel mark into orders[0], and notes where their first letters begin.
+template <class View>
+void SortItems(WordTable::Index& x, View view, std::vector<std::uint32_t> (&orders)[2],
+               LetterStarts (&starts)[2]) {
+    orders[1] = SortedBy(x, view);
     const auto plain = [&x](std::uint32_t i) { return x.items[i].textLength == x.items[i].length; };
-    std::copy_if(x.byKey[1].begin(), x.byKey[1].end(), std::back_inserter(x.byKey[0]), plain);
-    std::copy_if(x.byReversed[1].begin(), x.byReversed[1].end(),
-                 std::back_inserter(x.byReversed[0]), plain);
+    std::copy_if(orders[1].begin(), orders[1].end(), std::back_inserter(orders[0]), plain);
+    for (int marks = 0; marks < 2; ++marks) {
+        const std::vector<std::uint32_t>& order = orders[marks];
+        starts[marks].Build(order.size(),
+                            [&](std::size_t at) { return (x.*view)(x.items[order[at]]); });
+    }
 }
 
 // Chooses the cheapest words, each reading once: the words a finished text may grow by.
@@ -356,10 +454,18 @@ WordTable::WordTable(const Reader& reader)
     RankWeights weights = costs.weights();
     weights.unlistedWord = weights.uncommonWord = weights.oldWord = 0;
     costs.SetWeights(weights);
-    AddItems(*index_, RawWords(reader.dictionary(), costs));
-    SortItems(*index_);
-    ChooseCheapest(*index_);
-    ChooseCommon(*index_, reader.dictionary(), wordList_);
+    Index& x = *index_;
+    AddItems(x, RawWords(reader.dictionary(), costs));
+    // The orders by key and by reversed key are sorted beside the choice of words.
+    auto byKey =
+        std::async(std::launch::async, [&x] { SortItems(x, &Index::Key, x.byKey, x.keyStarts); });
+    auto byReversed = std::async(std::launch::async, [&x] {
+        SortItems(x, &Index::ReversedKey, x.byReversed, x.reversedStarts);
+    });
+    ChooseCheapest(x);
+    ChooseCommon(x, reader.dictionary(), wordList_);
+    byKey.get();
+    byReversed.get();
 }
 
 WordTable::~WordTable() = default;
