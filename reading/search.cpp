@@ -562,7 +562,8 @@ enum Ends : std::uint8_t { kMiddle = 0, kOpenWord = 1, kOpenMirror = 2, kClosed 
 // How many words of each spelling the ends of a search at both ends try.
 constexpr std::size_t kEndItems = 6;
 
-// A partial palindrome: the word added last and the state it grew from.
+// A partial palindrome: the word added last and the state it grew from. What its
+// lacking side lacks lies in the search's Lacking letters, from missingAt on.
 struct State {
     std::int32_t parent;  // -1: a cover, whose words are in covers[item]
     std::uint32_t item;
@@ -574,7 +575,37 @@ struct State {
     std::uint8_t words;
     std::uint8_t letters;
     std::uint8_t ends;  // Ends: always kMiddle unless the word stands at both ends
-    Text missing;       // what that side lacks, in reading order
+    std::uint8_t missingLength = 0;
+    std::uint32_t missingAt = 0;
+};
+
+// The letters that the kept partial palindromes lack, each state's in one stretch, in
+// blocks that never move: a state is a few bytes, and most lack a few letters.
+class Lacking {
+public:
+    // Keeps letters (at most 255 of them); returns where they lie.
+    std::uint32_t Keep(std::u16string_view letters) {
+        if (blocks_.empty() || used_ + letters.size() > kBlock) {
+            blocks_.push_back(std::make_unique<char16_t[]>(kBlock));
+            used_ = 0;
+        }
+        std::copy(letters.begin(), letters.end(), blocks_.back().get() + used_);
+        const auto at = static_cast<std::uint32_t>((blocks_.size() - 1) * kBlock + used_);
+        used_ += letters.size();
+        return at;
+    }
+    std::u16string_view Letters(const State& state) const {
+        if (state.missingLength == 0) {
+            return {};
+        }
+        return {blocks_[state.missingAt / kBlock].get() + state.missingAt % kBlock,
+                state.missingLength};
+    }
+
+private:
+    static constexpr std::size_t kBlock = std::size_t{1} << 16;
+    std::vector<std::unique_ptr<char16_t[]>> blocks_;
+    std::size_t used_ = 0;
 };
 
 struct Cover {
@@ -595,7 +626,12 @@ public:
           atEnds_(limits.atEnds),
           limits_(limits),
           stop_(stop) {
+        // Room for as many as may be kept, taken as it is used: growing by copies would
+        // hold the old and the new arrays at once.
         states_.reserve(limits_.states);
+        std::vector<Queued> queued;
+        queued.reserve(limits_.states);
+        queue_ = decltype(queue_)(std::greater<>{}, std::move(queued));
         // A word the user typed is asked for, vulgar or not.
         limits_.vulgar = limits_.vulgar || table.HasVulgarWord(fragment, {}) ||
                          (atEnds_ && table.HasVulgarWord(limits.mirror, {}));
@@ -658,7 +694,10 @@ private:
     // Returns the least cost of words that supply what a side lacks (missing, in
     // reading order), or kDead when no run of words can.
     int Closing(std::uint8_t side, std::u16string_view missing);
-    void Push(State&& state);
+    // Keeps state, which lacks missing, and queues it, unless nothing can close it.
+    void Push(State state, std::u16string_view missing);
+    // Returns what state's lacking side lacks, in reading order.
+    std::u16string_view Missing(const State& state) const { return lacking_.Letters(state); }
     void Expand(std::int32_t at);
     // Returns the cached candidates for a lacking side: cheapest first.
     const std::vector<std::uint32_t>& Longer(std::uint8_t side, const Text& missing);
@@ -704,6 +743,7 @@ private:
     ResultOrder order_;  // what each palindrome's shape and words add to its cost
     std::vector<Cover> covers_;
     std::vector<State> states_;
+    Lacking lacking_;
     struct Queued {
         int priority;
         std::int32_t state;
@@ -952,7 +992,7 @@ int Search::Closing(std::uint8_t side, std::u16string_view missing) {
     return best[n];
 }
 
-void Search::Push(State&& state) {
+void Search::Push(State state, std::u16string_view missing) {
     if (states_.size() >= limits_.states) {
         return;
     }
@@ -960,7 +1000,7 @@ void Search::Push(State&& state) {
     // closed by both.
     const bool open = state.ends == kOpenWord || state.ends == kOpenMirror;
     const int closing =
-        open ? endCost_[state.ends == kOpenWord ? 1 : 0] : Closing(state.lacking, state.missing);
+        open ? endCost_[state.ends == kOpenWord ? 1 : 0] : Closing(state.lacking, missing);
     if (closing >= kDead) {
         return;
     }
@@ -972,7 +1012,9 @@ void Search::Push(State&& state) {
         ends = endCost_[0] + endCost_[1];
     }
     const int priority = state.cost + closing + ends;
-    states_.push_back(std::move(state));
+    state.missingLength = static_cast<std::uint8_t>(missing.size());
+    state.missingAt = missing.empty() ? 0 : lacking_.Keep(missing);
+    states_.push_back(state);
     queue_.push({priority, static_cast<std::int32_t>(states_.size() - 1)});
 }
 
@@ -1010,17 +1052,17 @@ bool Search::PushCentres(std::uint32_t c, std::size_t from, std::size_t to) {
                     kNone,
                     static_cast<std::uint8_t>(cover.items.size()),
                     static_cast<std::uint8_t>(length),
-                    kMiddle,
-                    {}};
+                    kMiddle};
+        Text missing;
         if (leftCount > rightCount) {
             state.lacking = kRight;
-            state.missing = Reversed(std::u16string_view(text).substr(0, leftCount - reach));
+            missing = Reversed(std::u16string_view(text).substr(0, leftCount - reach));
         } else if (rightCount > leftCount) {
             state.lacking = kLeft;
-            state.missing = Reversed(std::u16string_view(text).substr(rightStart + reach));
+            missing = Reversed(std::u16string_view(text).substr(rightStart + reach));
         }
-        if (Closing(state.lacking, state.missing) < kDead) {
-            Push(std::move(state));
+        if (Closing(state.lacking, missing) < kDead) {
+            Push(state, missing);
             pushed = true;
         }
     }
@@ -1078,20 +1120,14 @@ void Search::PushEnds(std::int32_t at) {
         const State state = states_[at];
         for (std::uint32_t i : endItems_[state.ends == kOpenWord ? 1 : 0]) {
             const Item& item = x_.items[i];
-            if (x_.Key(item) != state.missing || state.words >= limits_.words) {
+            if (x_.Key(item) != Missing(state) || state.words >= limits_.words) {
                 continue;
             }
-            Push({at,
-                  i,
-                  state.cost + item.cost + Connection(state.rightAttribute, item.left),
-                  state.leftAttribute,
-                  item.right,
-                  kRight,
-                  kNone,
+            Push({at, i, state.cost + item.cost + Connection(state.rightAttribute, item.left),
+                  state.leftAttribute, item.right, kRight, kNone,
                   static_cast<std::uint8_t>(state.words + 1),
-                  static_cast<std::uint8_t>(state.letters + item.length),
-                  kClosed,
-                  {}});
+                  static_cast<std::uint8_t>(state.letters + item.length), kClosed},
+                 {});
         }
         return;
     }
@@ -1112,8 +1148,7 @@ void Search::PushEnds(std::int32_t at) {
                         kRight,
                         static_cast<std::uint8_t>(words + 1),
                         static_cast<std::uint8_t>(letters + item.length),
-                        end == 0 ? kOpenWord : kOpenMirror,
-                        Reversed(x_.Key(item))};
+                        end == 0 ? kOpenWord : kOpenMirror};
             if (at >= 0) {
                 state.cost += states_[at].cost + Connection(item.right, states_[at].leftAttribute);
                 state.rightAttribute = states_[at].rightAttribute;
@@ -1124,7 +1159,7 @@ void Search::PushEnds(std::int32_t at) {
                 AddCover({i});
                 state.item = static_cast<std::uint32_t>(covers_.size() - 1);
             }
-            Push(std::move(state));
+            Push(state, Reversed(x_.Key(item)));
         }
     }
 }
@@ -1258,7 +1293,7 @@ void Search::Expand(std::int32_t at) {
         return;
     }
     const std::uint8_t side = state.lacking == kNone ? std::uint8_t{kLeft} : state.lacking;
-    const std::u16string_view missing = state.missing;
+    const std::u16string_view missing = Missing(state);
     struct Step {
         int cost;
         std::uint32_t item;
@@ -1284,7 +1319,7 @@ void Search::Expand(std::int32_t at) {
         }
     }
     // ... and words that hold all of it and reach beyond.
-    for (std::uint32_t i : Longer(state.lacking, state.missing)) {
+    for (std::uint32_t i : Longer(state.lacking, Text(missing))) {
         consider(i);
     }
     if (steps.size() > kStepBranches) {
@@ -1304,18 +1339,18 @@ void Search::Expand(std::int32_t at) {
                    kNone,
                    static_cast<std::uint8_t>(state.words + 1),
                    static_cast<std::uint8_t>(state.letters + item.length),
-                   kMiddle,
-                   {}};
+                   kMiddle};
         if (key.size() < missing.size()) {
             next.lacking = side;
-            next.missing = side == kRight ? Text(missing.substr(key.size()))
-                                          : Text(missing.substr(0, missing.size() - key.size()));
+            Push(next, side == kRight ? missing.substr(key.size())
+                                      : missing.substr(0, missing.size() - key.size()));
         } else if (key.size() > missing.size()) {
             next.lacking = side == kRight ? kLeft : kRight;
-            next.missing = side == kRight ? Reversed(key.substr(missing.size()))
-                                          : Reversed(key.substr(0, key.size() - missing.size()));
+            Push(next, side == kRight ? Reversed(key.substr(missing.size()))
+                                      : Reversed(key.substr(0, key.size() - missing.size())));
+        } else {
+            Push(next, {});
         }
-        Push(std::move(next));
     }
 }
 
