@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <numeric>
 
 #include "hash.h"
@@ -115,10 +116,13 @@ constexpr std::size_t kHeaderSize = 10 * 4 + kCharsetBytes;
 constexpr int kBaseField = 6;
 constexpr int kReadingField = 7;
 constexpr std::size_t kMaxReading = 32;
-// While the index is built, every so many words the feature texts read up to then,
-// all but the last stretch of this many bytes, go back to the page cache.
-constexpr std::uint32_t kReleaseEvery = 4096;
-constexpr std::size_t kReleaseBytes = std::size_t{4} << 20;
+// How many threads read the feature texts for the index, each a stretch of them.
+constexpr std::size_t kIndexThreads = 4;
+// While the index is built, every so many words each thread's feature texts read up to
+// then, all but the last stretch of this many bytes, go back to the page cache: the
+// threads together hold about 4 MB of them.
+constexpr std::uint32_t kReleaseEvery = 1024;
+constexpr std::size_t kReleaseBytes = (std::size_t{4} << 20) / kIndexThreads;
 
 // Sorts keys by their upper 32 bits, keeping the order of equal ones (a radix sort
 // in three passes of eleven bits).
@@ -377,20 +381,47 @@ void Dictionary::BuildIndex() {
     // The feature texts lie in the order the words were compiled in, not in token
     // order: read in their own order they are read front to back, and the pages the
     // reading has passed go back to the page cache as it goes, so that they never all
-    // take memory at once (a text read again later comes back from the file).
-    std::vector<std::uint64_t> byFeature = TokensByFeature();
+    // take memory at once (a text read again later comes back from the file). Each of
+    // a few stretches of them is read so by a thread of its own.
+    const std::vector<std::uint64_t> byFeature = TokensByFeature();
     classes_.assign(tokens_.size(), 0);
     forms_.assign(tokens_.size(), {kNoForms, 0, 0});
+    std::vector<IndexPart> parts(kIndexThreads);
+    const std::size_t stretch = (byFeature.size() + kIndexThreads - 1) / kIndexThreads;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        parts[p].from = std::min(p * stretch, byFeature.size());
+        parts[p].to = std::min(parts[p].from + stretch, byFeature.size());
+    }
+    std::vector<std::future<void>> reading;
+    for (std::size_t p = 1; p < parts.size(); ++p) {
+        reading.push_back(std::async(std::launch::async, [this, &byFeature, &parts, p] {
+            ReadIndexPart(byFeature, parts[p]);
+        }));
+    }
+    ReadIndexPart(byFeature, parts[0]);
+    for (std::future<void>& part : reading) {
+        part.get();
+    }
+    JoinIndexParts(byFeature, parts);
+}
+
+void Dictionary::ReadIndexPart(const std::vector<std::uint64_t>& byFeature, IndexPart& part) {
+    if (part.from >= part.to) {
+        return;
+    }
+    const std::size_t firstFeature =
+        tokens_[static_cast<std::uint32_t>(byFeature[part.from])].feature;
+    const std::size_t lastFeature =
+        tokens_[static_cast<std::uint32_t>(byFeature[part.to - 1])].feature;
     // About a fifth of the feature texts are base forms and readings.
-    formLetters_.reserve(features_.size() / 5);
-    std::vector<KeyedEntry> keyed;  // in the order of the feature texts
-    keyed.reserve(tokens_.size());
-    pool_.reserve(tokens_.size() * 5);
+    part.formLetters.reserve((std::max(lastFeature, firstFeature) - firstFeature) / 5);
+    part.keyed.reserve(part.to - part.from);
+    part.pool.reserve((part.to - part.from) * 5);
     Fields fields;
-    FeaturePages pages;
-    for (std::size_t k = 0; k < byFeature.size(); ++k) {
+    FeaturePages pages{firstFeature, firstFeature};
+    for (std::size_t k = part.from; k < part.to; ++k) {
         const auto t = static_cast<std::uint32_t>(byFeature[k]);
-        if (k % kReleaseEvery == 0) {
+        if ((k - part.from) % kReleaseEvery == 0) {
             MoveFeaturePages(pages, tokens_[t].feature);
         }
         WordClass classes = 0;
@@ -398,24 +429,56 @@ void Dictionary::BuildIndex() {
         if (!ReadFeatures(features_, tokens_[t].feature, fields, classes, flags)) {
             continue;
         }
-        KeepForms(t, fields.field[kBaseField], fields.field[kReadingField]);
+        KeepForms(t, fields.field[kBaseField], fields.field[kReadingField], part.formLetters);
         classes_[t] = classes;
-        if (t < commonNoun_ && (classes & kClassCommonNoun) != 0 &&
+        if (t < part.commonNoun && (classes & kClassCommonNoun) != 0 &&
             (flags & kWordProperNoun) == 0) {
-            commonNoun_ = t;
+            part.commonNoun = t;
         }
-        const std::size_t offset = pool_.size();
+        const std::size_t offset = part.pool.size();
         std::uint64_t hash = 0;
-        if (!AppendReadingKey(fields.field[kReadingField], pool_, hash)) {
+        if (!AppendReadingKey(fields.field[kReadingField], part.pool, hash)) {
             continue;
         }
-        const std::size_t length = pool_.size() - offset;
-        keyed.push_back(
+        const std::size_t length = part.pool.size() - offset;
+        part.keyed.push_back(
             {hash,
              {t, static_cast<std::uint32_t>(offset), static_cast<std::uint16_t>(length), flags}});
-        maxReading_ = std::max(maxReading_, length);
+        part.maxReading = std::max(part.maxReading, length);
     }
-    byFeature = {};
+}
+
+void Dictionary::JoinIndexParts(const std::vector<std::uint64_t>& byFeature,
+                                std::vector<IndexPart>& parts) {
+    std::size_t entries = 0;
+    std::size_t letters = 0;
+    std::size_t formLetters = 0;
+    for (const IndexPart& part : parts) {
+        entries += part.keyed.size();
+        letters += part.pool.size();
+        formLetters += part.formLetters.size();
+    }
+    std::vector<KeyedEntry> keyed;  // in the order of the feature texts
+    keyed.reserve(entries);
+    pool_.reserve(letters);
+    formLetters_.reserve(formLetters);
+    for (IndexPart& part : parts) {
+        for (KeyedEntry k : part.keyed) {
+            k.entry.reading += static_cast<std::uint32_t>(pool_.size());
+            keyed.push_back(k);
+        }
+        for (std::size_t k = part.from; k < part.to; ++k) {
+            Forms& forms = forms_[static_cast<std::uint32_t>(byFeature[k])];
+            if (forms.at != kNoForms) {
+                forms.at += static_cast<std::uint32_t>(formLetters_.size());
+            }
+        }
+        pool_ += part.pool;
+        formLetters_ += part.formLetters;
+        commonNoun_ = std::min(commonNoun_, part.commonNoun);
+        maxReading_ = std::max(maxReading_, part.maxReading);
+        part = IndexPart();
+    }
     FillBuckets(keyed);
 }
 
@@ -440,14 +503,15 @@ void Dictionary::MoveFeaturePages(FeaturePages& pages, std::size_t feature) {
     }
 }
 
-void Dictionary::KeepForms(std::uint32_t token, std::string_view base, std::string_view reading) {
+void Dictionary::KeepForms(std::uint32_t token, std::string_view base, std::string_view reading,
+                           std::string& letters) {
     if (base.size() <= std::numeric_limits<std::uint16_t>::max() &&
         reading.size() <= std::numeric_limits<std::uint16_t>::max() &&
-        formLetters_.size() + base.size() + reading.size() < kNoForms) {
-        forms_[token] = {static_cast<std::uint32_t>(formLetters_.size()),
+        letters.size() + base.size() + reading.size() < kNoForms) {
+        forms_[token] = {static_cast<std::uint32_t>(letters.size()),
                          static_cast<std::uint16_t>(base.size()),
                          static_cast<std::uint16_t>(reading.size())};
-        formLetters_.append(base).append(reading);
+        letters.append(base).append(reading);
     }
 }
 

@@ -185,9 +185,29 @@ private:
     // Puts the entries keyed into the buckets by their hashes' top bits (bucketStart_,
     // hashes_, entries_), each bucket in token order.
     void FillBuckets(const std::vector<KeyedEntry>& keyed);
+    // What one stretch of the words (in the order of their feature texts) adds to the
+    // index while it is built, each stretch by a thread of its own: its entries, whose
+    // readings lie in its own pool, and the base forms and readings it keeps, whose
+    // offsets in forms_ count from the start of its own letters.
+    struct IndexPart {
+        std::size_t from = 0;  // in the tokens sorted by feature text
+        std::size_t to = 0;
+        std::vector<KeyedEntry> keyed;
+        std::u16string pool;
+        std::string formLetters;
+        std::uint32_t commonNoun = std::numeric_limits<std::uint32_t>::max();
+        std::size_t maxReading = 0;
+    };
+    // Reads the words byFeature[part.from, part.to) into part, and their classes and
+    // forms into classes_ and forms_.
+    void ReadIndexPart(const std::vector<std::uint64_t>& byFeature, IndexPart& part);
+    // Joins the parts, in their order, into the pool, the forms and the buckets, as one
+    // reading of all the words in order would have made them.
+    void JoinIndexParts(const std::vector<std::uint64_t>& byFeature, std::vector<IndexPart>& parts);
     // Keeps the base form and the reading of token apart from its feature text (in
-    // forms_ and formLetters_), so that FeatureField gives them without the text.
-    void KeepForms(std::uint32_t token, std::string_view base, std::string_view reading);
+    // forms_ and letters), so that FeatureField gives them without the text.
+    void KeepForms(std::uint32_t token, std::string_view base, std::string_view reading,
+                   std::string& letters);
     // Lets the kernel drop the pages of the feature texts from byte from to byte to out of
     // memory (they come back when read).
     void ReleaseFeatures(std::size_t from, std::size_t to);

@@ -373,6 +373,8 @@ void SortItems(WordTable::Index& x, View view, std::vector<std::uint32_t> (&orde
                LetterStarts (&starts)[2]) {
     orders[1] = SortedBy(x, view);
     const auto plain = [&x](std::uint32_t i) { return x.items[i].textLength == x.items[i].length; };
+    orders[0].reserve(
+        static_cast<std::size_t>(std::count_if(orders[1].begin(), orders[1].end(), plain)));
     std::copy_if(orders[1].begin(), orders[1].end(), std::back_inserter(orders[0]), plain);
     for (int marks = 0; marks < 2; ++marks) {
         const std::vector<std::uint32_t>& order = orders[marks];
@@ -580,7 +582,8 @@ struct State {
 };
 
 // The letters that the kept partial palindromes lack, each state's in one stretch, in
-// blocks that never move: a state is a few bytes, and most lack a few letters.
+// blocks that never move: a state is a few bytes, and most lack a few letters. A block
+// is a megabyte, which the allocator maps apart and gives back when the search ends.
 class Lacking {
 public:
     // Keeps letters (at most 255 of them); returns where they lie.
@@ -603,7 +606,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kBlock = std::size_t{1} << 16;
+    static constexpr std::size_t kBlock = std::size_t{1} << 19;
     std::vector<std::unique_ptr<char16_t[]>> blocks_;
     std::size_t used_ = 0;
 };
@@ -1693,8 +1696,11 @@ FindEnd Search::Run(const std::function<bool(Palindrome&&)>& found) {
     if (covers_.empty() && !Covered()) {
         return Stopped() ? FindEnd::Stopped : FindEnd::Exhausted;
     }
-    Short();
+    // The short palindromes are spelt and read beside the start of the growth: the two
+    // share nothing.
+    auto shortRead = std::async(std::launch::async, [this] { Short(); });
     Start();
+    shortRead.get();
     if (Stopped()) {
         return FindEnd::Stopped;
     }
