@@ -19,6 +19,7 @@
 #include "dictionary.h"
 #include "errorreason.h"
 #include "small_dictionary.h"
+#include "utf8.h"
 
 namespace miramo::reading {
 namespace {
@@ -176,12 +177,20 @@ std::string_view FieldOf(std::string_view text, int k) {
 
 TEST(DictionaryLoad, EveryFieldOfEveryWordReadsAsItsFeatureTextSays) {
     // The base form and the reading are kept apart from the feature texts; a word whose
-    // text has too few fields for them is read from the text itself.
+    // text has too few fields for them is read from the text itself. The index reads the
+    // words in a few stretches at once: enough words for each to hold several, a word it
+    // leaves out among them.
     const std::vector<miramo::test::TestWord> words = {
         miramo::test::Word("竹藪", "タケヤブ", 2000),
         miramo::test::Word("焼け", "ヤケ", 3000, "動詞,自立,*,*,一段,連用形", "焼ける"),
         miramo::test::Word("ん", "ン", 3000, "記号"),
         miramo::test::Word("ヶ月", "カゲツ", 3000, "名詞,接尾,助数詞,*,*,*"),
+        miramo::test::Word("新聞紙", "シンブンシ", 1000),
+        miramo::test::Word("書い", "カイ", 3000, "動詞,自立,*,*,五段・カ行イ音便,連用タ接続",
+                           "書く"),
+        miramo::test::Word("トマト", "トマト", 1000),
+        miramo::test::Word("猫", "ネコ", 1000),
+        miramo::test::Word("烏賊", "イカ", 1000),
     };
     const miramo::test::TestDictionary folder(words);
     DictionaryError error;
@@ -195,6 +204,15 @@ TEST(DictionaryLoad, EveryFieldOfEveryWordReadsAsItsFeatureTextSays) {
                 << "token " << t << " field " << k << " of " << feature;
         }
     }
+    // Every entry of the index has its own word's reading.
+    std::size_t read = 0;
+    for (const Entry& entry : dictionary->Entries()) {
+        const std::string_view reading = FieldOf(dictionary->Feature(entry.token), 7);
+        EXPECT_EQ(Text(dictionary->ReadingOf(entry)), ToHiragana(engine::DecodeUtf8Lossy(reading)))
+            << "token " << entry.token;
+        ++read;
+    }
+    EXPECT_EQ(read, words.size() - 1);  // all but the symbol
     // Each written form is found again by its base form and reading.
     EXPECT_EQ(
         dictionary->Writing(dictionary->Lookup(engine::NormalizeVoicing(u"たけやぶ")).at(0).token),
