@@ -17,6 +17,7 @@
 
 #include "costmodel.h"
 #include "dictionary.h"
+#include "letterstore.h"
 #include "resultorder.h"
 #include "utf8.h"
 
@@ -79,67 +80,6 @@ struct WordTable::Item {
     std::uint8_t flags;  // the dictionary's kWord... bits
 };
 
-// Where the keys of an order begin by their first two letters, so that a lookup
-// searches only the stretch of its prefix's first two letters.
-class LetterStarts {
-public:
-    // Notes where each pair of first letters begins in the keys, given in their order
-    // (sorted as SortCode sorts them).
-    template <class Keys>
-    void Build(std::size_t count, const Keys& keyAt) {
-        starts_.assign(kPairs + 1, 0);
-        std::size_t at = 0;
-        for (std::size_t pair = 0; pair < kPairs; ++pair) {
-            while (at < count && Pair(keyAt(at)) < pair) {
-                ++at;
-            }
-            starts_[pair] = static_cast<std::uint32_t>(at);
-        }
-        starts_[kPairs] = static_cast<std::uint32_t>(count);
-        // A key outside the kana (none in a sane dictionary) would break the stretches:
-        // then every lookup searches all of them.
-        for (std::size_t i = 0; i < count; ++i) {
-            if (Pair(keyAt(i)) >= kPairs || (i > 0 && Pair(keyAt(i)) < Pair(keyAt(i - 1)))) {
-                starts_.clear();
-                return;
-            }
-        }
-    }
-    // Returns the stretch of positions whose keys begin as prefix begins (its first
-    // letter alone when it has one); from 0 to count when it cannot tell.
-    std::pair<std::size_t, std::size_t> Stretch(std::u16string_view prefix,
-                                                std::size_t count) const {
-        if (starts_.empty() || prefix.empty() || Pair(prefix) >= kPairs) {
-            return {0, count};
-        }
-        const std::size_t first = Pair(prefix.substr(0, 1));
-        if (prefix.size() == 1) {
-            return {starts_[first], starts_[first + kLetters]};
-        }
-        const std::size_t pair = Pair(prefix);
-        return {starts_[pair], starts_[pair + 1]};
-    }
-
-private:
-    // The letters a key holds: U+3040 (standing for no letter) to U+309F.
-    static constexpr std::size_t kLetters = 0x60;
-    static constexpr std::size_t kPairs = kLetters * kLetters;
-    // Returns the number of the first two letters of key (no letter after a single one).
-    static std::size_t Pair(std::u16string_view key) {
-        const auto letter = [&key](std::size_t i) -> std::size_t {
-            if (i >= key.size()) {
-                return 0;
-            }
-            return key[i] > 0x3040 && key[i] < 0x3040 + kLetters ? key[i] - 0x3040 : kLetters;
-        };
-        const std::size_t first = letter(0);
-        const std::size_t second = letter(1);
-        return first >= kLetters || second >= kLetters ? kPairs : first * kLetters + second;
-    }
-
-    std::vector<std::uint32_t> starts_;
-};
-
 struct WordTable::Index {
     std::vector<Item> items;
     std::u16string exact;     // the readings as written
@@ -149,8 +89,8 @@ struct WordTable::Index {
     // mark, [1] all of them. The marked words serve only words typed with the mark.
     std::vector<std::uint32_t> byKey[2];
     std::vector<std::uint32_t> byReversed[2];
-    LetterStarts keyStarts[2];
-    LetterStarts reversedStarts[2];
+    detail::LetterStarts keyStarts[2];
+    detail::LetterStarts reversedStarts[2];
     std::vector<std::uint32_t> cheapest;  // the cheapest items, one per reading
     std::vector<std::uint32_t> common;    // short common words, one per reading, by key
 
@@ -167,7 +107,7 @@ struct WordTable::Index {
     // Returns the items of order whose key (of view) begins with prefix; whole: equals it.
     template <class View>
     std::pair<std::size_t, std::size_t> Range(const std::vector<std::uint32_t>& order,
-                                              const LetterStarts& starts, View view,
+                                              const detail::LetterStarts& starts, View view,
                                               std::u16string_view prefix, bool whole) const {
         const auto [from, to] = starts.Stretch(prefix, order.size());
         const auto begin = order.begin() + static_cast<std::ptrdiff_t>(from);
@@ -370,7 +310,7 @@ void AddItems(WordTable::Index& x, const std::vector<RawWord>& raw) {
 // without a long-vowel mark into orders[0], and notes where their first letters begin.
 template <class View>
 void SortItems(WordTable::Index& x, View view, std::vector<std::uint32_t> (&orders)[2],
-               LetterStarts (&starts)[2]) {
+               detail::LetterStarts (&starts)[2]) {
     orders[1] = SortedBy(x, view);
     const auto plain = [&x](std::uint32_t i) { return x.items[i].textLength == x.items[i].length; };
     orders[0].reserve(
@@ -581,36 +521,6 @@ struct State {
     std::uint32_t missingAt = 0;
 };
 
-// The letters that the kept partial palindromes lack, each state's in one stretch, in
-// blocks that never move: a state is a few bytes, and most lack a few letters. A block
-// is a megabyte, which the allocator maps apart and gives back when the search ends.
-class Lacking {
-public:
-    // Keeps letters (at most 255 of them); returns where they lie.
-    std::uint32_t Keep(std::u16string_view letters) {
-        if (blocks_.empty() || used_ + letters.size() > kBlock) {
-            blocks_.push_back(std::make_unique<char16_t[]>(kBlock));
-            used_ = 0;
-        }
-        std::copy(letters.begin(), letters.end(), blocks_.back().get() + used_);
-        const auto at = static_cast<std::uint32_t>((blocks_.size() - 1) * kBlock + used_);
-        used_ += letters.size();
-        return at;
-    }
-    std::u16string_view Letters(const State& state) const {
-        if (state.missingLength == 0) {
-            return {};
-        }
-        return {blocks_[state.missingAt / kBlock].get() + state.missingAt % kBlock,
-                state.missingLength};
-    }
-
-private:
-    static constexpr std::size_t kBlock = std::size_t{1} << 19;
-    std::vector<std::unique_ptr<char16_t[]>> blocks_;
-    std::size_t used_ = 0;
-};
-
 struct Cover {
     std::vector<std::uint32_t> items;
     int cost;
@@ -700,7 +610,9 @@ private:
     // Keeps state, which lacks missing, and queues it, unless nothing can close it.
     void Push(State state, std::u16string_view missing);
     // Returns what state's lacking side lacks, in reading order.
-    std::u16string_view Missing(const State& state) const { return lacking_.Letters(state); }
+    std::u16string_view Missing(const State& state) const {
+        return lacking_.Letters(state.missingAt, state.missingLength);
+    }
     void Expand(std::int32_t at);
     // Returns the cached candidates for a lacking side: cheapest first.
     const std::vector<std::uint32_t>& Longer(std::uint8_t side, const Text& missing);
@@ -746,7 +658,7 @@ private:
     ResultOrder order_;  // what each palindrome's shape and words add to its cost
     std::vector<Cover> covers_;
     std::vector<State> states_;
-    Lacking lacking_;
+    detail::LetterBlocks lacking_;
     struct Queued {
         int priority;
         std::int32_t state;
