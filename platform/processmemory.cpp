@@ -24,6 +24,12 @@ void KeepFreedMemoryLow() {
 #endif
 }
 
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 std::size_t ResidentBytes() {
     // The second field of statm: resident pages.
     std::FILE* statm = std::fopen("/proc/self/statm", "r");

@@ -16,6 +16,12 @@ namespace miramo::platform {
 // such settings.
 void KeepFreedMemoryLow();
 
+// Gives back to the system, now, the memory that the process freed but its allocator
+// kept in its heaps (those of every thread, between the blocks still in use too): for
+// the end of a large piece of work of many small blocks. Does nothing where the
+// allocator cannot.
+void ReturnFreedMemory();
+
 // Returns the process's resident memory in bytes (0 where it cannot be read).
 std::size_t ResidentBytes();
 

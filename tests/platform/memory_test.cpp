@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <unistd.h>
 
@@ -48,6 +49,33 @@ TEST(KeepFreedMemoryLow, ABlockOfAFewMegabytesLeavesWhenFreed) {
     std::free(block);
     const std::size_t after = miramo::platform::ResidentBytes();
     EXPECT_LT(after + 6 * kMb, inUse) << "in use " << inUse << ", after free " << after;
+}
+
+// Many small blocks freed but the last, which holds the heap's top in place: the
+// allocator keeps the freed ones until asked to give them back.
+TEST(ReturnFreedMemory, SmallBlocksFreedBelowOneStillInUseLeave) {
+#if !defined(__GLIBC__)
+    GTEST_SKIP() << "the allocator's heaps are those of the GNU C library";
+#endif
+    if (miramo::platform::ResidentBytes() == 0) {
+        GTEST_SKIP() << "no /proc/self/statm";
+    }
+    miramo::platform::KeepFreedMemoryLow();
+    constexpr std::size_t kBlocks = 24 * 1024;
+    std::vector<char*> blocks;
+    blocks.reserve(kBlocks);
+    for (std::size_t i = 0; i < kBlocks; ++i) {
+        blocks.push_back(Touched(1024));
+        ASSERT_NE(blocks.back(), nullptr);
+    }
+    for (std::size_t i = 0; i + 1 < kBlocks; ++i) {
+        std::free(blocks[i]);
+    }
+    const std::size_t freed = miramo::platform::ResidentBytes();
+    miramo::platform::ReturnFreedMemory();
+    const std::size_t returned = miramo::platform::ResidentBytes();
+    EXPECT_LT(returned + 16 * kMb, freed) << "freed " << freed << ", returned " << returned;
+    std::free(blocks.back());
 }
 
 }  // namespace

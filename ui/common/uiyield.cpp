@@ -3,10 +3,6 @@
 #include <QCoreApplication>
 #include <atomic>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace miramo::ui {
 
 namespace {
@@ -27,11 +23,9 @@ bool EndRequested() {
 
 WorkBudget::WorkBudget(qint64 milliseconds, std::size_t mostResidentBytes)
     : milliseconds_(milliseconds), mostResident_(mostResidentBytes) {
-#if defined(__GLIBC__)
     // Memory that earlier work freed but the process kept goes back to the system
     // first, so that it does not count against this work.
-    malloc_trim(0);
-#endif
+    platform::ReturnFreedMemory();
     clock_.start();
 }
 

@@ -20,6 +20,7 @@
 #include "errorreason.h"
 #include "fonts.h"
 #include "palindrometree.h"
+#include "processmemory.h"
 #include "reading.h"
 #include "search.h"
 #include "uiyield.h"
@@ -296,6 +297,9 @@ void FindWindow::search() {
                 return true;
             },
             limits, stop);
+        // The search's partial palindromes, millions of small pieces, are no longer
+        // needed while the window shows what it found.
+        platform::ReturnFreedMemory();
         finish(end, count == 0 && end != reading::FindEnd::Stopped
                         ? QString::fromStdU16String(
                               reading::NothingFoundText(*dictionary->table, fragment, stop, limits))
