@@ -243,9 +243,54 @@ void FillRawWords(const Dictionary& dictionary, const detail::CostModel& costs,
     }
 }
 
+// Returns whether word a comes before b among words of the same packed first letters:
+// by reading, then attributes, then cost.
+bool Before(const RawWord& a, const RawWord& b) {
+    if (a.reading != b.reading) {
+        return a.reading < b.reading;
+    }
+    if (a.item.left != b.item.left) {
+        return a.item.left < b.item.left;
+    }
+    if (a.item.right != b.item.right) {
+        return a.item.right < b.item.right;
+    }
+    return a.item.cost < b.item.cost;
+}
+
+// The words of the dictionary that have a letter to compare, with their costs, and
+// their order: by reading, then attributes, then cost.
+struct RawWords {
+    std::vector<RawWord> words;
+    std::vector<std::uint32_t> order;  // of words
+};
+
+// Returns the order of words: by their packed first letters, and as Before says where
+// those tie. Only the packed letters and the word's number are moved and most
+// comparisons stop at the letters; the comparisons are those of sorting the words
+// themselves, and so is the order, ties and all.
+std::vector<std::uint32_t> SortedOrder(const std::vector<RawWord>& words) {
+    struct Sorted {
+        std::uint64_t code;
+        std::uint32_t id;
+    };
+    std::vector<Sorted> sorted(words.size());
+    for (std::uint32_t i = 0; i < sorted.size(); ++i) {
+        sorted[i] = {words[i].code, i};
+    }
+    std::sort(sorted.begin(), sorted.end(), [&words](const Sorted& a, const Sorted& b) {
+        return a.code != b.code ? a.code < b.code : Before(words[a.id], words[b.id]);
+    });
+    std::vector<std::uint32_t> order(sorted.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        order[i] = sorted[i].id;
+    }
+    return order;
+}
+
 // Returns every word of the dictionary that has a letter to compare, with its cost by
-// costs, sorted by reading, then attributes, then cost.
-std::vector<RawWord> RawWords(const Dictionary& dictionary, const detail::CostModel& costs) {
+// costs, and their order.
+RawWords ReadRawWords(const Dictionary& dictionary, const detail::CostModel& costs) {
     const std::span<const Entry> entries = dictionary.Entries();
     std::vector<RawWord> raw(entries.size());
     // The costs are found in parts, each by a thread of its own, in the entries' order.
@@ -262,32 +307,19 @@ std::vector<RawWord> RawWords(const Dictionary& dictionary, const detail::CostMo
         p.get();
     }
     std::erase_if(raw, [](const RawWord& word) { return word.item.length == 0; });
-    std::sort(raw.begin(), raw.end(), [](const RawWord& a, const RawWord& b) {
-        if (a.code != b.code) {
-            return a.code < b.code;
-        }
-        if (a.reading != b.reading) {
-            return a.reading < b.reading;
-        }
-        if (a.item.left != b.item.left) {
-            return a.item.left < b.item.left;
-        }
-        if (a.item.right != b.item.right) {
-            return a.item.right < b.item.right;
-        }
-        return a.item.cost < b.item.cost;
-    });
-    return raw;
+    std::vector<std::uint32_t> order = SortedOrder(raw);
+    return {std::move(raw), std::move(order)};
 }
 
-// Puts the words (sorted as RawWords sorts them) into the table's items, each reading
-// once in its texts. Homophones with the same attributes: only the cheapest ever
-// matters (its writing is chosen apart, among all of them).
-void AddItems(WordTable::Index& x, const std::vector<RawWord>& raw) {
-    x.items.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        WordTable::Item item = raw[i].item;
-        const bool sameReading = i > 0 && raw[i].reading == raw[i - 1].reading;
+// Puts the words, in their order, into the table's items, each reading once in its
+// texts. Homophones with the same attributes: only the cheapest ever matters (its
+// writing is chosen apart, among all of them).
+void AddItems(WordTable::Index& x, const RawWords& raw) {
+    x.items.reserve(raw.words.size());
+    for (std::size_t k = 0; k < raw.order.size(); ++k) {
+        const RawWord& word = raw.words[raw.order[k]];
+        WordTable::Item item = word.item;
+        const bool sameReading = k > 0 && word.reading == raw.words[raw.order[k - 1]].reading;
         if (sameReading && x.items.back().left == item.left && x.items.back().right == item.right) {
             continue;
         }
@@ -297,8 +329,8 @@ void AddItems(WordTable::Index& x, const std::vector<RawWord>& raw) {
         } else {
             item.text = static_cast<std::uint32_t>(x.exact.size());
             item.key = static_cast<std::uint32_t>(x.keys.size());
-            x.exact += raw[i].reading;
-            const Text key = ComparedLetters(raw[i].reading);
+            x.exact += word.reading;
+            const Text key = ComparedLetters(word.reading);
             x.keys += key;
             x.reversed += Reversed(key);
         }
@@ -397,7 +429,7 @@ WordTable::WordTable(const Reader& reader)
     weights.unlistedWord = weights.uncommonWord = weights.oldWord = 0;
     costs.SetWeights(weights);
     Index& x = *index_;
-    AddItems(x, RawWords(reader.dictionary(), costs));
+    AddItems(x, ReadRawWords(reader.dictionary(), costs));
     // The orders by key and by reversed key are sorted beside the choice of words.
     auto byKey =
         std::async(std::launch::async, [&x] { SortItems(x, &Index::Key, x.byKey, x.keyStarts); });
