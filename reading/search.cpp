@@ -103,6 +103,16 @@ struct WordTable::Index {
     std::u16string_view ReversedKey(const Item& item) const {
         return std::u16string_view(reversed).substr(item.key, item.length);
     }
+    // Key and ReversedKey as functions of an item alone, for the sorts and lookups of
+    // the orders (called directly, not through a pointer).
+    struct KeyOf {
+        const Index* x;
+        std::u16string_view operator()(const Item& item) const { return x->Key(item); }
+    };
+    struct ReversedKeyOf {
+        const Index* x;
+        std::u16string_view operator()(const Item& item) const { return x->ReversedKey(item); }
+    };
 
     // Returns the items of order whose key (of view) begins with prefix; whole: equals it.
     template <class View>
@@ -113,9 +123,9 @@ struct WordTable::Index {
         const auto begin = order.begin() + static_cast<std::ptrdiff_t>(from);
         const auto end = order.begin() + static_cast<std::ptrdiff_t>(to);
         const auto first = std::partition_point(
-            begin, end, [&](std::uint32_t i) { return (this->*view)(items[i]) < prefix; });
+            begin, end, [&](std::uint32_t i) { return view(items[i]) < prefix; });
         const auto last = std::partition_point(first, end, [&](std::uint32_t i) {
-            const std::u16string_view key = (this->*view)(items[i]);
+            const std::u16string_view key = view(items[i]);
             return whole ? key == prefix : key.substr(0, prefix.size()) == prefix;
         });
         return {static_cast<std::size_t>(first - order.begin()),
@@ -124,13 +134,13 @@ struct WordTable::Index {
     // Items whose key begins with prefix (or equals it).
     std::pair<std::size_t, std::size_t> Starting(std::u16string_view prefix, bool whole,
                                                  bool marks) const {
-        return Range(byKey[marks], keyStarts[marks], &Index::Key, prefix, whole);
+        return Range(byKey[marks], keyStarts[marks], KeyOf{this}, prefix, whole);
     }
     // Items whose key ends with suffix (or equals it), in byReversed.
     std::pair<std::size_t, std::size_t> Ending(std::u16string_view suffix, bool whole,
                                                bool marks) const {
         const Text reversedSuffix = Reversed(suffix);
-        return Range(byReversed[marks], reversedStarts[marks], &Index::ReversedKey, reversedSuffix,
+        return Range(byReversed[marks], reversedStarts[marks], ReversedKeyOf{this}, reversedSuffix,
                      whole);
     }
 };
@@ -157,14 +167,14 @@ std::vector<std::uint32_t> SortedBy(const WordTable::Index& x, View view) {
     };
     std::vector<Keyed> keyed(x.items.size());
     for (std::uint32_t i = 0; i < keyed.size(); ++i) {
-        keyed[i] = {SortCode((x.*view)(x.items[i])), x.items[i].cost, i};
+        keyed[i] = {SortCode(view(x.items[i])), x.items[i].cost, i};
     }
     std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
         if (a.code != b.code) {
             return a.code < b.code;
         }
-        const std::u16string_view ka = (x.*view)(x.items[a.id]);
-        const std::u16string_view kb = (x.*view)(x.items[b.id]);
+        const std::u16string_view ka = view(x.items[a.id]);
+        const std::u16string_view kb = view(x.items[b.id]);
         if (ka.size() > 9 && kb.size() > 9 && ka != kb) {
             return ka < kb;
         }
@@ -350,8 +360,7 @@ void SortItems(WordTable::Index& x, View view, std::vector<std::uint32_t> (&orde
     std::copy_if(orders[1].begin(), orders[1].end(), std::back_inserter(orders[0]), plain);
     for (int marks = 0; marks < 2; ++marks) {
         const std::vector<std::uint32_t>& order = orders[marks];
-        starts[marks].Build(order.size(),
-                            [&](std::size_t at) { return (x.*view)(x.items[order[at]]); });
+        starts[marks].Build(order.size(), [&](std::size_t at) { return view(x.items[order[at]]); });
     }
 }
 
@@ -431,10 +440,10 @@ WordTable::WordTable(const Reader& reader)
     Index& x = *index_;
     AddItems(x, ReadRawWords(reader.dictionary(), costs));
     // The orders by key and by reversed key are sorted beside the choice of words.
-    auto byKey =
-        std::async(std::launch::async, [&x] { SortItems(x, &Index::Key, x.byKey, x.keyStarts); });
+    auto byKey = std::async(std::launch::async,
+                            [&x] { SortItems(x, Index::KeyOf{&x}, x.byKey, x.keyStarts); });
     auto byReversed = std::async(std::launch::async, [&x] {
-        SortItems(x, &Index::ReversedKey, x.byReversed, x.reversedStarts);
+        SortItems(x, Index::ReversedKeyOf{&x}, x.byReversed, x.reversedStarts);
     });
     ChooseCheapest(x);
     ChooseCommon(x, reader.dictionary(), wordList_);
