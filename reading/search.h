@@ -68,10 +68,10 @@ struct ReversedWord {
 inline constexpr std::size_t kMostPalindromeLetters = 40;
 
 // How far one search may go, and where the word stands in what it finds. The
-// defaults hold a search to about 150 MB and 20 seconds (the bound of every
+// defaults hold a search to about 60 MB and 20 seconds (the bound of every
 // command), far beyond the second or two in which the best results arrive.
 struct FindLimits {
-    std::size_t states = 1500000;  // partial palindromes kept (about 100 bytes each)
+    std::size_t states = 1500000;  // partial palindromes kept (about 40 bytes each)
     std::size_t results = 1000;    // palindromes delivered
     std::chrono::milliseconds time{20000};
     std::size_t words = 14;                        // words in one palindrome
