@@ -383,7 +383,7 @@ void Dictionary::BuildIndex() {
     // reading has passed go back to the page cache as it goes, so that they never all
     // take memory at once (a text read again later comes back from the file). Each of
     // a few stretches of them is read so by a thread of its own.
-    const std::vector<std::uint64_t> byFeature = TokensByFeature();
+    std::vector<std::uint64_t> byFeature = TokensByFeature();
     classes_.assign(tokens_.size(), 0);
     forms_.assign(tokens_.size(), {kNoForms, 0, 0});
     std::vector<IndexPart> parts(kIndexThreads);
@@ -403,6 +403,8 @@ void Dictionary::BuildIndex() {
         part.get();
     }
     JoinIndexParts(byFeature, parts);
+    byFeature = {};
+    FillBuckets(parts);
 }
 
 void Dictionary::ReadIndexPart(const std::vector<std::uint64_t>& byFeature, IndexPart& part) {
@@ -446,26 +448,23 @@ void Dictionary::ReadIndexPart(const std::vector<std::uint64_t>& byFeature, Inde
              {t, static_cast<std::uint32_t>(offset), static_cast<std::uint16_t>(length), flags}});
         part.maxReading = std::max(part.maxReading, length);
     }
+    // What the stretch read goes back at once, but for the page the next stretch begins on.
+    ReleaseFeatures(pages.released, lastFeature);
 }
 
 void Dictionary::JoinIndexParts(const std::vector<std::uint64_t>& byFeature,
                                 std::vector<IndexPart>& parts) {
-    std::size_t entries = 0;
     std::size_t letters = 0;
     std::size_t formLetters = 0;
     for (const IndexPart& part : parts) {
-        entries += part.keyed.size();
         letters += part.pool.size();
         formLetters += part.formLetters.size();
     }
-    std::vector<KeyedEntry> keyed;  // in the order of the feature texts
-    keyed.reserve(entries);
     pool_.reserve(letters);
     formLetters_.reserve(formLetters);
     for (IndexPart& part : parts) {
-        for (KeyedEntry k : part.keyed) {
+        for (KeyedEntry& k : part.keyed) {
             k.entry.reading += static_cast<std::uint32_t>(pool_.size());
-            keyed.push_back(k);
         }
         for (std::size_t k = part.from; k < part.to; ++k) {
             Forms& forms = forms_[static_cast<std::uint32_t>(byFeature[k])];
@@ -477,9 +476,10 @@ void Dictionary::JoinIndexParts(const std::vector<std::uint64_t>& byFeature,
         formLetters_ += part.formLetters;
         commonNoun_ = std::min(commonNoun_, part.commonNoun);
         maxReading_ = std::max(maxReading_, part.maxReading);
-        part = IndexPart();
+        // Given back now, not when the parts go: the next part's letters take their place.
+        std::u16string().swap(part.pool);
+        std::string().swap(part.formLetters);
     }
-    FillBuckets(keyed);
 }
 
 std::vector<std::uint64_t> Dictionary::TokensByFeature() const {
@@ -515,28 +515,36 @@ void Dictionary::KeepForms(std::uint32_t token, std::string_view base, std::stri
     }
 }
 
-void Dictionary::FillBuckets(const std::vector<KeyedEntry>& keyed) {
+void Dictionary::FillBuckets(const std::vector<IndexPart>& parts) {
     // A counting sort into buckets by the hash's top bits, then each bucket (a few
     // entries) in token order.
+    std::size_t count = 0;
+    for (const IndexPart& part : parts) {
+        count += part.keyed.size();
+    }
     bucketBits_ = 1;
-    while (bucketBits_ < kMostBucketBits && (std::size_t{1} << bucketBits_) < keyed.size()) {
+    while (bucketBits_ < kMostBucketBits && (std::size_t{1} << bucketBits_) < count) {
         ++bucketBits_;
     }
     const std::size_t buckets = std::size_t{1} << bucketBits_;
     bucketStart_.assign(buckets + 1, 0);
-    for (const KeyedEntry& k : keyed) {
-        ++bucketStart_[Bucket(k.hash) + 1];
+    for (const IndexPart& part : parts) {
+        for (const KeyedEntry& k : part.keyed) {
+            ++bucketStart_[Bucket(k.hash) + 1];
+        }
     }
     for (std::size_t b = 0; b < buckets; ++b) {
         bucketStart_[b + 1] += bucketStart_[b];
     }
-    hashes_.resize(keyed.size());
-    entries_.resize(keyed.size());
+    hashes_.resize(count);
+    entries_.resize(count);
     std::vector<std::uint32_t> next(bucketStart_.begin(), bucketStart_.end() - 1);
-    for (const KeyedEntry& k : keyed) {
-        const std::uint32_t at = next[Bucket(k.hash)]++;
-        hashes_[at] = k.hash;
-        entries_[at] = k.entry;
+    for (const IndexPart& part : parts) {
+        for (const KeyedEntry& k : part.keyed) {
+            const std::uint32_t at = next[Bucket(k.hash)]++;
+            hashes_[at] = k.hash;
+            entries_[at] = k.entry;
+        }
     }
     for (std::size_t b = 0; b < buckets; ++b) {
         for (std::size_t i = bucketStart_[b] + 1; i < bucketStart_[b + 1]; ++i) {

@@ -182,9 +182,6 @@ private:
     // before it (all but the last kReleaseBytes / 2) and brings in the stretch after it,
     // kReleaseBytes at a time.
     void MoveFeaturePages(FeaturePages& pages, std::size_t feature);
-    // Puts the entries keyed into the buckets by their hashes' top bits (bucketStart_,
-    // hashes_, entries_), each bucket in token order.
-    void FillBuckets(const std::vector<KeyedEntry>& keyed);
     // What one stretch of the words (in the order of their feature texts) adds to the
     // index while it is built, each stretch by a thread of its own: its entries, whose
     // readings lie in its own pool, and the base forms and readings it keeps, whose
@@ -201,9 +198,14 @@ private:
     // Reads the words byFeature[part.from, part.to) into part, and their classes and
     // forms into classes_ and forms_.
     void ReadIndexPart(const std::vector<std::uint64_t>& byFeature, IndexPart& part);
-    // Joins the parts, in their order, into the pool, the forms and the buckets, as one
-    // reading of all the words in order would have made them.
+    // Joins the parts' pools and forms, in their order, into pool_ and formLetters_ as
+    // one reading of all the words in order would have made them, their entries' and
+    // forms' offsets moved to match; the parts keep only their entries.
     void JoinIndexParts(const std::vector<std::uint64_t>& byFeature, std::vector<IndexPart>& parts);
+    // Puts the entries of the parts, in their order, into the buckets by their hashes'
+    // top bits (bucketStart_,
+    // hashes_, entries_), each bucket in token order.
+    void FillBuckets(const std::vector<IndexPart>& parts);
     // Keeps the base form and the reading of token apart from its feature text (in
     // forms_ and letters), so that FeatureField gives them without the text.
     void KeepForms(std::uint32_t token, std::string_view base, std::string_view reading,
