@@ -142,6 +142,8 @@ private:
 // small letters, or that is the word at both ends again, joins the alternatives of the
 // one that reads better, which is then delivered again replacing itself; when it
 // reads better itself, it replaces the other and holds it among its alternatives.
+// found is called on the caller's thread; stop is asked from a thread of the search's
+// own as well, so it must be safe to ask from any thread.
 FindEnd FindPalindromes(const WordTable& table, const Text& fragment,
                         const std::function<bool(Palindrome&&)>& found,
                         const FindLimits& limits = {}, const engine::StopRequest& stop = {});
