@@ -546,7 +546,8 @@ enum Ends : std::uint8_t { kMiddle = 0, kOpenWord = 1, kOpenMirror = 2, kClosed 
 constexpr std::size_t kEndItems = 6;
 
 // A partial palindrome: the word added last and the state it grew from. What its
-// lacking side lacks lies in the search's Lacking letters, from missingAt on.
+// lacking side lacks, in reading order, lies in the search's blocks of lacking letters:
+// missingLength letters from missingAt.
 struct State {
     std::int32_t parent;  // -1: a cover, whose words are in covers[item]
     std::uint32_t item;
