@@ -16,15 +16,25 @@ namespace {
 // clang-format off
 constexpr OrderStepRow kRows[] = {
     {OrderStep::ObjectWithoutVerb, "object-without-verb",
-     "「を」「へ」の後に動詞がなければ、その言葉を受けるものがない", "さけをけさ（酒／を／今朝）", 2000},
+     "「を」「へ」の後に動詞がなければ、その言葉を受けるものがない", "さけをけさ（酒／を／今朝）", 3000},
     {OrderStep::CutOffForm, "cut-off-form",
-     "「た」「て」に続く形の後にほかの言葉が、形容詞の連用形の後に名詞が来ると、言いかけで切れている", "まるくっくるま（円くっ／車）", 2000},
+     "「た」「て」に続く形の後にほかの言葉が、形容詞の連用形の後に名詞が来ると、言いかけで切れている", "まるくっくるま（円くっ／車）", 3000},
     {OrderStep::OldForm, "old-form",
      "文語の形（痛き、憎し）や縮まった仮定形（痛きゃ）は、今の文ではまず使わない", "いたきたい（痛き／対）", 2000},
     {OrderStep::OneLetterAtEdge, "one-letter-at-edge",
      "句の端の一文字の名詞や接頭語（多、差）は、文字を合わせるための埋め草になりやすい", "きかき（帰化／機）", 1500},
+    {OrderStep::GrammarFirst, "grammar-first",
+     "助詞や助動詞で始まる句は、前の言葉がなく途中から切り取ったよう", "のしんぶんしの（の／新聞紙／の）", 4000},
+    {OrderStep::PersonName, "person-name",
+     "人の名前は、知らない人には意味がなく、文字を合わせるために付いたよう", "つねこねっ（津祢子／ねッ）", 2000},
+    {OrderStep::GluedNouns, "glued-nouns",
+     "辞書にない組み合わせの名詞二つが助詞なしに並ぶと、言葉を並べただけ", "よしんぶんしょ（余震／文書）", 2000},
+    {OrderStep::UnfinishedEnd, "unfinished-end",
+     "動詞や形容詞が続けるための形（連用形、未然形）で終わると、言いかけで切れている", "りすくすり（リスク／刷り）", 2000},
+    {OrderStep::TypedWordTwice, "typed-word-twice",
+     "さがした言葉を二度使った回文は、言葉をくり返しただけ", "しんぶんしんぶんし（新聞／新聞紙、しんぶんをさがして）", 2500},
     {OrderStep::SameWordsAgain, "same-words-again",
-     "同じ言葉を同じ順に助詞だけ変えた回文は、よりよく読めるものと同じ考え", "つまへまつ（妻／へ／待つ、妻を待つ・妻が待つの後）", 1000},
+     "同じ言葉を助詞だけ変えたり前後を入れ替えたりした回文は、よりよく読めるものと同じ考え", "つまへまつ（妻／へ／待つ、妻を待つ・妻が待つの後）", 2000},
 };
 // clang-format on
 
@@ -106,25 +116,70 @@ std::vector<OrderStep> ShapeSteps(const std::vector<ShapedWord>& words) {
     if (opens || ends) {
         steps.push_back(OrderStep::OneLetterAtEdge);
     }
+    // (A letter that is a conjunction or a filler, が or え, no better than a particle.)
+    constexpr WordClass kContent = kClassNoun | kClassVerb | kClassAdjective | kClassPrefix;
+    if (words.size() > 1 &&
+        (IsGrammatical(words.front().classes) ||
+         (words.front().letters.size() == 1 && (words.front().classes & kContent) == 0))) {
+        steps.push_back(OrderStep::GrammarFirst);
+    }
+    if (std::any_of(words.begin(), words.end(), [](const ShapedWord& word) {
+            return (word.classes & kClassPersonName) != 0;
+        })) {
+        steps.push_back(OrderStep::PersonName);
+    }
+    // (A counter after its number, 何匹, is one thing said; a noun said as an adjective of
+    // the one before it, ママ駄目だ, is a sentence that left out は.)
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        const WordClass a = words[i].classes;
+        const WordClass b = words[i + 1].classes;
+        const bool said = (b & kClassAdjectivalNoun) != 0 && i + 2 < words.size() &&
+                          (words[i + 2].classes & kClassAuxiliary) != 0 &&
+                          words[i + 2].letters == u"だ";
+        if ((a & kClassNoun) != 0 && (b & kClassNoun) != 0 && (b & kClassCounter) == 0 && !said) {
+            steps.push_back(OrderStep::GluedNouns);
+            break;
+        }
+    }
+    constexpr WordClass kGoesOn =
+        kClassContinuativeForm | kClassTaForm | kClassTeForm | kClassIrrealisForm;
+    if (words.size() > 1 && (words.back().classes & (kClassVerb | kClassAdjective)) != 0 &&
+        (words.back().classes & kGoesOn) != 0) {
+        steps.push_back(OrderStep::UnfinishedEnd);
+    }
     return steps;
 }
 
 Text SameWordsKey(const std::vector<ShapedWord>& words) {
-    // Each content word by its letters and by which word it is (待つ and 松 are two).
-    Text key;
+    // Each content word by its letters and by which word it is (待つ and 松 are two),
+    // in the order of these keys.
+    std::vector<Text> content;
     for (const ShapedWord& word : words) {
         if (!IsGrammatical(word.classes)) {
-            key += ComparedLetters(word.letters) + u':' +
-                   static_cast<char16_t>(word.word & 0xFFFF) +
-                   static_cast<char16_t>(word.word >> 16) + u'/';
+            content.push_back(ComparedLetters(word.letters) + u':' +
+                              static_cast<char16_t>(word.word & 0xFFFF) +
+                              static_cast<char16_t>(word.word >> 16) + u'/');
         }
+    }
+    std::sort(content.begin(), content.end());
+    Text key;
+    for (const Text& one : content) {
+        key += one;
     }
     return key;
 }
 
+ResultOrder::ResultOrder(const Text& typed) : typed_(ComparedLetters(typed)) {}
+
 int ResultOrder::Cost(const std::vector<ShapedWord>& words, const Text& idea, int cost,
                       std::vector<OrderStep>* steps) {
     std::vector<OrderStep> met = ShapeSteps(words);
+    // The typed word again after it, not sharing letters with it (やおやおや holds
+    // やおや once, mirrored).
+    if (const std::size_t first = typed_.empty() ? Text::npos : idea.find(typed_);
+        first != Text::npos && idea.find(typed_, first + typed_.size()) != Text::npos) {
+        met.push_back(OrderStep::TypedWordTwice);
+    }
     int added = 0;
     for (const OrderStep step : met) {
         added += RowOf(step).cost;

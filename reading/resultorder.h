@@ -22,7 +22,12 @@ enum class OrderStep : std::uint8_t {
     CutOffForm,         // 円くっ車: a form made for た or て, and something else after it
     OldForm,            // 痛き対, 憎し, 痛きゃ: an old or contracted form
     OneLetterAtEdge,    // 帰化機, 多新聞紙だ: a word of one letter filling an end
-    SameWordsAgain,  // 妻へ待つ after 妻を待つ, 妻が待つ: the same words, another particle
+    GrammarFirst,  // の新聞紙の, が新聞紙か: a particle, an auxiliary or such a letter first
+    PersonName,  // 津祢子ねッ, コネ三年子: the name of a person
+    GluedNouns,  // 余震文書, 新聞憤死: two nouns side by side with nothing between
+    UnfinishedEnd,  // リスク刷り, 竹藪暗く: a verb or adjective ending on a form made to go on
+    TypedWordTwice,  // 新聞新聞紙, 新聞紙の新聞紙: the word searched for, twice
+    SameWordsAgain,  // 妻へ待つ after 妻を待つ, 妻が待つ: the same words, other particles
 };
 
 // One step: its stable name, why it moves a palindrome down, an example it moves down,
@@ -56,26 +61,32 @@ Reading ReadShaped(const Reader& reader, const Text& kana, std::vector<ShapedWor
 std::vector<ShapedWord> ShapedWords(const Reader& reader, const Text& kana);
 
 // Returns the steps of the phrase's shape that words meet, each once, in the order of
-// OrderStep (SameWordsAgain aside, which looks at what came before).
+// OrderStep (TypedWordTwice and SameWordsAgain aside, which look at the word searched
+// for and at what came before).
 std::vector<OrderStep> ShapeSteps(const std::vector<ShapedWord>& words);
 
-// Returns the content words of a phrase (particles and endings left out) in their order:
-// two palindromes with the same are the same words with other particles (妻を待つ, 妻が待つ,
-// 妻待つ; not 妻の松).
+// Returns the content words of a phrase (particles and endings left out) in any order:
+// two palindromes with the same are the same words joined by other particles, or the
+// other way round (妻を待つ, 妻が待つ, 妻待つ; 薬のリスク, リスクの薬; not 妻の松).
 Text SameWordsKey(const std::vector<ShapedWord>& words);
 
 // The order of one search's palindromes: remembers the ideas met with each content words.
 class ResultOrder {
 public:
+    // The order of a search for typed (none: TypedWordTwice is never met).
+    explicit ResultOrder(const Text& typed = {});
+
     // Returns what the steps add to cost, the Reader's cost of the phrase read as words
     // (ReadShaped), whose letters compared are idea, and the steps it meets in steps when
-    // given. SameWordsAgain counts
-    // the other ideas of the same words met so far that cost less with their steps: the
-    // best two of them stand, each after pays for each one before it beyond those two.
+    // given. TypedWordTwice: idea holds the typed word's letters twice, apart. SameWordsAgain
+    // counts the other ideas of the same words met so far that cost less with their
+    // steps: the best two of them stand, each after pays for each one before it beyond
+    // those two.
     int Cost(const std::vector<ShapedWord>& words, const Text& idea, int cost,
              std::vector<OrderStep>* steps = nullptr);
 
 private:
+    Text typed_;  // the word searched for, its letters compared
     // The ideas met with each content words' key, with the least cost of each and its
     // steps but SameWordsAgain.
     std::unordered_map<Text, std::unordered_map<Text, int>> ideas_;

@@ -580,7 +580,8 @@ public:
                  limits.mirror.find(kLongVowel) != Text::npos),
           atEnds_(limits.atEnds),
           limits_(limits),
-          stop_(stop) {
+          stop_(stop),
+          order_(limits.atEnds ? Text() : fragment) {
         // Room for as many as may be kept, taken as it is used: growing by copies would
         // hold the old and the new arrays at once.
         states_.reserve(limits_.states);

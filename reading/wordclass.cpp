@@ -40,6 +40,9 @@ WordClass FormClass(std::string_view form) {
     if (Is(form, "基本形")) {
         return kClassPlainForm;
     }
+    if (Is(form, "連用形")) {
+        return kClassContinuativeForm;
+    }
     if (StartsWith(form, "仮定縮約") || StartsWith(form, "文語")) {
         return kClassOldForm;
     }
@@ -69,9 +72,11 @@ WordClass ClassifyWord(const WordFeatures& features) {
         if (Is(sub, "一般")) {
             bits |= kClassCommonNoun;
         } else if (Is(sub, "固有名詞")) {
-            bits |= kClassProperNoun;
+            bits |= kClassProperNoun | (Is(features.sub[1], "人名") ? kClassPersonName : 0);
         } else if (Is(sub, "数")) {
             bits |= kClassNumeral;
+        } else if (Is(sub, "形容動詞語幹")) {
+            bits |= kClassAdjectivalNoun;
         }
         bits |= Is(features.sub[1], "助数詞") ? kClassCounter : 0;
     } else if (Is(kind, "動詞")) {

@@ -64,6 +64,13 @@ inline constexpr WordClass kClassVerb = 1U << 26;  // 動詞
 // A form of the old written language (文語基本形 ...: 憎し, 寒し) or a contracted
 // conditional (仮定縮約: 痛きゃ, たきゃ).
 inline constexpr WordClass kClassOldForm = 1U << 27;
+// The plain 連用形 (刷り, ふやけ, 高かっ is not: that is 連用タ接続), which a sentence
+// does not end on.
+inline constexpr WordClass kClassContinuativeForm = 1U << 28;
+// 固有名詞,人名: a person's name (由紀, 松代), not a place's or a group's.
+inline constexpr WordClass kClassPersonName = 1U << 29;
+// 形容動詞語幹: a noun said of something as an adjective is (駄目, 静か, 好き).
+inline constexpr WordClass kClassAdjectivalNoun = 1U << 30;
 
 // Returns the classes of a word with these features.
 WordClass ClassifyWord(const WordFeatures& features);

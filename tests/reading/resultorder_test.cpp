@@ -38,8 +38,8 @@ TEST(ResultOrder, EveryStepsExampleMeetsIt) {
         EXPECT_EQ(&RowOf(row.step), &row) << row.name;
         EXPECT_TRUE(names.insert(row.name).second) << row.name;
         EXPECT_GT(row.cost, 0) << row.name;
-        if (row.step == OrderStep::SameWordsAgain) {
-            continue;  // it looks at what came before (below)
+        if (row.step == OrderStep::SameWordsAgain || row.step == OrderStep::TypedWordTwice) {
+            continue;  // they look at what came before and at the word searched for (below)
         }
         const std::string_view example = row.example.substr(0, row.example.find("（"));
         const Text kana = engine::DecodeUtf8Lossy(example);
@@ -51,7 +51,8 @@ TEST(ResultOrder, EveryStepsExampleMeetsIt) {
 
 // The shape of phrases as read: the faults each meets, and none for the palindromes a
 // Japanese reader says as they stand (を before a verb, a literary たる that is no
-// adjective, a one-letter noun after この or の).
+// adjective, a one-letter noun after この or の), nor for a place's name, a number with
+// its counter, or a noun said as an adjective of the noun before it (but 型新聞紙だ).
 TEST(ResultOrder, ShapeStepsOfPhrases) {
     MIRAMO_NEED_DICTIONARY(reader);
     using S = OrderStep;
@@ -66,7 +67,17 @@ TEST(ResultOrder, ShapeStepsOfPhrases) {
         {u"じくにくし", {S::OldForm}},
         {u"いたきゃきたい", {S::OldForm}},
         {u"たしんぶんしだ", {S::OneLetterAtEdge}},
-        {u"きかき", {S::OneLetterAtEdge}},
+        {u"きかき", {S::OneLetterAtEdge, S::GluedNouns}},
+        {u"のしんぶんしの", {S::GrammarFirst}},
+        {u"がしんぶんしか", {S::GrammarFirst}},
+        {u"たろうがくる", {S::PersonName}},
+        {u"よしんぶんしょ", {S::GluedNouns}},
+        {u"りすくすり", {S::UnfinishedEnd}},
+        {u"たけやぶくらく", {S::UnfinishedEnd}},
+        {u"とうきょうにいく", {}},
+        {u"ねこがにひき", {}},
+        {u"ままだめだまま", {}},
+        {u"かたしんぶんしだが", {S::GluedNouns}},
         {u"たけやぶやけた", {}},
         {u"たけやぶをふやけた", {}},
         {u"しんぶんし", {}},
@@ -94,14 +105,16 @@ TEST(ResultOrder, ShapeStepsOfPhrases) {
     }
 }
 
-// The same content words in the same order share a key whatever the particles between
-// them; another order, or a homophone, does not.
-TEST(ResultOrder, SameWordsKeyIgnoresOnlyTheParticles) {
+// The same content words share a key whatever the particles between them and in either
+// order; other words, or a homophone, do not.
+TEST(ResultOrder, SameWordsKeyIgnoresOnlyTheParticlesAndTheOrder) {
     MIRAMO_NEED_DICTIONARY(reader);
     const auto key = [&](const char16_t* kana) { return SameWordsKey(ShapedWords(*reader, kana)); };
     EXPECT_EQ(key(u"たけやぶをふやけた"), key(u"たけやぶがふやけた"));
     EXPECT_EQ(key(u"たけやぶをふやけた"), key(u"たけやぶふやけた"));
-    EXPECT_NE(key(u"たけやぶをふやけた"), key(u"ふやけたたけやぶ"));
+    EXPECT_EQ(key(u"たけやぶをふやけた"), key(u"ふやけたたけやぶ"));
+    EXPECT_EQ(key(u"くすりのりすく"), key(u"りすくがくすり"));
+    EXPECT_NE(key(u"たけやぶをふやけた"), key(u"たけやぶやけた"));
     EXPECT_EQ(key(u"つまをまつ"), key(u"つまがまつ"));
     EXPECT_NE(key(u"つまをまつ"), key(u"つまのまつ")) << "待つ and 松 are two words";
 }
@@ -129,6 +142,30 @@ TEST(ResultOrder, SameWordsAgainLetsTwoStand) {
     EXPECT_EQ(Names(steps), "same-words-again");
 }
 
+// The word searched for met twice, apart, in the letters compared (voicing aside): once
+// per phrase, on top of what its shape meets; never when it overlaps itself, and never
+// for an order that was given no word.
+TEST(ResultOrder, TypedWordTwiceOnlyApart) {
+    MIRAMO_NEED_DICTIONARY(reader);
+    const auto steps = [&](const char16_t* typed, const char16_t* kana, int* added = nullptr) {
+        ResultOrder order(typed);
+        const Text text(kana);
+        std::vector<OrderStep> met;
+        const int cost = order.Cost(ShapedWords(*reader, text), ComparedLetters(text), 0, &met);
+        if (added != nullptr) {
+            *added = cost;
+        }
+        return Names(met);
+    };
+    int added = 0;
+    EXPECT_EQ(steps(u"しんぶん", u"しんぶんしんぶんし", &added), "glued-nouns typed-word-twice");
+    EXPECT_EQ(added, RowOf(OrderStep::GluedNouns).cost + RowOf(OrderStep::TypedWordTwice).cost);
+    EXPECT_EQ(steps(u"しんぶん", u"しんぶんしのしんぶんし"), "typed-word-twice");
+    EXPECT_EQ(steps(u"しんぶん", u"しんぶんし"), "");
+    EXPECT_EQ(steps(u"やおや", u"やおやおや"), "glued-nouns") << "once, mirrored on itself";
+    EXPECT_EQ(steps(u"", u"しんぶんしのしんぶんし"), "");
+}
+
 // The rows of a search that the order moves: the faults named above leave the first
 // ten, the particle variants of one sentence no longer fill them, and what reads well
 // stays on top.
@@ -147,6 +184,13 @@ TEST(ResultOrder, MovesTheRowsOfASearch) {
           u"たけやぶのふやけた"}},
         {u"けさ", {u"けさのさけ", u"さけだけさ"}, {u"さけをけさ"}},
         {u"くるま", {}, {u"まるくっくるま", u"まるくくるま"}},
+        {u"しんぶん",
+         {u"しんぶんし"},
+         {u"のしんぶんしの", u"しんぶんしんぶんし", u"しんぶんしのしんぶんし"}},
+        {u"ねこ", {u"こねこ", u"ねこのこね"}, {u"のこねこの", u"つねこねっ", u"こねこねこ"}},
+        {u"くすり",
+         {u"くすりのりすく"},
+         {u"りすくらくすり", u"りすくがふかくすり", u"りすくにくすり"}},
     };
     for (const auto& c : cases) {
         const std::vector<Palindrome> found = BestPalindromes(table, c.word, 10);
