@@ -21,7 +21,7 @@ enum class OrderStep : std::uint8_t {
     ObjectWithoutVerb,  // 酒を今朝, イルカを軽い: を or へ with no verb after it
     CutOffForm,         // 円くっ車: a form made for た or て, and something else after it
     OldForm,            // 痛き対, 憎し, 痛きゃ: an old or contracted form
-    OneLetterAtEdge,    // 帰化機, 多新聞紙だ: a word of one letter filling an end
+    OneLetterAtEdge,  // 帰化機, 多新聞紙だ, 酢豚の多附子: a word of one letter filling a gap
     GrammarFirst,  // の新聞紙の, が新聞紙か: a particle, an auxiliary or such a letter first
     PersonName,  // 津祢子ねッ, コネ三年子: the name of a person
     GluedNouns,  // 余震文書, 新聞憤死: two nouns side by side with nothing between

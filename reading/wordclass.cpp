@@ -107,6 +107,8 @@ WordClass ClassifyWord(const WordFeatures& features) {
             bits |= kClassVoicedStem;
         }
         bits |= StartsWith(features.type, "カ変") ? kClassKuruForm : 0;
+        // (A word of the old written language in any form: まじ, べし.)
+        bits |= StartsWith(features.type, "文語") ? kClassOldForm : 0;
         if (Is(kind, "動詞") && Is(features.form, "連用形") && StartsWith(features.type, "五段") &&
             features.type.find("サ行") == std::string_view::npos) {
             bits |= kClassPlainStem;

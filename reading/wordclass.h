@@ -61,8 +61,9 @@ inline constexpr WordClass kClassKuruForm = 1U << 24;
 // before a noun: た and て never follow it (書くた, ないて).
 inline constexpr WordClass kClassPlainForm = 1U << 25;
 inline constexpr WordClass kClassVerb = 1U << 26;  // 動詞
-// A form of the old written language (文語基本形 ...: 憎し, 寒し) or a contracted
-// conditional (仮定縮約: 痛きゃ, たきゃ).
+// A form of the old written language (文語基本形 ...: 憎し, 寒し), a word that inflects
+// only as it did (文語・マジ: まじ, べし), or a contracted conditional (仮定縮約: 痛きゃ,
+// たきゃ).
 inline constexpr WordClass kClassOldForm = 1U << 27;
 // The plain 連用形 (刷り, ふやけ, 高かっ is not: that is 連用タ接続), which a sentence
 // does not end on.
