@@ -134,15 +134,13 @@ std::vector<OrderStep> ShapeSteps(const std::vector<ShapedWord>& words) {
         })) {
         steps.push_back(OrderStep::PersonName);
     }
-    // (A counter after its number, 何匹, is one thing said; a noun said as an adjective of
-    // the one before it, ママ駄目だ, is a sentence that left out は.)
+    // (A counter after its number, 何匹, is one thing said; so is a noun said as an
+    // adjective of the one before it, カキ好きか, ママ駄目だ.)
     for (std::size_t i = 0; i + 1 < words.size(); ++i) {
         const WordClass a = words[i].classes;
         const WordClass b = words[i + 1].classes;
-        const bool said = (b & kClassAdjectivalNoun) != 0 && i + 2 < words.size() &&
-                          (words[i + 2].classes & kClassAuxiliary) != 0 &&
-                          words[i + 2].letters == u"だ";
-        if ((a & kClassNoun) != 0 && (b & kClassNoun) != 0 && (b & kClassCounter) == 0 && !said) {
+        if ((a & kClassNoun) != 0 && (b & kClassNoun) != 0 &&
+            (b & (kClassCounter | kClassAdjectivalNoun)) == 0) {
             steps.push_back(OrderStep::GluedNouns);
             break;
         }

@@ -52,7 +52,7 @@ TEST(ResultOrder, EveryStepsExampleMeetsIt) {
 // The shape of phrases as read: the faults each meets, and none for the palindromes a
 // Japanese reader says as they stand (を before a verb, a literary たる that is no
 // adjective, a one-letter noun after この or の), nor for a place's name, a number with
-// its counter, or a noun said as an adjective of the noun before it (but 型新聞紙だ).
+// its counter, or a noun said as an adjective of the noun before it.
 TEST(ResultOrder, ShapeStepsOfPhrases) {
     MIRAMO_NEED_DICTIONARY(reader);
     using S = OrderStep;
@@ -81,7 +81,8 @@ TEST(ResultOrder, ShapeStepsOfPhrases) {
         {u"とうきょうにいく", {}},
         {u"ねこがにひき", {}},
         {u"ままだめだまま", {}},
-        {u"かたしんぶんしだが", {S::GluedNouns}},
+        {u"かきすきか", {}},
+        {u"かきてきか", {S::GluedNouns}},
         {u"たけやぶやけた", {}},
         {u"たけやぶをふやけた", {}},
         {u"しんぶんし", {}},
