@@ -27,14 +27,12 @@ constexpr OrderStepRow kRows[] = {
      "助詞や助動詞で始まる句は、前の言葉がなく途中から切り取ったよう", "のしんぶんしの（の／新聞紙／の）", 4000},
     {OrderStep::PersonName, "person-name",
      "人の名前は、知らない人には意味がなく、文字を合わせるために付いたよう", "つねこねっ（津祢子／ねッ）", 2000},
-    {OrderStep::GluedNouns, "glued-nouns",
-     "辞書にない組み合わせの名詞二つが助詞なしに並ぶと、言葉を並べただけ", "よしんぶんしょ（余震／文書）", 2000},
     {OrderStep::UnfinishedEnd, "unfinished-end",
      "動詞や形容詞が続けるための形（連用形、未然形）で終わると、言いかけで切れている", "りすくすり（リスク／刷り）", 2000},
     {OrderStep::TypedWordTwice, "typed-word-twice",
      "さがした言葉を二度使った回文は、言葉をくり返しただけ", "しんぶんしんぶんし（新聞／新聞紙、しんぶんをさがして）", 2500},
     {OrderStep::SameWordsAgain, "same-words-again",
-     "同じ言葉を助詞だけ変えたり前後を入れ替えたりした回文は、よりよく読めるものと同じ考え", "つまへまつ（妻／へ／待つ、妻を待つ・妻が待つの後）", 2000},
+     "同じ言葉を助詞だけ変えたり前後を入れ替えたりした回文は、よりよく読めるものと同じ考え", "つまへまつ（妻／へ／待つ、妻を待つ・妻が待つの後）", 1500},
 };
 // clang-format on
 
@@ -133,17 +131,6 @@ std::vector<OrderStep> ShapeSteps(const std::vector<ShapedWord>& words) {
             return (word.classes & kClassPersonName) != 0;
         })) {
         steps.push_back(OrderStep::PersonName);
-    }
-    // (A counter after its number, 何匹, is one thing said; so is a noun said as an
-    // adjective of the one before it, カキ好きか, ママ駄目だ.)
-    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
-        const WordClass a = words[i].classes;
-        const WordClass b = words[i + 1].classes;
-        if ((a & kClassNoun) != 0 && (b & kClassNoun) != 0 &&
-            (b & (kClassCounter | kClassAdjectivalNoun)) == 0) {
-            steps.push_back(OrderStep::GluedNouns);
-            break;
-        }
     }
     constexpr WordClass kGoesOn =
         kClassContinuativeForm | kClassTaForm | kClassTeForm | kClassIrrealisForm;

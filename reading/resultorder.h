@@ -24,7 +24,6 @@ enum class OrderStep : std::uint8_t {
     OneLetterAtEdge,  // 帰化機, 多新聞紙だ, 酢豚の多附子: a word of one letter filling a gap
     GrammarFirst,  // の新聞紙の, が新聞紙か: a particle, an auxiliary or such a letter first
     PersonName,  // 津祢子ねッ, コネ三年子: the name of a person
-    GluedNouns,  // 余震文書, 新聞憤死: two nouns side by side with nothing between
     UnfinishedEnd,  // リスク刷り, 竹藪暗く: a verb or adjective ending on a form made to go on
     TypedWordTwice,  // 新聞新聞紙, 新聞紙の新聞紙: the word searched for, twice
     SameWordsAgain,  // 妻へ待つ after 妻を待つ, 妻が待つ: the same words, other particles

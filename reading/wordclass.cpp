@@ -76,11 +76,6 @@ WordClass ClassifyWord(const WordFeatures& features) {
         } else if (Is(sub, "数")) {
             bits |= kClassNumeral;
         }
-        // (Of a suffix too, 好き of カキ好き; not 的, which makes a new word of any noun.)
-        bits |= Is(sub, "形容動詞語幹") ||
-                        (Is(sub, "接尾") && Is(features.sub[1], "形容動詞語幹") && !Is(base, "的"))
-                    ? kClassAdjectivalNoun
-                    : 0;
         bits |= Is(features.sub[1], "助数詞") ? kClassCounter : 0;
     } else if (Is(kind, "動詞")) {
         bits |= kClassVerb;

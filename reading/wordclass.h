@@ -70,9 +70,6 @@ inline constexpr WordClass kClassOldForm = 1U << 27;
 inline constexpr WordClass kClassContinuativeForm = 1U << 28;
 // 固有名詞,人名: a person's name (由紀, 松代), not a place's or a group's.
 inline constexpr WordClass kClassPersonName = 1U << 29;
-// 形容動詞語幹: a noun said of something as an adjective is (駄目, 静か, 好き), a suffix
-// too (好き of カキ好き) but 的.
-inline constexpr WordClass kClassAdjectivalNoun = 1U << 30;
 
 // Returns the classes of a word with these features.
 WordClass ClassifyWord(const WordFeatures& features);

@@ -51,8 +51,8 @@ TEST(ResultOrder, EveryStepsExampleMeetsIt) {
 
 // The shape of phrases as read: the faults each meets, and none for the palindromes a
 // Japanese reader says as they stand (を before a verb, a literary たる that is no
-// adjective, a one-letter noun after この or の), nor for a place's name, a number with
-// its counter, or a noun said as an adjective of the noun before it.
+// adjective, a one-letter noun after この or の), nor for a place's name or the polite
+// prefixes.
 TEST(ResultOrder, ShapeStepsOfPhrases) {
     MIRAMO_NEED_DICTIONARY(reader);
     using S = OrderStep;
@@ -67,7 +67,7 @@ TEST(ResultOrder, ShapeStepsOfPhrases) {
         {u"じくにくし", {S::OldForm}},
         {u"いたきゃきたい", {S::OldForm}},
         {u"たしんぶんしだ", {S::OneLetterAtEdge}},
-        {u"きかき", {S::OneLetterAtEdge, S::GluedNouns}},
+        {u"きかき", {S::OneLetterAtEdge}},
         {u"すぶたのたぶす", {S::OneLetterAtEdge}},
         {u"しまつまじ", {S::OldForm}},
         {u"ねこのおしごと", {}},
@@ -75,14 +75,9 @@ TEST(ResultOrder, ShapeStepsOfPhrases) {
         {u"のしんぶんしの", {S::GrammarFirst}},
         {u"がしんぶんしか", {S::GrammarFirst}},
         {u"たろうがくる", {S::PersonName}},
-        {u"よしんぶんしょ", {S::GluedNouns}},
         {u"りすくすり", {S::UnfinishedEnd}},
         {u"たけやぶくらく", {S::UnfinishedEnd}},
         {u"とうきょうにいく", {}},
-        {u"ねこがにひき", {}},
-        {u"ままだめだまま", {}},
-        {u"かきすきか", {}},
-        {u"かきてきか", {S::GluedNouns}},
         {u"たけやぶやけた", {}},
         {u"たけやぶをふやけた", {}},
         {u"しんぶんし", {}},
@@ -163,11 +158,15 @@ TEST(ResultOrder, TypedWordTwiceOnlyApart) {
         return Names(met);
     };
     int added = 0;
-    EXPECT_EQ(steps(u"しんぶん", u"しんぶんしんぶんし", &added), "glued-nouns typed-word-twice");
-    EXPECT_EQ(added, RowOf(OrderStep::GluedNouns).cost + RowOf(OrderStep::TypedWordTwice).cost);
+    EXPECT_EQ(steps(u"しんぶん", u"しんぶんしんぶんし", &added), "typed-word-twice");
+    EXPECT_EQ(added, RowOf(OrderStep::TypedWordTwice).cost);
+    EXPECT_EQ(steps(u"しんぶん", u"たしんぶんしんぶんしだ", &added),
+              "one-letter-at-edge typed-word-twice");
+    EXPECT_EQ(added, RowOf(OrderStep::OneLetterAtEdge).cost + RowOf(OrderStep::TypedWordTwice).cost)
+        << "on top of what its shape meets";
     EXPECT_EQ(steps(u"しんぶん", u"しんぶんしのしんぶんし"), "typed-word-twice");
     EXPECT_EQ(steps(u"しんぶん", u"しんぶんし"), "");
-    EXPECT_EQ(steps(u"やおや", u"やおやおや"), "glued-nouns") << "once, mirrored on itself";
+    EXPECT_EQ(steps(u"やおや", u"やおやおや"), "") << "once, mirrored on itself";
     EXPECT_EQ(steps(u"", u"しんぶんしのしんぶんし"), "");
 }
 
