@@ -32,7 +32,7 @@ constexpr OrderStepRow kRows[] = {
     {OrderStep::TypedWordTwice, "typed-word-twice",
      "さがした言葉を二度使った回文は、言葉をくり返しただけ", "しんぶんしんぶんし（新聞／新聞紙、しんぶんをさがして）", 2500},
     {OrderStep::SameWordsAgain, "same-words-again",
-     "同じ言葉を助詞だけ変えたり前後を入れ替えたりした回文は、よりよく読めるものと同じ考え", "つまへまつ（妻／へ／待つ、妻を待つ・妻が待つの後）", 1500},
+     "同じ言葉を同じ順に助詞だけ変えた回文は、よりよく読めるものと同じ考え", "つまへまつ（妻／へ／待つ、妻を待つ・妻が待つの後）", 1000},
 };
 // clang-format on
 
@@ -142,20 +142,14 @@ std::vector<OrderStep> ShapeSteps(const std::vector<ShapedWord>& words) {
 }
 
 Text SameWordsKey(const std::vector<ShapedWord>& words) {
-    // Each content word by its letters and by which word it is (待つ and 松 are two),
-    // in the order of these keys.
-    std::vector<Text> content;
+    // Each content word by its letters and by which word it is (待つ and 松 are two).
+    Text key;
     for (const ShapedWord& word : words) {
         if (!IsGrammatical(word.classes)) {
-            content.push_back(ComparedLetters(word.letters) + u':' +
-                              static_cast<char16_t>(word.word & 0xFFFF) +
-                              static_cast<char16_t>(word.word >> 16) + u'/');
+            key += ComparedLetters(word.letters) + u':' +
+                   static_cast<char16_t>(word.word & 0xFFFF) +
+                   static_cast<char16_t>(word.word >> 16) + u'/';
         }
-    }
-    std::sort(content.begin(), content.end());
-    Text key;
-    for (const Text& one : content) {
-        key += one;
     }
     return key;
 }

@@ -26,7 +26,7 @@ enum class OrderStep : std::uint8_t {
     PersonName,  // 津祢子ねッ, コネ三年子: the name of a person
     UnfinishedEnd,  // リスク刷り, 竹藪暗く: a verb or adjective ending on a form made to go on
     TypedWordTwice,  // 新聞新聞紙, 新聞紙の新聞紙: the word searched for, twice
-    SameWordsAgain,  // 妻へ待つ after 妻を待つ, 妻が待つ: the same words, other particles
+    SameWordsAgain,  // 妻へ待つ after 妻を待つ, 妻が待つ: the same words, another particle
 };
 
 // One step: its stable name, why it moves a palindrome down, an example it moves down,
@@ -64,9 +64,9 @@ std::vector<ShapedWord> ShapedWords(const Reader& reader, const Text& kana);
 // for and at what came before).
 std::vector<OrderStep> ShapeSteps(const std::vector<ShapedWord>& words);
 
-// Returns the content words of a phrase (particles and endings left out) in any order:
-// two palindromes with the same are the same words joined by other particles, or the
-// other way round (妻を待つ, 妻が待つ, 妻待つ; 薬のリスク, リスクの薬; not 妻の松).
+// Returns the content words of a phrase (particles and endings left out) in their order:
+// two palindromes with the same are the same words with other particles (妻を待つ, 妻が待つ,
+// 妻待つ; not 妻の松).
 Text SameWordsKey(const std::vector<ShapedWord>& words);
 
 // The order of one search's palindromes: remembers the ideas met with each content words.

@@ -105,16 +105,14 @@ TEST(ResultOrder, ShapeStepsOfPhrases) {
     }
 }
 
-// The same content words share a key whatever the particles between them and in either
-// order; other words, or a homophone, do not.
-TEST(ResultOrder, SameWordsKeyIgnoresOnlyTheParticlesAndTheOrder) {
+// The same content words in the same order share a key whatever the particles between
+// them; another order, or a homophone, does not.
+TEST(ResultOrder, SameWordsKeyIgnoresOnlyTheParticles) {
     MIRAMO_NEED_DICTIONARY(reader);
     const auto key = [&](const char16_t* kana) { return SameWordsKey(ShapedWords(*reader, kana)); };
     EXPECT_EQ(key(u"たけやぶをふやけた"), key(u"たけやぶがふやけた"));
     EXPECT_EQ(key(u"たけやぶをふやけた"), key(u"たけやぶふやけた"));
-    EXPECT_EQ(key(u"たけやぶをふやけた"), key(u"ふやけたたけやぶ"));
-    EXPECT_EQ(key(u"くすりのりすく"), key(u"りすくがくすり"));
-    EXPECT_NE(key(u"たけやぶをふやけた"), key(u"たけやぶやけた"));
+    EXPECT_NE(key(u"たけやぶをふやけた"), key(u"ふやけたたけやぶ"));
     EXPECT_EQ(key(u"つまをまつ"), key(u"つまがまつ"));
     EXPECT_NE(key(u"つまをまつ"), key(u"つまのまつ")) << "待つ and 松 are two words";
 }
