@@ -234,8 +234,8 @@ TEST(FindPalindromes, VulgarWordsOnlyWhenAskedFor) {
     };
     FindLimits asked;
     asked.vulgar = true;
-    EXPECT_TRUE(holdsOne(BestPalindromes(*table, u"まけ", 150, asked)));
-    const std::vector<Palindrome> plain = BestPalindromes(*table, u"まけ", 150);
+    EXPECT_TRUE(holdsOne(BestPalindromes(*table, u"まけ", 40, asked)));
+    const std::vector<Palindrome> plain = BestPalindromes(*table, u"まけ", 40);
     EXPECT_FALSE(plain.empty());
     EXPECT_FALSE(holdsOne(plain));
     EXPECT_TRUE(holdsOne(BestPalindromes(*table, u"まんこ", 5)));
