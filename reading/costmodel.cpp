@@ -42,8 +42,9 @@ constexpr CostRow kCostRows[] = {
     {CostItem::SpokenEnding, CostSource::Rules, "spoken-ending",
      "句が話し言葉の終助詞で終わる（猫の子・ね）：書き言葉の辞書より自然に読む", &W::spokenEnding},
     {CostItem::OneLetterOpening, CostSource::Rules, "one-letter-opening",
-     "一文字の名詞・接頭語が、ほかの言葉の前で句を始める（多・下野・が・焼け・た）：文字を合わせる"
-     "埋め草になりやすい",
+     "一文字の名詞・接頭語（お・ご "
+     "は除く）が、ほかの言葉の前で句を始める（多・下野・が・焼け・た）："
+     "文字を合わせる埋め草になりやすい",
      &W::oneLetterOpening},
     {CostItem::Word, CostSource::Rules, "word", "一語ごと（少なく長い言葉ほど読みやすい）",
      &W::word},
@@ -174,10 +175,11 @@ constexpr LinkRule kLinkRules[] = {
      [](const Node& prev, const Node& next, char16_t) {
          return (prev.form & kFormFinalParticle) != 0 && IsEnd(next);
      }},
-    // 多・下野 opening たげやがやけた, 差・ぶ (but 木 alone, 木・の・実 after a word).
+    // 多・下野 opening たげやがやけた, 差・ぶ (but 木 alone, 木・の・実 after a word, お・元気).
     {CostItem::OneLetterOpening,
      [](const Node& prev, const Node& next, char16_t) {
-         return prev.start == 0 && prev.end == 1 && (prev.form & kFormNoun) != 0 && !IsEnd(next);
+         return prev.start == 0 && prev.end == 1 && (prev.form & kFormNoun) != 0 &&
+                (prev.form & kFormHonorific) == 0 && !IsEnd(next);
      }},
     // 旦那・が at the end of the phrase.
     {CostItem::CaseParticleEnding,
@@ -333,7 +335,12 @@ SequenceWord ModelSequence::WordOf(std::u16string_view reading, std::u16string_v
 
 std::uint16_t CostModel::FormOf(std::uint32_t token) const {
     const WordClass classes = dictionary_.ClassOf(token);
-    if ((classes & (kClassNoun | kClassPrefix)) != 0) {
+    if ((classes & kClassPrefix) != 0) {
+        const Text writing = dictionary_.Writing(token);
+        const bool honorific = writing == u"お" || writing == u"ご" || writing == u"御";
+        return kFormNoun | (honorific ? kFormHonorific : 0);
+    }
+    if ((classes & kClassNoun) != 0) {
         return kFormNoun;
     }
     if ((classes & kClassBeforeNounForm) != 0) {

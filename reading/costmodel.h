@@ -65,6 +65,8 @@ inline constexpr std::uint16_t kFormVolitional = 256;
 inline constexpr std::uint16_t kFormPlainStem = 512;
 // The 基本形 of an inflecting word (書く, ない): た and て do not follow it.
 inline constexpr std::uint16_t kFormPlainForm = 1024;
+// The honorific prefix お or ご (御), besides kFormNoun: no filler, though one letter.
+inline constexpr std::uint16_t kFormHonorific = 2048;
 
 inline constexpr std::uint32_t kNoToken = std::numeric_limits<std::uint32_t>::max();
 inline constexpr std::uint16_t kNoAttribute = std::numeric_limits<std::uint16_t>::max();

@@ -22,7 +22,7 @@ constexpr OrderStepRow kRows[] = {
     {OrderStep::OldForm, "old-form",
      "文語の形（痛き、憎し）や縮まった仮定形（痛きゃ）は、今の文ではまず使わない", "いたきたい（痛き／対）", 2000},
     {OrderStep::OneLetterAtEdge, "one-letter-at-edge",
-     "句の端の一文字の名詞や、一文字の接頭語（多、差）は、文字を合わせるための埋め草になりやすい", "きかき（帰化／機）", 1500},
+     "句の終わりの一文字の名詞や、句の中の一文字の接頭語（多、差）は、文字を合わせるための埋め草になりやすい", "きかき（帰化／機）", 1500},
     {OrderStep::GrammarFirst, "grammar-first",
      "助詞や助動詞で始まる句は、前の言葉がなく途中から切り取ったよう", "のしんぶんしの（の／新聞紙／の）", 4000},
     {OrderStep::PersonName, "person-name",
@@ -101,23 +101,23 @@ std::vector<OrderStep> ShapeSteps(const std::vector<ShapedWord>& words) {
     if (old) {
         steps.push_back(OrderStep::OldForm);
     }
-    // A noun or a prefix of one letter opening the phrase, or a prefix of one letter
-    // inside it (酢豚の多附子), but the polite お and ご (お元気で, 猫のお仕事); or a noun of
-    // one letter ending it after anything but a particle or a word such as この that is
-    // made to come before it (この子, 猫の子).
+    // A prefix of one letter inside the phrase (酢豚の多附子), but the polite お and ご
+    // (猫のお仕事); or a noun of one letter ending it after anything but a particle or a
+    // word such as この that is made to come before it (この子, 猫の子). One opening the
+    // phrase is the cost model's (one-letter-opening).
     const auto oneLetter = [](const ShapedWord& word, WordClass kinds) {
         return word.letters.size() == 1 && (word.classes & kinds) != 0 &&
                !((word.classes & kClassPrefix) != 0 &&
                  (word.letters == u"お" || word.letters == u"ご"));
     };
-    const bool opens = (words.size() > 1 && oneLetter(words.front(), kClassNoun)) ||
-                       std::any_of(words.begin(), words.end(), [&](const ShapedWord& word) {
-                           return oneLetter(word, kClassPrefix);
-                       });
+    const bool inside = words.size() > 1 &&
+                        std::any_of(words.begin() + 1, words.end(), [&](const ShapedWord& word) {
+                            return oneLetter(word, kClassPrefix);
+                        });
     const bool ends = words.size() > 1 && oneLetter(words.back(), kClassNoun) &&
                       words[words.size() - 2].classes != 0 &&
                       (words[words.size() - 2].classes & kClassParticle) == 0;
-    if (opens || ends) {
+    if (inside || ends) {
         steps.push_back(OrderStep::OneLetterAtEdge);
     }
     // (A letter that is a conjunction or a filler, が or え, no better than a particle.)

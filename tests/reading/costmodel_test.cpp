@@ -54,6 +54,7 @@ std::vector<test::TestWord> RuleWords() {
         test::Word("炊い", "タイ", 500, verb + "五段・カ行イ音便,連用タ接続", "炊く", 2, 2),
         test::Word("話し", "ハナシ", 500, verb + "五段・サ行,連用形", "話す", 2, 2),
         test::Word("ない", "ナイ", 500, "助動詞,*,*,*,特殊・ナイ,基本形", "ない", 3, 3),
+        test::Word("お", "オ", 500, "接頭詞,名詞接続,*,*,*,*"),
         test::Word("て", "テ", 500, "助詞,接続助詞,*,*,*,*", "て", 3, 3),
         // One word in two writings, the katakana one cheaper.
         test::Word("鯉", "コイ", 2000),
@@ -133,9 +134,10 @@ constexpr ItemCase kItemCases[] = {
     {CostItem::PlainStemBeforeEnding, u"たきた", u"炊き／た", u"はなした"},
     {CostItem::EndingAfterPlainForm, u"ないて", u"ない／て", u"かいて"},
     {CostItem::SpokenEnding, u"ねこよ", u"猫／よ", u"よねこ"},
-    // Alone, or after another word, a word of one letter is no filler.
+    // Alone, after another word, or the polite お, a word of one letter is no filler.
     {CostItem::OneLetterOpening, u"ごねこ", u"五／猫", u"ご"},
     {CostItem::OneLetterOpening, u"ごねこ", u"五／猫", u"ねこご"},
+    {CostItem::OneLetterOpening, u"ごねこ", u"五／猫", u"おねこ"},
     {CostItem::Word, u"ねこ", u"猫", u"ぬ"},
     {CostItem::VoicedLetter, u"だんな", u"旦那", u"ねこ"},
     {CostItem::Numeral, u"ご", u"五", u"ねこ"},

@@ -66,7 +66,7 @@ TEST(ResultOrder, ShapeStepsOfPhrases) {
         {u"いたききたい", {S::OldForm}},
         {u"じくにくし", {S::OldForm}},
         {u"いたきゃきたい", {S::OldForm}},
-        {u"たしんぶんしだ", {S::OneLetterAtEdge}},
+        {u"たしんぶんしだ", {}},  // 多 opening it is the cost model's one-letter-opening
         {u"きかき", {S::OneLetterAtEdge}},
         {u"すぶたのたぶす", {S::OneLetterAtEdge}},
         {u"しまつまじ", {S::OldForm}},
@@ -158,9 +158,9 @@ TEST(ResultOrder, TypedWordTwiceOnlyApart) {
     int added = 0;
     EXPECT_EQ(steps(u"しんぶん", u"しんぶんしんぶんし", &added), "typed-word-twice");
     EXPECT_EQ(added, RowOf(OrderStep::TypedWordTwice).cost);
-    EXPECT_EQ(steps(u"しんぶん", u"たしんぶんしんぶんしだ", &added),
-              "one-letter-at-edge typed-word-twice");
-    EXPECT_EQ(added, RowOf(OrderStep::OneLetterAtEdge).cost + RowOf(OrderStep::TypedWordTwice).cost)
+    EXPECT_EQ(steps(u"しんぶん", u"のしんぶんしんぶんし", &added),
+              "grammar-first typed-word-twice");
+    EXPECT_EQ(added, RowOf(OrderStep::GrammarFirst).cost + RowOf(OrderStep::TypedWordTwice).cost)
         << "on top of what its shape meets";
     EXPECT_EQ(steps(u"しんぶん", u"しんぶんしのしんぶんし"), "typed-word-twice");
     EXPECT_EQ(steps(u"しんぶん", u"しんぶんし"), "");
