@@ -6,10 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -46,24 +46,34 @@ void BM_OpenSequenceModel(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenSequenceModel)->Unit(benchmark::kMillisecond);
 
-// What the program waits for before it reads: the reader as it is shipped, which opens
-// the model beside the dictionary on a thread of its own (arg 1), and the reader
-// without the model (arg 0: its folder named elsewhere). The goal is 300 ms.
+// What a process waits for before its first reading: the dictionary's reader alone
+// (arg 0), and the dictionary with the model of word sequences opened on a thread of
+// its own beside it (arg 1), as the first reader of a process opens the one model the
+// process shares. The goal is 300 ms.
 void BM_OpenReader(benchmark::State& state) {
     const bool withModel = state.range(0) != 0;
-    const std::string folder = miramo::reading::SequenceModelFolder();
-    ::setenv("MIRAMO_SEQUENCE_MODEL", withModel ? folder.c_str() : "/nonexistent", 1);
     for (auto _ : state) {
+        std::unique_ptr<SequenceModel> model;
+        std::thread opening;
+        if (withModel) {
+            opening = std::thread([&model] {
+                DictionaryError modelError;
+                model = SequenceModel::Open(miramo::reading::SequenceModelFolder(), modelError);
+            });
+        }
         DictionaryError error;
-        std::unique_ptr<miramo::reading::Reader> reader =
-            miramo::reading::Reader::Open(miramo::reading::DictionaryFolder(), error);
-        if (!reader) {
-            state.SkipWithError("no dictionary");
+        std::unique_ptr<miramo::reading::Reader> reader = miramo::reading::Reader::Open(
+            miramo::reading::DictionaryFolder(), error, &miramo::reading::SharedKnowledge);
+        if (opening.joinable()) {
+            opening.join();
+        }
+        if (!reader || (withModel && !model)) {
+            state.SkipWithError("no dictionary or no model");
             return;
         }
         benchmark::DoNotOptimize(reader.get());
+        benchmark::DoNotOptimize(model.get());
     }
-    ::setenv("MIRAMO_SEQUENCE_MODEL", folder.c_str(), 1);
 }
 BENCHMARK(BM_OpenReader)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

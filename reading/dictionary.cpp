@@ -116,8 +116,11 @@ constexpr std::size_t kHeaderSize = 10 * 4 + kCharsetBytes;
 constexpr int kBaseField = 6;
 constexpr int kReadingField = 7;
 constexpr std::size_t kMaxReading = 32;
-// How many threads read the feature texts for the index, each a stretch of them.
+// How many threads read the feature texts for the index, each a stretch of them, and
+// how many words a dictionary needs to be read so: a small one is read at once by one
+// (a thread would cost more than it saves).
 constexpr std::size_t kIndexThreads = 4;
+constexpr std::size_t kWordsForThreads = 20000;
 // While the index is built, every so many words each thread's feature texts read up to
 // then, all but the last stretch of this many bytes, go back to the page cache: the
 // threads together hold about 4 MB of them.
@@ -386,8 +389,9 @@ void Dictionary::BuildIndex() {
     std::vector<std::uint64_t> byFeature = TokensByFeature();
     classes_.assign(tokens_.size(), 0);
     forms_.assign(tokens_.size(), {kNoForms, 0, 0});
-    std::vector<IndexPart> parts(kIndexThreads);
-    const std::size_t stretch = (byFeature.size() + kIndexThreads - 1) / kIndexThreads;
+    const std::size_t threads = byFeature.size() >= kWordsForThreads ? kIndexThreads : 1;
+    std::vector<IndexPart> parts(threads);
+    const std::size_t stretch = (byFeature.size() + threads - 1) / threads;
     for (std::size_t p = 0; p < parts.size(); ++p) {
         parts[p].from = std::min(p * stretch, byFeature.size());
         parts[p].to = std::min(parts[p].from + stretch, byFeature.size());

@@ -52,15 +52,11 @@ Reader::Reader() = default;
 std::unique_ptr<Reader> Reader::Open(const std::string& folder, DictionaryError& error,
                                      const std::function<WordKnowledge()>& knowledge) {
     std::unique_ptr<Reader> reader(new Reader());
-    // The shared lists, and the model of word sequences that is installed, are read
-    // meanwhile.
-    std::future<OpenedSequence> sequence;
+    // The shared lists, and the shared model of word sequences, are read meanwhile.
+    std::future<const detail::SequenceSource*> sequence;
     if (!knowledge) {
         WordList::Prepare();
-        sequence = std::async(std::launch::async, [] {
-            DictionaryError ignored;  // without the model, homophones are told apart without it
-            return OpenSequence(SequenceModelFolder(), ignored);
-        });
+        sequence = std::async(std::launch::async, &Reader::SharedSequence);
     }
     reader->dictionary_ = Dictionary::Open(folder, error);
     if (!reader->dictionary_) {
@@ -70,7 +66,7 @@ std::unique_ptr<Reader> Reader::Open(const std::string& folder, DictionaryError&
         *reader->dictionary_, knowledge ? knowledge() : SharedKnowledge());
     reader->folder_ = folder;
     if (sequence.valid()) {
-        reader->GiveSequenceModel(sequence.get());
+        reader->model_->SetSequence(sequence.get());
     }
     return reader;
 }
@@ -102,6 +98,16 @@ Reader::OpenedSequence Reader::OpenSequence(const std::string& folder, Dictionar
         opened.source = std::make_unique<detail::ModelSequence>(*opened.model);
     }
     return opened;
+}
+
+const detail::SequenceSource* Reader::SharedSequence() {
+    // Opened by the first reader that asks while others wait, and never destroyed: a
+    // reader still opening when the process ends finds it.
+    static const OpenedSequence& shared = *[] {
+        DictionaryError ignored;  // without the model, homophones are told apart without it
+        return new OpenedSequence(OpenSequence(SequenceModelFolder(), ignored));
+    }();
+    return shared.source.get();
 }
 
 void Reader::GiveSequenceModel(OpenedSequence opened) {

@@ -250,8 +250,8 @@ public:
     // error. It judges words by what knowledge returns, asked once the dictionary is
     // open (so that lists read in the background are read meanwhile); without it, by
     // the lists the process shares and the model of word sequences installed in
-    // SequenceModelFolder(), when there is one (it chooses among homophones; its
-    // weight in costs stays the weights' own).
+    // SequenceModelFolder() that it shares too, when there is one (it chooses among
+    // homophones; its weight in costs stays the weights' own).
     static std::unique_ptr<Reader> Open(const std::string& folder, DictionaryError& error,
                                         const std::function<WordKnowledge()>& knowledge = {});
     // Returns the one reader of the dictionary in folder that the whole process
@@ -347,6 +347,9 @@ private:
         std::unique_ptr<detail::SequenceSource> source;
     };
     static OpenedSequence OpenSequence(const std::string& folder, DictionaryError& error);
+    // Returns the model of word sequences in SequenceModelFolder() that the process
+    // shares, opened by the first call; null when there is none or it cannot be read.
+    static const detail::SequenceSource* SharedSequence();
     void GiveSequenceModel(OpenedSequence opened);
     std::unique_ptr<Dictionary> dictionary_;
     std::unique_ptr<detail::CostModel> model_;

@@ -226,6 +226,8 @@ struct RawWord {
 
 // How many threads share the work of building the table's words.
 constexpr std::size_t kBuildThreads = 4;
+// A table of fewer entries is built by one thread: a thread would cost more than it saves.
+constexpr std::size_t kEntriesForThreads = 20000;
 
 // Fills raw[i] for each entry i from..to (raw as long as entries): the word with its
 // cost by costs, or a word of no letters (length 0) for an entry without a letter to
@@ -304,7 +306,8 @@ RawWords ReadRawWords(const Dictionary& dictionary, const detail::CostModel& cos
     const std::span<const Entry> entries = dictionary.Entries();
     std::vector<RawWord> raw(entries.size());
     // The costs are found in parts, each by a thread of its own, in the entries' order.
-    const std::size_t part = (entries.size() + kBuildThreads - 1) / kBuildThreads;
+    const std::size_t threads = entries.size() >= kEntriesForThreads ? kBuildThreads : 1;
+    const std::size_t part = std::max<std::size_t>((entries.size() + threads - 1) / threads, 1);
     std::vector<std::future<void>> parts;
     for (std::size_t from = part; from < entries.size(); from += part) {
         parts.push_back(std::async(std::launch::async, [&, from] {
