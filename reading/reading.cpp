@@ -53,10 +53,10 @@ std::unique_ptr<Reader> Reader::Open(const std::string& folder, DictionaryError&
                                      const std::function<WordKnowledge()>& knowledge) {
     std::unique_ptr<Reader> reader(new Reader());
     // The shared lists, and the shared model of word sequences, are read meanwhile.
-    std::future<const detail::SequenceSource*> sequence;
+    std::shared_future<const detail::SequenceSource*> sequence;
     if (!knowledge) {
         WordList::Prepare();
-        sequence = std::async(std::launch::async, &Reader::SharedSequence);
+        sequence = SharedSequence();
     }
     reader->dictionary_ = Dictionary::Open(folder, error);
     if (!reader->dictionary_) {
@@ -100,14 +100,18 @@ Reader::OpenedSequence Reader::OpenSequence(const std::string& folder, Dictionar
     return opened;
 }
 
-const detail::SequenceSource* Reader::SharedSequence() {
-    // Opened by the first reader that asks while others wait, and never destroyed: a
+std::shared_future<const detail::SequenceSource*> Reader::SharedSequence() {
+    // Opened on a thread of its own by the first reader that asks, while that reader
+    // reads its dictionary; later readers wait for the same opening. Never destroyed: a
     // reader still opening when the process ends finds it.
-    static const OpenedSequence& shared = *[] {
-        DictionaryError ignored;  // without the model, homophones are told apart without it
-        return new OpenedSequence(OpenSequence(SequenceModelFolder(), ignored));
-    }();
-    return shared.source.get();
+    static const OpenedSequence* opened = nullptr;
+    static const std::shared_future<const detail::SequenceSource*> opening =
+        std::async(std::launch::async, []() -> const detail::SequenceSource* {
+            DictionaryError ignored;  // without the model, homophones are told apart without it
+            opened = new OpenedSequence(OpenSequence(SequenceModelFolder(), ignored));
+            return opened->source.get();
+        }).share();
+    return opening;
 }
 
 void Reader::GiveSequenceModel(OpenedSequence opened) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <span>
@@ -347,9 +348,10 @@ private:
         std::unique_ptr<detail::SequenceSource> source;
     };
     static OpenedSequence OpenSequence(const std::string& folder, DictionaryError& error);
-    // Returns the model of word sequences in SequenceModelFolder() that the process
-    // shares, opened by the first call; null when there is none or it cannot be read.
-    static const detail::SequenceSource* SharedSequence();
+    // Returns the opening of the model of word sequences in SequenceModelFolder() that
+    // the process shares, started by the first call; it gives null when there is none
+    // or it cannot be read.
+    static std::shared_future<const detail::SequenceSource*> SharedSequence();
     void GiveSequenceModel(OpenedSequence opened);
     std::unique_ptr<Dictionary> dictionary_;
     std::unique_ptr<detail::CostModel> model_;
