@@ -313,7 +313,8 @@ Lattice::SearchEnd Lattice::Search(const std::function<bool(Path&&)>& found,
             return estimate != other.estimate ? estimate > other.estimate : state > other.state;
         }
     };
-    if (toEnd_[bos_] >= kUnreachable) {
+    // The empty phrase has no words to find (Best gives it at no cost).
+    if (toEnd_[bos_] >= kUnreachable || length_ == 0) {
         return SearchEnd::Done;
     }
     // Room for the most states at once: only the pages used are ever touched, and the
@@ -339,8 +340,13 @@ Lattice::SearchEnd Lattice::Search(const std::function<bool(Path&&)>& found,
         // While the model of word sequences counts, the future depends on the word's last
         // piece as well.
         const std::uint64_t last = sequence_.empty() ? 0 : sequence_[state.node].last;
+        // The end of the phrase adds no letters and may share the right attribute of the
+        // word before it (a dictionary may give a word the end's 0): it is told apart, or
+        // that word's state would stand for it and no path would ever end.
+        constexpr std::uint64_t kEndMark = 0x9E3779B97F4A7C15ull;
         const std::uint64_t key =
-            Mix(state.hash ^ Mix((last << 32) | (std::uint64_t{node.end} << 16) | node.right));
+            Mix(state.hash ^ Mix((last << 32) | (std::uint64_t{node.end} << 16) | node.right) ^
+                (state.node == eos_ ? kEndMark : 0));
         if (!settled.insert(key).second) {
             continue;
         }

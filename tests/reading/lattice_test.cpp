@@ -153,6 +153,29 @@ void ExpectReadings(const Reader& reader, int base, std::initializer_list<Costed
 // of ending-goes-on when it ends the phrase or comes before a particle that ends a
 // sentence; the base form and the 連用形, which may end one, do not. Every form costs
 // the same in the dictionary, every connection 100.
+// A word whose right attribute is the end's own 0 still ends a phrase: the search once
+// took the end for the word's state, already settled, and found no path at all.
+TEST(SmallDictionary, AWordWithTheEndsAttributeStillEndsThePhrase) {
+    TestDictionary folder({
+        test::Word("滝", "タキ", 1000, "名詞,一般,*,*,*,*", "滝", 0, 0),
+        test::Word("竹", "タケ", 1000),
+    });
+    const std::unique_ptr<Reader> reader = SmallReader(folder);
+    ASSERT_NE(reader, nullptr);
+    for (const std::u16string_view phrase : {u"たき", u"たけたき"}) {
+        SCOPED_TRACE(engine::EncodeUtf8(phrase));
+        const Reading read = reader->Read(Text(phrase));
+        ASSERT_FALSE(read.words.empty());
+        EXPECT_EQ(read.words.back().writing, u"滝");
+        std::size_t ranked = 0;
+        bool cut = true;
+        ASSERT_TRUE(reader->Rank(
+            Text(phrase), 3, [&ranked](const Reading&) { ++ranked; }, {}, {}, &cut));
+        EXPECT_FALSE(cut);
+        EXPECT_EQ(ranked, 3u);
+    }
+}
+
 TEST(SmallDictionary, AFormThatMustBeFollowedDoesNotEndThePhraseCheaply) {
     const std::string type = "動詞,自立,*,*,五段・ワ行促音便,";
     TestDictionary folder({
